@@ -1,0 +1,285 @@
+#include "engine/core/Application.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "engine/persist/Stores.h"
+
+namespace Engine {
+
+namespace detail {
+std::vector<ServiceRegistration>& ServiceRegistrations() {
+    static std::vector<ServiceRegistration> list;
+    return list;
+}
+int RegisterService(ServiceRegistration r) {
+    auto& list = ServiceRegistrations();
+    list.push_back(std::move(r));
+    return static_cast<int>(list.size()) - 1;
+}
+}  // namespace detail
+
+namespace {
+std::vector<std::function<void(Application&)>>& LaunchHooks() {
+    static std::vector<std::function<void(Application&)>> hooks;
+    return hooks;
+}
+std::vector<std::function<void(Application&)>>& QuitHooks() {
+    static std::vector<std::function<void(Application&)>> hooks;
+    return hooks;
+}
+std::vector<std::function<void()>>& StaticResets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+std::filesystem::path DefaultAssetsDir() {
+    if (const char* env = std::getenv("THUMBDUEL_ASSETS"); env && *env) return env;
+    return std::filesystem::path(THUMBDUEL_SOURCE_DIR) / "assets";
+}
+}  // namespace
+
+void Application::AddLaunchHook(std::function<void(Application&)> hook) { LaunchHooks().push_back(std::move(hook)); }
+void Application::AddQuitHook(std::function<void(Application&)> hook) { QuitHooks().push_back(std::move(hook)); }
+void Application::AddStaticReset(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
+
+Application& Application::Current() {
+    if (!current_) throw std::logic_error("no application is running");
+    return *current_;
+}
+
+Application::Application(ApplicationOptions options)
+    : options_(std::move(options)),
+      fixedDeltaTime_(options_.fixedDeltaTime),
+      screenWidth_(options_.screenWidth),
+      screenHeight_(options_.screenHeight) {
+    previous_ = current_;
+    current_ = this;
+    for (auto& reset : StaticResets()) reset();
+    input_ = std::make_unique<Input>();
+    input_->SetScreenSize(screenWidth_, screenHeight_);
+    assets_ = std::make_unique<AssetDatabase>(options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir);
+    if (options_.inMemoryStores) {
+        stores_ = Stores::OpenInMemory();
+    } else {
+        stores_ = Stores::OpenInFolder(options_.dataDir.empty() ? Stores::DefaultDataDir() : options_.dataDir);
+    }
+    auto& regs = detail::ServiceRegistrations();
+    services_.resize(regs.size());
+    for (size_t i = 0; i < regs.size(); ++i) services_[i] = regs[i].make(*this);
+    std::vector<size_t> order(regs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return regs[a].priority < regs[b].priority; });
+    for (size_t i : order) ordered_.push_back(services_[i].get());
+}
+
+Application::~Application() {
+    if (scene_) {
+        EachService([&](Service& s) { s.SceneUnloading(*scene_); });
+        scene_->DestroyAll();
+        scene_.reset();
+    }
+    // Services may hold handles into assets, so they go first.
+    for (auto it = services_.rbegin(); it != services_.rend(); ++it) it->reset();
+    services_.clear();
+    ordered_.clear();
+    assets_.reset();
+    stores_.reset();
+    current_ = previous_;
+}
+
+SaveStore& Application::Save() { return stores_->Save(); }
+StoredSettings& Application::Settings() { return stores_->Settings(); }
+
+void Application::SetTimeScale(float s) {
+    if (!(s >= 0)) throw std::invalid_argument("time scale must be zero or more");
+    timeScale_ = s;
+}
+
+void Application::SetFixedDeltaTime(float dt) {
+    if (!(dt > 0)) throw std::invalid_argument("the fixed step must be positive");
+    fixedDeltaTime_ = dt;
+}
+
+void Application::SetScreenSize(int w, int h) {
+    screenWidth_ = w;
+    screenHeight_ = h;
+    input_->SetScreenSize(w, h);
+}
+
+Scene& Application::ActiveScene() {
+    if (!scene_) throw std::logic_error("no scene is loaded");
+    return *scene_;
+}
+
+void Application::ReadBuildList() {
+    if (buildListRead_) return;
+    buildListRead_ = true;
+    if (!assets_->Exists("build.json")) return;
+    auto j = assets_->ReadJson("build.json");
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        throw LoadError("build.json: /: expected {\"scenes\": [paths]}");
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        if (!j["scenes"][i].is_string()) throw LoadError("build.json: /scenes/" + std::to_string(i) + ": expected a path");
+        buildList_.push_back(j["scenes"][i].get<std::string>());
+    }
+}
+
+int Application::SceneCount() {
+    ReadBuildList();
+    return static_cast<int>(buildList_.size());
+}
+
+std::string Application::SceneNameAt(int index) {
+    ReadBuildList();
+    if (index < 0 || index >= static_cast<int>(buildList_.size()))
+        throw std::out_of_range("no scene " + std::to_string(index) + " in the build list");
+    return std::filesystem::path(buildList_[index]).stem().string();
+}
+
+int Application::SceneIndexOf(const std::string& name) {
+    ReadBuildList();
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (std::filesystem::path(buildList_[i]).stem().string() == name || buildList_[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void Application::LoadScene(const std::string& name) {
+    if (SceneIndexOf(name) < 0) throw std::invalid_argument("scene '" + name + "' is not in the build list");
+    pendingLoad_ = name;
+}
+
+void Application::LoadScene(int buildIndex) {
+    SceneNameAt(buildIndex);
+    pendingLoad_ = buildIndex;
+}
+
+void Application::ReloadScene() {
+    if (!scene_) throw std::logic_error("no scene is loaded");
+    if (scene_->BuildIndex() >= 0) {
+        pendingLoad_ = scene_->BuildIndex();
+    } else {
+        pendingLoad_ = scene_->Name();
+    }
+}
+
+Scene& Application::LoadSceneNow(const std::string& name) {
+    int index = SceneIndexOf(name);
+    if (index < 0) throw std::invalid_argument("scene '" + name + "' is not in the build list");
+    return LoadSceneNow(index);
+}
+
+Scene& Application::LoadSceneNow(int buildIndex) {
+    std::string name = SceneNameAt(buildIndex);
+    DoLoad(buildIndex, name, buildList_[buildIndex]);
+    return *scene_;
+}
+
+Scene& Application::CreateScene(const std::string& name) {
+    if (scene_) {
+        EachService([&](Service& s) { s.SceneUnloading(*scene_); });
+        scene_->DestroyAll();
+    }
+    scene_ = std::make_unique<Scene>(name);
+    EachService([&](Service& s) { s.SceneLoaded(*scene_); });
+    ++scenesLoaded_;
+    return *scene_;
+}
+
+void Application::DoLoad(int buildIndex, const std::string& name, const std::string& path) {
+    auto j = assets_->ReadJson(path);
+    auto next = std::make_unique<Scene>(name, buildIndex, path);
+    if (!j.is_object() || !j.contains("objects"))
+        throw LoadError(path + ": /: a scene file holds {\"objects\": [...]}");
+    StagedObjects staged = BuildObjects(*next, j["objects"], path, *assets_);
+    if (scene_) {
+        EachService([&](Service& s) { s.SceneUnloading(*scene_); });
+        scene_->DestroyAll();
+    }
+    scene_ = std::move(next);
+    EachService([&](Service& s) { s.SceneLoaded(*scene_); });
+    scene_->Attach(staged.roots);
+    if (++scenesLoaded_ == 1)
+        for (auto& hook : LaunchHooks()) hook(*this);
+}
+
+void Application::Step(float dt) {
+    current_ = this;
+    if (dt < 0) dt = 0;
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    unscaledTime_ += dt;
+    float gameDt = std::min(dt, options_.maximumDeltaTime) * timeScale_;
+    deltaTime_ = gameDt;
+    time_ += gameDt;
+
+    input_->BeginFrame(frameCount_);
+    EachService([](Service& s) { s.BeginFrame(); });
+    if (scene_) scene_->RunStart();
+
+    accumulator_ += gameDt;
+    int steps = 0;
+    const double eps = 1e-7;
+    while (accumulator_ + eps >= fixedDeltaTime_ && timeScale_ > 0) {
+        if (steps == options_.maxFixedStepsPerFrame) {
+            // Too far behind: drop the backlog rather than spiral.
+            accumulator_ = 0;
+            break;
+        }
+        inFixedStep_ = true;
+        fixedTime_ += fixedDeltaTime_;
+        if (scene_) scene_->RunFixedUpdate();
+        EachService([&](Service& s) { s.FixedStep(fixedDeltaTime_); });
+        inFixedStep_ = false;
+        accumulator_ -= fixedDeltaTime_;
+        ++steps;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    if (scene_) {
+        scene_->RunStart();
+        scene_->RunUpdate();
+    }
+    EachService([](Service& s) { s.AfterUpdate(); });
+    EachService([](Service& s) { s.AfterRoutines(); });
+    if (scene_) scene_->RunLateUpdate();
+    EachService([](Service& s) { s.AfterLateUpdate(); });
+    if (!options_.headless) EachService([](Service& s) { s.Render(); });
+
+    if (scene_) scene_->RunDestroys(time_);
+    EachService([](Service& s) { s.EndFrame(); });
+    if (pendingLoad_) {
+        auto target = *pendingLoad_;
+        pendingLoad_.reset();
+        if (auto* index = std::get_if<int>(&target)) {
+            LoadSceneNow(*index);
+        } else {
+            LoadSceneNow(std::get<std::string>(target));
+        }
+    }
+}
+
+void Application::StepFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+void Application::RunFor(float seconds, float dt) {
+    double end = unscaledTime_ + seconds - 1e-9;
+    while (unscaledTime_ < end && !quitRequested_) Step(dt);
+}
+
+void Application::Quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    if (scene_) scene_->Broadcast([](Component& c) {
+            if (c.HasAwoken()) c.OnApplicationQuit();
+        });
+    EachService([](Service& s) { s.Quitting(); });
+    for (auto& hook : QuitHooks()) hook(*this);
+}
+
+}  // namespace Engine

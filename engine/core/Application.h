@@ -1,0 +1,156 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Service.h"
+#include "engine/math/Vector.h"
+
+namespace Engine {
+
+class AssetDatabase;
+class Input;
+class Stores;
+class SaveStore;
+class StoredSettings;
+
+struct ApplicationOptions {
+    bool headless = true;
+    // Empty: the project's assets folder (or $THUMBDUEL_ASSETS).
+    std::filesystem::path assetsDir;
+    // Empty: the user's data folder. Ignored with inMemoryStores.
+    std::filesystem::path dataDir;
+    bool inMemoryStores = false;
+    float fixedDeltaTime = 0.02f;
+    // A long frame advances game time by at most this much.
+    float maximumDeltaTime = 1.0f / 3.0f;
+    int maxFixedStepsPerFrame = 8;
+    int screenWidth = 540;
+    int screenHeight = 960;
+};
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// Owns the clock, input, the active scene, the stores, the assets and every engine service,
+// and runs the frame. Several may exist one after another in one process; one is current.
+class Application {
+public:
+    explicit Application(ApplicationOptions options = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application& Current();
+    static bool HasCurrent() { return current_ != nullptr; }
+
+    const ApplicationOptions& Options() const { return options_; }
+    bool IsHeadless() const { return options_.headless; }
+
+    // Clock. Inside a fixed step, Time and DeltaTime are the fixed clock's.
+    double Time() const { return inFixedStep_ ? fixedTime_ : time_; }
+    float DeltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    double UnscaledTime() const { return unscaledTime_; }
+    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float s);
+    float FixedDeltaTime() const { return fixedDeltaTime_; }
+    void SetFixedDeltaTime(float dt);
+    double FixedTime() const { return fixedTime_; }
+    int FrameCount() const { return frameCount_; }
+    bool InFixedStep() const { return inFixedStep_; }
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    // Screen in pixels; the safe area equals the screen on desktop.
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+    void SetScreenSize(int w, int h);
+    Rect SafeArea() const { return {0, 0, float(screenWidth_), float(screenHeight_)}; }
+
+    Input& GetInput() { return *input_; }
+    AssetDatabase& Assets() { return *assets_; }
+    Stores& GetStores() { return *stores_; }
+    SaveStore& Save();
+    StoredSettings& Settings();
+
+    template <class S>
+    S& Get() {
+        int i = detail::ServiceSlot<S>::index;
+        if (i < 0 || i >= static_cast<int>(services_.size()))
+            throw std::logic_error("service not registered in this program");
+        return static_cast<S&>(*services_[i]);
+    }
+
+    // Scenes. Build list from assets/build.json ("scenes": list of scene file paths).
+    Scene& ActiveScene();
+    bool HasActiveScene() const { return scene_ != nullptr; }
+    int SceneCount();
+    std::string SceneNameAt(int index);
+    int SceneIndexOf(const std::string& name);
+    // Requests a load at the end of this frame; the last request of a frame wins.
+    void LoadScene(const std::string& name);
+    void LoadScene(int buildIndex);
+    void ReloadScene();
+    // Loads at once (start-up, tests). Throws LoadError and keeps the old scene on failure.
+    Scene& LoadSceneNow(const std::string& name);
+    Scene& LoadSceneNow(int buildIndex);
+    // A new empty scene made in code, replacing the active one.
+    Scene& CreateScene(const std::string& name = "Untitled");
+    bool HasPendingSceneLoad() const { return pendingLoad_.has_value(); }
+    int ScenesLoaded() const { return scenesLoaded_; }
+
+    // Runs one frame whose real duration is dt seconds.
+    void Step(float dt);
+    void StepFrames(int frames, float dt);
+    // Steps frames of dt until at least `seconds` of real time have passed.
+    void RunFor(float seconds, float dt);
+    // Raises the quit hooks once; the loop owner stops afterwards.
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Code that runs once per launch, right after the first scene has loaded.
+    static void AddLaunchHook(std::function<void(Application&)> hook);
+    static void AddQuitHook(std::function<void(Application&)> hook);
+    // Process-wide state that a fresh launch must not inherit; every application runs these
+    // when it is created.
+    static void AddStaticReset(std::function<void()> reset);
+
+private:
+    void DoLoad(int buildIndex, const std::string& name, const std::string& path);
+    void ReadBuildList();
+    template <class F>
+    void EachService(F&& f) {
+        for (auto* s : ordered_) f(*s);
+    }
+
+    static inline Application* current_ = nullptr;
+    Application* previous_ = nullptr;
+    ApplicationOptions options_;
+    double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0, accumulator_ = 0;
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1, fixedDeltaTime_ = 0.02f;
+    int frameCount_ = 0;
+    bool inFixedStep_ = false;
+    int targetFrameRate_ = -1;
+    int screenWidth_, screenHeight_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<AssetDatabase> assets_;
+    std::unique_ptr<Stores> stores_;
+    std::vector<std::unique_ptr<Service>> services_;
+    std::vector<Service*> ordered_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<std::variant<int, std::string>> pendingLoad_;
+    std::vector<std::string> buildList_;
+    bool buildListRead_ = false;
+    int scenesLoaded_ = 0;
+    bool quitRequested_ = false;
+};
+
+}  // namespace Engine

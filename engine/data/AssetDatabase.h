@@ -1,0 +1,70 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/data/Registry.h"
+
+namespace Engine {
+
+// Base of data loaded from the assets folder; shared by every user of the same path.
+class Asset : public Object {
+public:
+    const std::string& AssetPath() const { return path_; }
+    // Runs once after the fields have been read.
+    virtual void OnLoaded() {}
+
+private:
+    friend class AssetDatabase;
+    std::string path_;
+};
+
+// An object template: the same shape as a scene's object list, with exactly one root.
+class Prefab : public Asset {
+public:
+    nlohmann::json objects;
+};
+
+class AssetDatabase {
+public:
+    using FileLoader = std::function<std::unique_ptr<Object>(const std::filesystem::path& file, const std::string& name)>;
+
+    explicit AssetDatabase(std::filesystem::path root);
+    ~AssetDatabase();
+    const std::filesystem::path& Root() const { return root_; }
+
+    // By path inside the assets folder; ".json" may be left out. Loaded once, then shared.
+    Object* Load(const std::string& path);
+    template <class T>
+    T* Load(const std::string& path) {
+        Object* o = Load(path);
+        T* t = dynamic_cast<T*>(o);
+        if (!t) throw LoadError(path + ": is not a " + ShortTypeName(TypeDisplayName(typeid(T))));
+        return t;
+    }
+    // Settings assets live under Resources/ and are named after their class.
+    template <class T>
+    T* LoadResource(const std::string& name) {
+        return Load<T>("Resources/" + name);
+    }
+    bool Exists(const std::string& path) const;
+    // Registers an asset made in code under a path, as if it had been loaded from there.
+    Object* Add(const std::string& path, std::unique_ptr<Object> asset);
+    // Reads and parses a JSON file; malformed files raise a LoadError naming the file.
+    nlohmann::json ReadJson(const std::string& path) const;
+    std::filesystem::path Resolve(const std::string& path) const;
+
+    static void RegisterLoader(const std::string& extension, FileLoader loader);
+
+private:
+    std::string Key(const std::string& path) const;
+    std::filesystem::path root_;
+    std::unordered_map<std::string, std::unique_ptr<Object>> assets_;
+    std::vector<std::string> loading_;
+};
+
+}  // namespace Engine

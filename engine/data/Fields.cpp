@@ -1,0 +1,219 @@
+#include "engine/data/Fields.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/data/AssetDatabase.h"
+
+namespace Engine {
+
+std::string LoadContext::Pointer() const {
+    if (path.empty()) return "/";
+    std::string s;
+    for (auto& p : path) s += "/" + p;
+    return s;
+}
+
+void LoadContext::Fail(const std::string& what) const { throw LoadError(file + ": " + Pointer() + ": " + what); }
+
+Object* LoadContext::LoadAsset(const std::string& assetPath) {
+    if (!assets) Fail("assets cannot be loaded here");
+    try {
+        return assets->Load(assetPath);
+    } catch (const LoadError& e) {
+        // Keep the inner file's own message, but say where it was asked for.
+        throw LoadError(std::string(e.what()) + " (referenced from " + file + ": " + Pointer() + ")");
+    }
+}
+
+std::string JsonTypeName(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::array: return "a list";
+        case nlohmann::json::value_t::object: return "an object";
+        default: return "a number";
+    }
+}
+
+void FieldTraits<Color>::Read(const nlohmann::json& j, Color& col, LoadContext& c) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s.size() == 7 || s.size() == 9) {
+            if (s[0] == '#') {
+                char* end = nullptr;
+                unsigned long v = std::strtoul(s.c_str() + 1, &end, 16);
+                if (*end == 0) {
+                    if (s.size() == 7) v = (v << 8) | 0xff;
+                    col = {((v >> 24) & 0xff) / 255.0f, ((v >> 16) & 0xff) / 255.0f, ((v >> 8) & 0xff) / 255.0f,
+                           (v & 0xff) / 255.0f};
+                    return;
+                }
+            }
+        }
+        c.Fail("expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], got \"" + s + "\"");
+    }
+    if (j.is_array() && j.size() == 3) {
+        float v[3];
+        detail::ReadFloats(j, v, 3, c, "[r, g, b, a]");
+        col = {v[0], v[1], v[2], 1};
+        return;
+    }
+    detail::ReadFloats(j, &col.r, 4, c, "[r, g, b, a]");
+}
+
+void FieldTraits<EventList>::Read(const nlohmann::json& j, EventList& out, LoadContext& c) {
+    if (!j.is_array()) c.Fail("expected a list of calls, got " + JsonTypeName(j));
+    EventList list;
+    for (size_t i = 0; i < j.size(); ++i) {
+        LoadContext::Scope si(c, i);
+        const auto& e = j[i];
+        if (!e.is_object() || !e.contains("target") || !e.contains("operation"))
+            c.Fail("a call needs \"target\" and \"operation\"");
+        Ref<Object> target;
+        {
+            LoadContext::Scope s(c, "target");
+            FieldTraits<Ref<Object>>::Read(e["target"], target, c);
+            if (!target) c.Fail("a call needs a target");
+        }
+        std::string opName;
+        const OperationInfo* op = nullptr;
+        {
+            LoadContext::Scope s(c, "operation");
+            FieldTraits<std::string>::Read(e["operation"], opName, c);
+            op = EventList::FindOperation(*target, opName);
+            if (!op) c.Fail("'" + target->Name() + "' has no operation '" + opName + "'");
+        }
+        Argument arg;
+        arg.kind = op->argument;
+        if (op->argument != Argument::Kind::None) {
+            if (!e.contains("argument")) c.Fail("operation '" + opName + "' needs an \"argument\"");
+            LoadContext::Scope s(c, "argument");
+            const auto& a = e["argument"];
+            switch (op->argument) {
+                case Argument::Kind::Bool: FieldTraits<bool>::Read(a, arg.b, c); break;
+                case Argument::Kind::Int: arg.i = detail::ReadInt(a, c); break;
+                case Argument::Kind::Float: arg.f = detail::ReadFloat(a, c); break;
+                case Argument::Kind::String: FieldTraits<std::string>::Read(a, arg.s, c); break;
+                case Argument::Kind::Object: FieldTraits<Ref<Object>>::Read(a, arg.object, c); break;
+                case Argument::Kind::None: break;
+            }
+        }
+        list.AddCall(target.Get(), opName, arg);
+    }
+    out = list;
+}
+
+namespace detail {
+
+std::string DemangledRaw(const char* mangled);
+
+float ReadFloat(const nlohmann::json& j, LoadContext& c) {
+    if (!j.is_number()) c.Fail("expected a number, got " + JsonTypeName(j));
+    return j.get<float>();
+}
+
+int ReadInt(const nlohmann::json& j, LoadContext& c) {
+    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (d == std::floor(d)) return static_cast<int>(d);
+    }
+    c.Fail("expected a whole number, got " + (j.is_number() ? j.dump() : JsonTypeName(j)));
+}
+
+void ReadFloats(const nlohmann::json& j, float* out, int n, LoadContext& c, const char* what) {
+    if (!j.is_array() || static_cast<int>(j.size()) != n)
+        c.Fail(std::string("expected ") + what + ", got " + (j.is_array() ? "a list of " + std::to_string(j.size()) : JsonTypeName(j)));
+    for (int i = 0; i < n; ++i) {
+        LoadContext::Scope s(c, static_cast<size_t>(i));
+        out[i] = ReadFloat(j[i], c);
+    }
+}
+
+Object* ReadReference(const nlohmann::json& j, LoadContext& c, const std::function<Object*(Object*)>& pick,
+                      const std::string& wanted) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_object()) c.Fail("expected {\"ref\": id}, {\"asset\": path} or null, got " + JsonTypeName(j));
+    Object* found = nullptr;
+    if (j.contains("asset")) {
+        if (!j["asset"].is_string()) c.Fail("an asset reference needs a path string");
+        found = c.LoadAsset(j["asset"].get<std::string>());
+    } else if (j.contains("ref")) {
+        if (!j["ref"].is_string()) c.Fail("a reference needs an id string");
+        std::string id = j["ref"].get<std::string>();
+        if (!c.resolveObject) c.Fail("references to objects are not allowed here");
+        found = c.resolveObject(id);
+        if (!found) c.Fail("no object with id '" + id + "' in this file");
+        if (j.contains("component")) {
+            if (!j["component"].is_string()) c.Fail("\"component\" needs a type name");
+            std::string type = j["component"].get<std::string>();
+            auto* so = dynamic_cast<SceneObject*>(found);
+            if (!so) c.Fail("'" + id + "' is a component; \"component\" applies to objects");
+            Object* match = nullptr;
+            for (auto& comp : so->Components()) {
+                const TypeInfo* ti = TypeRegistry::Instance().FindFor(*comp);
+                if ((ti && ti->IsA(type)) || ShortTypeName(DemangledName(typeid(*comp))) == type) {
+                    match = comp.get();
+                    break;
+                }
+            }
+            if (!match) c.Fail("object '" + id + "' has no " + type);
+            found = match;
+        }
+    } else {
+        c.Fail("expected {\"ref\": id}, {\"asset\": path} or null");
+    }
+    Object* picked = pick(found);
+    if (!picked) c.Fail("the referenced " + ShortTypeName(DemangledName(typeid(*found))) + " '" + found->Name() +
+                        "' is not a " + ShortTypeName(wanted));
+    return picked;
+}
+
+int ReadEnum(const nlohmann::json& j, std::type_index type, LoadContext& c) {
+    const EnumInfo* info = TypeRegistry::Instance().FindEnum(type);
+    if (j.is_string()) {
+        if (!info) c.Fail("this enumeration takes numbers only");
+        std::string s = j.get<std::string>();
+        for (auto& [n, v] : info->values)
+            if (n == s) return v;
+        std::string names;
+        for (auto& [n, v] : info->values) names += (names.empty() ? "" : ", ") + n;
+        c.Fail("'" + s + "' is not a value of " + info->name + " (" + names + ")");
+    }
+    return ReadInt(j, c);
+}
+
+void ReadRecord(const nlohmann::json& j, void* self, std::type_index type, LoadContext& c) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) c.Fail("no reader for values of type " + DemangledRaw(type.name()));
+    if (!j.is_object()) c.Fail("expected an object for " + info->name + ", got " + JsonTypeName(j));
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        LoadContext::Scope s(c, it.key());
+        const FieldInfo* f = info->FindField(it.key());
+        if (!f) c.Fail("unknown field '" + it.key() + "' of " + info->name);
+        f->read(self, it.value(), c);
+    }
+}
+
+void RemapRecord(void* self, std::type_index type, CloneContext& c) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) return;
+    info->ForEachField([&](const FieldInfo& f) { f.copy(self, self, c); });
+}
+
+std::string DemangledRaw(const char* mangled) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string s = status == 0 && d ? d : mangled;
+    std::free(d);
+    return s;
+}
+
+std::string DemangledName(const std::type_info& t) { return DemangledRaw(t.name()); }
+
+}  // namespace detail
+}  // namespace Engine

@@ -1,0 +1,154 @@
+#pragma once
+#include "engine/data/Fields.h"
+
+namespace Engine {
+
+namespace detail {
+template <class A>
+constexpr Argument::Kind ArgumentKindOf() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return Argument::Kind::Bool;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return Argument::Kind::Int;
+    else if constexpr (std::is_floating_point_v<D>) return Argument::Kind::Float;
+    else if constexpr (std::is_same_v<D, std::string>) return Argument::Kind::String;
+    else return Argument::Kind::Object;
+}
+template <class A>
+std::decay_t<A> ArgumentValue(const Argument& a) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return a.b;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return static_cast<D>(a.i);
+    else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(a.f);
+    else if constexpr (std::is_same_v<D, std::string>) return a.s;
+    else {
+        static_assert(std::is_pointer_v<D>, "operation arguments are values or object pointers");
+        return dynamic_cast<D>(a.object.Get());
+    }
+}
+}  // namespace detail
+
+// Field accessors get objects as an Object* passed through void*, records as themselves.
+template <class T>
+T* SelfOf(void* p) {
+    if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(static_cast<Object*>(p));
+    else return static_cast<T*>(p);
+}
+template <class T>
+const T* SelfOf(const void* p) {
+    if constexpr (std::is_base_of_v<Object, T>) return static_cast<const T*>(static_cast<const Object*>(p));
+    else return static_cast<const T*>(p);
+}
+
+// Declares a type to the registry with its authorable fields and the operations that
+// scene-configured call lists may use.
+template <class T>
+class TypeBuilder {
+public:
+    TypeBuilder(const char* qualifiedName, std::type_index base, TypeKind kind) {
+        TypeInfo info;
+        info.fullName = qualifiedName;
+        info.name = ShortTypeName(qualifiedName);
+        info.kind = kind;
+        info.type = typeid(T);
+        info.base = base;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            info.isInstance = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; };
+            if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+                info.factory = [] { return std::unique_ptr<Object>(new T()); };
+        }
+        info_ = &TypeRegistry::Instance().Add(std::move(info));
+    }
+    // The name used in data files, when it differs from the class name.
+    TypeBuilder& Name(const std::string& name) {
+        TypeRegistry::Instance().Rename(*info_, name);
+        return *this;
+    }
+    template <class C, class F>
+    TypeBuilder& Field(const char* name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = name;
+        f.read = [member](void* self, const nlohmann::json& j, LoadContext& c) {
+            FieldTraits<F>::Read(j, SelfOf<T>(self)->*member, c);
+        };
+        f.copy = [member](void* dst, const void* src, CloneContext& c) {
+            F& d = SelfOf<T>(dst)->*member;
+            if (dst != src) d = SelfOf<T>(src)->*member;
+            FieldTraits<F>::Remap(d, c);
+        };
+        info_->fields.push_back(std::move(f));
+        return *this;
+    }
+    // A field reached through a setter, for values that must be applied through code.
+    template <class V>
+    TypeBuilder& Property(const char* name, std::function<void(T&, const V&)> set, std::function<V(const T&)> get) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [set](void* self, const nlohmann::json& j, LoadContext& c) {
+            V v{};
+            FieldTraits<V>::Read(j, v, c);
+            set(*SelfOf<T>(self), v);
+        };
+        f.copy = [set, get](void* dst, const void* src, CloneContext& c) {
+            V v = get(*SelfOf<T>(src));
+            FieldTraits<V>::Remap(v, c);
+            set(*SelfOf<T>(dst), v);
+        };
+        info_->fields.push_back(std::move(f));
+        return *this;
+    }
+    template <class R, class C>
+    TypeBuilder& Operation(const char* name, R (C::*method)()) {
+        return AddOperation(name, Argument::Kind::None, [method](Object& o, const Argument&) {
+            (dynamic_cast<T&>(o).*method)();
+        });
+    }
+    template <class R, class C, class A>
+    TypeBuilder& Operation(const char* name, R (C::*method)(A)) {
+        return AddOperation(name, detail::ArgumentKindOf<A>(), [method](Object& o, const Argument& a) {
+            (dynamic_cast<T&>(o).*method)(detail::ArgumentValue<A>(a));
+        });
+    }
+    TypeBuilder& Operation(const char* name, Argument::Kind kind, std::function<void(T&, const Argument&)> call) {
+        return AddOperation(name, kind, [call](Object& o, const Argument& a) { call(dynamic_cast<T&>(o), a); });
+    }
+
+private:
+    TypeBuilder& AddOperation(const char* name, Argument::Kind kind, std::function<void(Object&, const Argument&)> f) {
+        info_->operations.push_back({name, kind, std::move(f)});
+        return *this;
+    }
+    TypeInfo* info_;
+};
+
+// Enumerations authored by name (or by number).
+template <class E>
+struct EnumRegistration {
+    EnumRegistration(const char* name, std::initializer_list<std::pair<const char*, E>> values) {
+        EnumInfo info;
+        info.name = ShortTypeName(name);
+        for (auto& [n, v] : values) info.values.emplace_back(n, static_cast<int>(v));
+        TypeRegistry::Instance().AddEnum(typeid(E), std::move(info));
+    }
+};
+
+}  // namespace Engine
+
+#define ENGINE_CONCAT_INNER(a, b) a##b
+#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
+#define ENGINE_UNIQUE(prefix) ENGINE_CONCAT(prefix, __COUNTER__)
+
+#define ENGINE_REGISTER_COMPONENT(T, Base)                            \
+    [[maybe_unused]] static ::Engine::TypeBuilder<T> ENGINE_UNIQUE(engine_type_) = \
+        ::Engine::TypeBuilder<T>(#T, typeid(Base), ::Engine::TypeKind::Component)
+#define ENGINE_REGISTER_ASSET(T, Base)                                \
+    [[maybe_unused]] static ::Engine::TypeBuilder<T> ENGINE_UNIQUE(engine_type_) = \
+        ::Engine::TypeBuilder<T>(#T, typeid(Base), ::Engine::TypeKind::Asset)
+#define ENGINE_REGISTER_RECORD(T)                                     \
+    [[maybe_unused]] static ::Engine::TypeBuilder<T> ENGINE_UNIQUE(engine_type_) = \
+        ::Engine::TypeBuilder<T>(#T, typeid(void), ::Engine::TypeKind::Record)
+#define ENGINE_REGISTER_TYPE(T, Base)                                 \
+    [[maybe_unused]] static ::Engine::TypeBuilder<T> ENGINE_UNIQUE(engine_type_) = \
+        ::Engine::TypeBuilder<T>(#T, typeid(Base), ::Engine::TypeKind::Object)
+#define ENGINE_REGISTER_ENUM(E, ...) \
+    [[maybe_unused]] static ::Engine::EnumRegistration<E> ENGINE_UNIQUE(engine_enum_)(#E, {__VA_ARGS__})

@@ -1,0 +1,101 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Object.h"
+
+namespace Engine {
+
+class AssetDatabase;
+struct LoadContext;
+struct CloneContext;
+
+// A failed load of a scene, template or asset: names the file and the JSON path.
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A constant argument of a scene-configured call.
+struct Argument {
+    enum class Kind { None, Bool, Int, Float, String, Object };
+    Kind kind = Kind::None;
+    bool b = false;
+    int i = 0;
+    float f = 0;
+    std::string s;
+    Ref<Object> object;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* self, const nlohmann::json&, LoadContext&)> read;
+    std::function<void(void* dst, const void* src, CloneContext&)> copy;
+};
+
+struct OperationInfo {
+    std::string name;
+    Argument::Kind argument = Argument::Kind::None;
+    std::function<void(Object& target, const Argument&)> call;
+};
+
+enum class TypeKind { Object, Component, Asset, Record };
+
+struct TypeInfo {
+    std::string name;      // short name used in data files
+    std::string fullName;  // with namespaces, as written in code
+    TypeKind kind = TypeKind::Object;
+    std::type_index type = typeid(void);
+    std::type_index base = typeid(void);
+    std::function<std::unique_ptr<Object>()> factory;      // objects, components and assets
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::function<bool(const Object&)> isInstance;
+
+    const TypeInfo* Base() const;
+    // Own fields after the base's, so derived values may refine base ones.
+    const FieldInfo* FindField(const std::string& name) const;
+    const OperationInfo* FindOperation(const std::string& name) const;
+    void ForEachField(const std::function<void(const FieldInfo&)>& f) const;
+    bool IsA(const std::string& typeName) const;
+};
+
+struct EnumInfo {
+    std::string name;
+    std::vector<std::pair<std::string, int>> values;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Instance();
+    TypeInfo& Add(TypeInfo info);
+    void Rename(TypeInfo& info, const std::string& name);
+    const TypeInfo* Find(const std::string& name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    // The most derived registered type of a live object.
+    const TypeInfo* FindFor(const Object& o) const;
+    void AddEnum(std::type_index type, EnumInfo info);
+    const EnumInfo* FindEnum(std::type_index type) const;
+    std::vector<const TypeInfo*> All() const;
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+    std::unordered_map<std::type_index, EnumInfo> enums_;
+};
+
+std::string ShortTypeName(const std::string& qualified);
+// The type's name as written in code, with its namespaces ("Zub::UI::DButton").
+std::string TypeDisplayName(const std::type_info& type);
+
+}  // namespace Engine

@@ -1,0 +1,449 @@
+#include "engine/data/SceneLoader.h"
+
+#include <functional>
+#include <set>
+
+#include "engine/core/Application.h"
+#include "engine/data/Fields.h"
+
+namespace Engine {
+
+namespace {
+
+const std::set<std::string> kObjectKeys = {"id",    "name",  "parent",     "active",   "layer",    "tag",
+                                           "position", "rotation", "scale", "components", "prefab", "overrides"};
+
+// Template files being expanded, outermost first, to report cycles.
+std::vector<std::string>& TemplateStack() {
+    static std::vector<std::string> stack;
+    return stack;
+}
+
+struct PendingComponent {
+    Component* component;
+    const nlohmann::json* data;
+    std::vector<std::string> path;
+};
+
+struct PendingOverride {
+    SceneObject* target;
+    const nlohmann::json* data;
+    std::vector<std::string> path;
+};
+
+class Builder {
+public:
+    Builder(Scene& scene, const std::string& file, AssetDatabase& assets) : scene_(scene), assets_(assets) {
+        ctx_.file = file;
+        ctx_.assets = &assets;
+        ctx_.resolveObject = [this](const std::string& id) -> Object* {
+            auto it = out_.ids.find(id);
+            return it == out_.ids.end() ? nullptr : it->second;
+        };
+    }
+
+    StagedObjects Build(const nlohmann::json& objects) {
+        try {
+            if (!objects.is_array()) ctx_.Fail("expected a list of objects");
+            LoadContext::Scope s(ctx_, "objects");
+            std::vector<SceneObject*> made(objects.size());
+            for (size_t i = 0; i < objects.size(); ++i) {
+                LoadContext::Scope si(ctx_, i);
+                made[i] = CreateOne(objects[i]);
+            }
+            for (size_t i = 0; i < objects.size(); ++i) {
+                LoadContext::Scope si(ctx_, i);
+                Link(objects[i], made[i]);
+            }
+            for (size_t i = 0; i < objects.size(); ++i)
+                if (!made[i]->GetTransform().Parent()) out_.roots.push_back(made[i]);
+            for (size_t i = 0; i < objects.size(); ++i) {
+                LoadContext::Scope si(ctx_, i);
+                ReadPose(objects[i], *made[i]);
+            }
+            for (auto& p : components_) {
+                auto saved = ctx_.path;
+                ctx_.path = p.path;
+                ReadFields(*p.component, *p.data, {"type", "enabled", "id"});
+                ctx_.path = saved;
+            }
+            for (auto& o : overrides_) {
+                auto saved = ctx_.path;
+                ctx_.path = o.path;
+                ApplyOverride(*o.target, *o.data);
+                ctx_.path = saved;
+            }
+        } catch (...) {
+            std::vector<SceneObject*> all;
+            for (SceneObject* o : allMade_)
+                if (o->IsAlive() && !o->GetTransform().Parent()) all.push_back(o);
+            scene_.DiscardDetached(all);
+            throw;
+        }
+        return std::move(out_);
+    }
+
+private:
+    template <class T>
+    T Get(const nlohmann::json& j, const char* key, T def) {
+        if (!j.contains(key)) return def;
+        LoadContext::Scope s(ctx_, key);
+        T v = def;
+        FieldTraits<T>::Read(j[key], v, ctx_);
+        return v;
+    }
+
+    void AddId(const std::string& id, Object* o) {
+        if (!out_.ids.emplace(id, o).second) ctx_.Fail("duplicate id '" + id + "'");
+    }
+
+    SceneObject* CreateOne(const nlohmann::json& e) {
+        if (!e.is_object()) ctx_.Fail("expected an object, got " + JsonTypeName(e));
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (!kObjectKeys.count(it.key())) {
+                LoadContext::Scope s(ctx_, it.key());
+                ctx_.Fail("unknown key '" + it.key() + "' of an object");
+            }
+        std::string id = Get<std::string>(e, "id", "");
+        SceneObject* obj = nullptr;
+        if (e.contains("prefab")) {
+            obj = Expand(e);
+            if (!id.empty()) AddId(id, obj);
+        } else {
+            std::unique_ptr<Transform> transform;
+            const nlohmann::json* comps = e.contains("components") ? &e["components"] : nullptr;
+            if (comps && !comps->is_array()) {
+                LoadContext::Scope s(ctx_, "components");
+                ctx_.Fail("expected a list of components");
+            }
+            std::vector<std::pair<const TypeInfo*, size_t>> types;
+            if (comps) {
+                LoadContext::Scope s(ctx_, "components");
+                for (size_t i = 0; i < comps->size(); ++i) {
+                    LoadContext::Scope si(ctx_, i);
+                    types.emplace_back(ComponentType((*comps)[i]), i);
+                }
+            }
+            for (auto& [t, i] : types) {
+                if (!t->IsA("Transform")) continue;
+                LoadContext::Scope sc(ctx_, "components");
+                LoadContext::Scope si(ctx_, i);
+                if (transform) ctx_.Fail("an object has exactly one transform");
+                transform.reset(static_cast<Transform*>(t->factory().release()));
+                RecordComponent(transform.get(), (*comps)[i], i);
+            }
+            obj = scene_.CreateDetached(Get<std::string>(e, "name", id.empty() ? "Object" : id), std::move(transform));
+            allMade_.push_back(obj);
+            if (!id.empty()) AddId(id, obj);
+            for (auto& [t, i] : types) {
+                if (t->IsA("Transform")) continue;
+                std::unique_ptr<Component> comp(static_cast<Component*>(t->factory().release()));
+                Component* c = obj->AddComponent(std::move(comp));
+                RecordComponent(c, (*comps)[i], i);
+                const auto& cj = (*comps)[i];
+                if (cj.contains("id")) {
+                    LoadContext::Scope sc(ctx_, "components");
+                    LoadContext::Scope si(ctx_, i);
+                    AddId(Get<std::string>(cj, "id", ""), c);
+                }
+            }
+        }
+        obj->SetActive(Get<bool>(e, "active", obj->ActiveSelf()));
+        obj->SetLayer(Get<int>(e, "layer", obj->Layer()));
+        obj->SetTag(Get<std::string>(e, "tag", obj->Tag()));
+        return obj;
+    }
+
+    const TypeInfo* ComponentType(const nlohmann::json& c) {
+        if (!c.is_object()) ctx_.Fail("expected a component object, got " + JsonTypeName(c));
+        LoadContext::Scope s(ctx_, "type");
+        if (!c.contains("type") || !c["type"].is_string()) ctx_.Fail("a component needs a \"type\" name");
+        std::string name = c["type"].get<std::string>();
+        const TypeInfo* t = TypeRegistry::Instance().Find(name);
+        if (!t) ctx_.Fail("unknown type '" + name + "'");
+        if (t->kind != TypeKind::Component || !t->factory) ctx_.Fail("'" + name + "' is not a component type");
+        return t;
+    }
+
+    void RecordComponent(Component* comp, const nlohmann::json& data, size_t index) {
+        auto path = ctx_.path;
+        path.push_back("components");
+        path.push_back(std::to_string(index));
+        components_.push_back({comp, &data, path});
+    }
+
+    void Link(const nlohmann::json& e, SceneObject* obj) {
+        if (!e.contains("parent") || e["parent"].is_null()) return;
+        LoadContext::Scope s(ctx_, "parent");
+        if (!e["parent"].is_string()) ctx_.Fail("expected the id of the parent object");
+        std::string pid = e["parent"].get<std::string>();
+        auto it = out_.ids.find(pid);
+        auto* parent = it == out_.ids.end() ? nullptr : dynamic_cast<SceneObject*>(it->second);
+        if (!parent) ctx_.Fail("no object with id '" + pid + "' in this file");
+        for (Transform* t = &parent->GetTransform(); t; t = t->Parent())
+            if (t == &obj->GetTransform()) ctx_.Fail("parent cycle through '" + pid + "'");
+        scene_.StageParent(*obj, *parent);
+    }
+
+    void ReadPose(const nlohmann::json& e, SceneObject& obj) {
+        Transform& t = obj.GetTransform();
+        if (e.contains("position")) t.SetLocalPosition(Get<Vector3>(e, "position", {}));
+        if (e.contains("rotation")) t.SetLocalRotation(Get<Quaternion>(e, "rotation", {}));
+        if (e.contains("scale")) {
+            LoadContext::Scope s(ctx_, "scale");
+            const auto& j = e["scale"];
+            if (j.is_number()) {
+                float f = j.get<float>();
+                t.SetLocalScale({f, f, f});
+            } else {
+                Vector3 v;
+                FieldTraits<Vector3>::Read(j, v, ctx_);
+                t.SetLocalScale(v);
+            }
+        }
+    }
+
+    void ReadFields(Object& target, const nlohmann::json& data, const std::set<std::string>& skip) {
+        const TypeInfo* info = TypeRegistry::Instance().FindFor(target);
+        if (data.contains("enabled")) {
+            LoadContext::Scope s(ctx_, "enabled");
+            auto* b = dynamic_cast<Behaviour*>(&target);
+            if (!b) ctx_.Fail("only behaviours can be enabled or disabled");
+            bool en = true;
+            FieldTraits<bool>::Read(data["enabled"], en, ctx_);
+            b->SetEnabled(en);
+        }
+        for (auto it = data.begin(); it != data.end(); ++it) {
+            if (skip.count(it.key())) continue;
+            LoadContext::Scope s(ctx_, it.key());
+            const FieldInfo* f = info ? info->FindField(it.key()) : nullptr;
+            if (!f) ctx_.Fail("unknown field '" + it.key() + "' of " + (info ? info->name : std::string("this type")));
+            f->read(static_cast<Object*>(&target), it.value(), ctx_);
+        }
+    }
+
+    SceneObject* Expand(const nlohmann::json& e) {
+        LoadContext::Scope s(ctx_, "prefab");
+        Ref<Prefab> prefab;
+        FieldTraits<Ref<Prefab>>::Read(e["prefab"], prefab, ctx_);
+        if (!prefab) ctx_.Fail("a template instance needs {\"asset\": path}");
+        auto& stack = TemplateStack();
+        for (auto& f : stack)
+            if (f == prefab->AssetPath()) {
+                std::string chain;
+                for (auto& x : stack) chain += x + " -> ";
+                ctx_.Fail("template cycle: " + chain + prefab->AssetPath());
+            }
+        StagedObjects inner = BuildObjects(scene_, prefab->objects, prefab->AssetPath(), assets_);
+        if (inner.roots.size() != 1) {
+            scene_.DiscardDetached(inner.roots);
+            ctx_.Fail("template " + prefab->AssetPath() + " must have exactly one root object");
+        }
+        SceneObject* root = inner.roots[0];
+        allMade_.push_back(root);
+        std::string id = e.contains("id") && e["id"].is_string() ? e["id"].get<std::string>() : "";
+        if (!id.empty())
+            for (auto& [k, v] : inner.ids) AddId(id + "/" + k, v);
+        if (e.contains("name")) root->SetName(Get<std::string>(e, "name", root->Name()));
+        if (e.contains("overrides")) {
+            const auto& ov = e["overrides"];
+            auto base = ctx_.path;
+            base.pop_back();
+            base.push_back("overrides");
+            if (!ov.is_object()) ctx_.Fail("\"overrides\" maps object ids of the template to changes");
+            for (auto it = ov.begin(); it != ov.end(); ++it) {
+                auto found = inner.ids.find(it.key());
+                auto* target = found == inner.ids.end() ? nullptr : dynamic_cast<SceneObject*>(found->second);
+                auto path = base;
+                path.push_back(it.key());
+                if (!target) {
+                    ctx_.path = path;
+                    ctx_.Fail("template " + prefab->AssetPath() + " has no object with id '" + it.key() + "'");
+                }
+                overrides_.push_back({target, &it.value(), path});
+            }
+        }
+        return root;
+    }
+
+    void ApplyOverride(SceneObject& target, const nlohmann::json& o) {
+        if (!o.is_object()) ctx_.Fail("expected an object of changes");
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            LoadContext::Scope s(ctx_, it.key());
+            const std::string& k = it.key();
+            if (k == "active") {
+                bool v = true;
+                FieldTraits<bool>::Read(it.value(), v, ctx_);
+                target.SetActive(v);
+            } else if (k == "name") {
+                std::string v;
+                FieldTraits<std::string>::Read(it.value(), v, ctx_);
+                target.SetName(v);
+            } else if (k == "position") {
+                Vector3 v;
+                FieldTraits<Vector3>::Read(it.value(), v, ctx_);
+                target.GetTransform().SetLocalPosition(v);
+            } else if (k == "rotation") {
+                Quaternion q;
+                FieldTraits<Quaternion>::Read(it.value(), q, ctx_);
+                target.GetTransform().SetLocalRotation(q);
+            } else if (k == "components") {
+                if (!it.value().is_object()) ctx_.Fail("expected {\"Type\": {field: value}}");
+                for (auto c = it.value().begin(); c != it.value().end(); ++c) {
+                    LoadContext::Scope sc(ctx_, c.key());
+                    Component* comp = nullptr;
+                    for (auto& x : target.Components()) {
+                        const TypeInfo* ti = TypeRegistry::Instance().FindFor(*x);
+                        if (ti && ti->IsA(c.key())) {
+                            comp = x.get();
+                            break;
+                        }
+                    }
+                    if (!comp) ctx_.Fail("object '" + target.Name() + "' has no " + c.key());
+                    if (!c.value().is_object()) ctx_.Fail("expected {field: value}");
+                    ReadFields(*comp, c.value(), {});
+                }
+            } else {
+                ctx_.Fail("unknown override '" + k + "' (active, name, position, rotation, components)");
+            }
+        }
+    }
+
+    Scene& scene_;
+    AssetDatabase& assets_;
+    LoadContext ctx_;
+    StagedObjects out_;
+    std::vector<PendingComponent> components_;
+    std::vector<PendingOverride> overrides_;
+    std::vector<SceneObject*> allMade_;
+};
+
+}  // namespace
+
+StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const std::string& file, AssetDatabase& assets) {
+    TemplateStack().push_back(file);
+    struct Pop {
+        ~Pop() { TemplateStack().pop_back(); }
+    } pop;
+    Builder b(scene, file, assets);
+    return b.Build(objects);
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent) {
+    AssetDatabase& assets = Application::Current().Assets();
+    StagedObjects staged;
+    staged = BuildObjects(scene, prefab.objects, prefab.AssetPath(), assets);
+    if (staged.roots.size() != 1) {
+        scene.DiscardDetached(staged.roots);
+        throw LoadError(prefab.AssetPath() + ": /objects: a template must have exactly one root object");
+    }
+    SceneObject* root = staged.roots[0];
+    if (parent) scene.StageParent(*root, parent->GameObject());
+    scene.Attach({root});
+    return root;
+}
+
+SceneObject* CloneObject(SceneObject& original, Transform* parent, bool keepWorldPose) {
+    Scene& scene = parent ? parent->GameObject().GetScene() : original.GetScene();
+    auto& registry = TypeRegistry::Instance();
+    CloneContext ctx;
+    std::vector<std::pair<Object*, const Object*>> pairs;
+    std::vector<SceneObject*> made;
+    std::function<SceneObject*(SceneObject&)> copy = [&](SceneObject& src) -> SceneObject* {
+        std::unique_ptr<Transform> transform;
+        const Transform& st = src.GetTransform();
+        if (typeid(st) != typeid(Transform)) {
+            const TypeInfo* ti = registry.FindFor(st);
+            if (!ti || !ti->factory)
+                throw std::runtime_error("Instantiate: cannot copy the transform of '" + src.Name() + "'");
+            transform.reset(static_cast<Transform*>(ti->factory().release()));
+        }
+        SceneObject* dst = scene.CreateDetached(src.Name(), std::move(transform));
+        made.push_back(dst);
+        dst->SetActive(src.ActiveSelf());
+        dst->SetLayer(src.Layer());
+        dst->SetTag(src.Tag());
+        Transform& dt = dst->GetTransform();
+        dt.SetLocalPosition(st.LocalPosition());
+        dt.SetLocalRotation(st.LocalRotation());
+        dt.SetLocalScale(st.LocalScale());
+        ctx.map[&src] = dst;
+        ctx.map[&st] = &dt;
+        if (typeid(st) != typeid(Transform)) pairs.emplace_back(&dt, &st);
+        for (auto& comp : src.Components()) {
+            if (comp.get() == &st || comp->IsBeingDestroyed()) continue;
+            const TypeInfo* ti = registry.FindFor(*comp);
+            if (!ti || !ti->factory)
+                throw std::runtime_error("Instantiate: cannot copy " + TypeDisplayName(typeid(*comp)) + " of '" +
+                                         src.Name() + "': its type is not registered");
+            auto fresh = std::unique_ptr<Component>(static_cast<Component*>(ti->factory().release()));
+            if (auto* b = dynamic_cast<Behaviour*>(fresh.get()))
+                b->SetEnabled(static_cast<const Behaviour&>(*comp).Enabled());
+            Component* nc = dst->AddComponent(std::move(fresh));
+            ctx.map[comp.get()] = nc;
+            pairs.emplace_back(nc, comp.get());
+        }
+        for (Transform* child : st.Children()) {
+            if (child->GameObject().IsBeingDestroyed()) continue;
+            SceneObject* dc = copy(child->GameObject());
+            scene.StageParent(*dc, *dst);
+        }
+        return dst;
+    };
+    SceneObject* root = nullptr;
+    try {
+        root = copy(original);
+        for (auto& [dst, src] : pairs) {
+            const TypeInfo* ti = registry.FindFor(*src);
+            ti->ForEachField([&](const FieldInfo& f) { f.copy(dst, const_cast<Object*>(src), ctx); });
+        }
+    } catch (...) {
+        if (!made.empty()) scene.DiscardDetached({made.front()});
+        throw;
+    }
+    if (parent) {
+        scene.StageParent(*root, parent->GameObject());
+    } else if (keepWorldPose) {
+        root->GetTransform().SetLocalPosition(original.GetTransform().Position());
+        root->GetTransform().SetLocalRotation(original.GetTransform().Rotation());
+        root->GetTransform().SetLocalScale(original.GetTransform().LossyScale());
+    }
+    scene.Attach({root});
+    return root;
+}
+
+SceneObject* Instantiate(Object& templ, Transform* parent) {
+    if (auto* prefab = dynamic_cast<Prefab*>(&templ))
+        return InstantiatePrefab(parent ? parent->GameObject().GetScene() : Application::Current().ActiveScene(),
+                                 *prefab, parent);
+    if (auto* obj = dynamic_cast<SceneObject*>(&templ)) return CloneObject(*obj, parent, parent == nullptr);
+    if (auto* comp = dynamic_cast<Component*>(&templ)) return CloneObject(comp->GameObject(), parent, parent == nullptr);
+    throw std::invalid_argument("Instantiate: '" + templ.Name() + "' is neither a template nor a scene object");
+}
+
+SceneObject* Instantiate(Object& templ, Vector3 position, Quaternion rotation, Transform* parent) {
+    SceneObject* o = Instantiate(templ, parent);
+    o->GetTransform().SetPosition(position);
+    o->GetTransform().SetRotation(rotation);
+    return o;
+}
+
+void Destroy(Object* target, float delay) {
+    if (!target || !target->IsAlive() || !Application::HasCurrent()) return;
+    Application::Current().ActiveScene().Destroy(target, delay);
+}
+
+void DestroyImmediate(Object* target) {
+    if (!target || !target->IsAlive()) return;
+    if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        o->GetScene().DestroyImmediate(o);
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        c->GetScene().DestroyImmediate(c);
+    }
+}
+
+}  // namespace Engine
