@@ -77,7 +77,7 @@ Object* AssetDatabase::Load(const std::string& path) {
 
     std::string ext = std::filesystem::path(key).extension().string();
     std::unique_ptr<Object> made;
-    if (ext != ".json") {
+    if (!ext.empty() && ext != ".json") {
         auto it = Loaders().find(ext);
         if (it == Loaders().end()) throw LoadError(key + ": no loader for '" + ext + "' files");
         if (!std::filesystem::is_regular_file(root_ / key)) throw LoadError(key + ": file not found in " + root_.string());

@@ -34,6 +34,12 @@ struct Argument {
     float f = 0;
     std::string s;
     Ref<Object> object;
+
+    static Argument Bool(bool v) { Argument a; a.kind = Kind::Bool; a.b = v; return a; }
+    static Argument Int(int v) { Argument a; a.kind = Kind::Int; a.i = v; return a; }
+    static Argument Float(float v) { Argument a; a.kind = Kind::Float; a.f = v; return a; }
+    static Argument String(std::string v) { Argument a; a.kind = Kind::String; a.s = std::move(v); return a; }
+    static Argument ObjectRef(Engine::Object* o) { Argument a; a.kind = Kind::Object; a.object = o; return a; }
 };
 
 struct FieldInfo {

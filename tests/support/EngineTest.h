@@ -5,12 +5,21 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
 #include "engine/core/Application.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneLoader.h"
+
+namespace Engine {
+inline void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+inline void PrintTo(const Vector2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const Quaternion& q, std::ostream* os) {
+    *os << "(" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
+}
+}  // namespace Engine
 
 namespace Engine::Testing {
 

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "engine/data/AssetDatabase.h"
+#include "tests/engine/core/Recorder.h"
+#include "tests/engine/core/TestComponents.h"
+#include "tests/support/EngineTest.h"
+
+namespace Engine::Testing {
+namespace {
+
+class Loader : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        HookLog().clear();
+    }
+    void Scenes(std::initializer_list<std::pair<std::string, std::string>> files) {
+        std::string list;
+        for (auto& [name, text] : files) {
+            WriteAsset("scenes/" + name + ".json", text);
+            list += (list.empty() ? "\"" : ", \"") + ("scenes/" + name + ".json") + "\"";
+        }
+        WriteAsset("build.json", "{\"scenes\": [" + list + "]}");
+    }
+};
+
+TEST_F(Loader, ReadsEveryFieldKindAndResolvesReferences) {
+    WriteAsset("Resources/Fast.json", R"({"type": "TestSettings", "speed": 9})");
+    Scenes({{"Main", R"({"objects": [
+        {"id": "a", "name": "Alpha", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2, "layer": 5, "tag": "Player",
+         "components": [{"type": "Linker", "id": "la", "target": {"ref": "b"}, "peer": {"ref": "b", "component": "Linker"},
+                         "speed": 2.5, "count": 4, "title": "hi", "offset": [0, 1, 0], "turn": [0, 0, 90],
+                         "tint": "#ff000080", "mood": "Angry", "ranges": [{"min": 2, "max": 3}], "list": [{"ref": "b"}, null],
+                         "onFire": [{"target": {"ref": "b"}, "operation": "SetActive", "argument": false},
+                                    {"target": {"ref": "lb"}, "operation": "Add", "argument": 5}]}]},
+        {"id": "b", "parent": "a", "components": [{"type": "Linker", "id": "lb", "mood": 3, "enabled": false}]}
+    ]})"}});
+    Scene& s = app->LoadSceneNow("Main");
+    EXPECT_EQ(s.Name(), "Main");
+    SceneObject* a = s.FindObject("Alpha");
+    ASSERT_NE(a, nullptr);
+    auto* la = a->GetComponent<Linker>();
+    SceneObject* b = a->GetTransform().GetChild(0)->GameObject().GetComponent<Linker>() ? &a->GetTransform().GetChild(0)->GameObject() : nullptr;
+    ASSERT_NE(b, nullptr);
+    auto* lb = b->GetComponent<Linker>();
+    EXPECT_EQ(la->target.Get(), b);
+    EXPECT_EQ(la->peer.Get(), lb);
+    EXPECT_FLOAT_EQ(la->speed, 2.5f);
+    EXPECT_EQ(la->count, 4);
+    EXPECT_EQ(la->title, "hi");
+    EXPECT_EQ(la->offset, Vector3(0, 1, 0));
+    EXPECT_NEAR((la->turn * Vector3::Right()).y, 1.0f, 1e-5f);
+    EXPECT_NEAR(la->tint.a, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(la->mood, Mood::Angry);
+    EXPECT_EQ(lb->mood, Mood::Angry);
+    ASSERT_EQ(la->ranges.size(), 1u);
+    EXPECT_FLOAT_EQ(la->ranges[0].max, 3);
+    EXPECT_EQ(la->list.size(), 2u);
+    EXPECT_FALSE(lb->Enabled());
+    EXPECT_EQ(a->Layer(), 5);
+    EXPECT_EQ(a->Tag(), "Player");
+    EXPECT_EQ(a->GetTransform().LocalScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(b->GetTransform().Position(), Vector3(1, 2, 3));
+    la->onFire.Invoke();
+    EXPECT_FALSE(b->ActiveSelf());
+    EXPECT_EQ(lb->count, 5);
+}
+
+TEST_F(Loader, SceneLoadAwakensInExecutionOrderAcrossTheScene) {
+    Scenes({{"Main", R"({"objects": [
+        {"id": "x", "components": [{"type": "Recorder", "label": "x"}]},
+        {"id": "y", "components": [{"type": "Recorder", "label": "y", "order": -99}]},
+        {"id": "z", "active": false, "components": [{"type": "Recorder", "label": "z", "order": -100}]}
+    ]})"}});
+    app->LoadSceneNow("Main");
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"y.Awake", "y.OnEnable", "x.Awake", "x.OnEnable"}));
+}
+
+TEST_F(Loader, AssetsAreSharedByPath) {
+    WriteAsset("Resources/A.json", R"({"type": "TestSettings", "speed": 3, "other": {"asset": "Resources/B"}})");
+    WriteAsset("Resources/B.json", R"({"type": "TestSettings"})");
+    auto* a = app->Assets().LoadResource<TestSettings>("A");
+    EXPECT_FLOAT_EQ(a->speed, 3);
+    EXPECT_EQ(a->other.Get(), app->Assets().Load<TestSettings>("Resources/B.json"));
+    EXPECT_EQ(a, app->Assets().Load("Resources/A"));
+    EXPECT_FLOAT_EQ(a->other->speed, 2);
+}
+
+struct BadFile {
+    const char* what;
+    const char* file;     // written under scenes/Bad.json unless it names another path
+    const char* text;
+    std::string message;  // the exact error
+};
+
+TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
+    const std::vector<BadFile> cases = {
+        {"malformed JSON", "scenes/Bad.json", R"({"objects": [)",
+         "scenes/Bad.json: malformed JSON at byte 14: [json.exception.parse_error.101] parse error at line 1, column 14: "
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"no object list", "scenes/Bad.json", R"({"things": []})", "scenes/Bad.json: /: a scene file holds {\"objects\": [...]}"},
+        {"unknown type", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/type: unknown type 'Nope'"},
+        {"not a component", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "TestSettings"}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/type: 'TestSettings' is not a component type"},
+        {"unknown field", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Linker", "sped": 1}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/sped: unknown field 'sped' of Linker"},
+        {"wrong value type", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Linker", "speed": "fast"}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/speed: expected a number, got a string"},
+        {"fraction for a count", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Linker", "count": 1.5}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/count: expected a whole number, got 1.5"},
+        {"short vector", "scenes/Bad.json", R"({"objects": [{"position": [1, 2]}]})",
+         "scenes/Bad.json: /objects/0/position: expected [x, y, z], got a list of 2"},
+        {"bad enum name", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Linker", "mood": "Sad"}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/mood: 'Sad' is not a value of Mood (Calm, Angry)"},
+        {"dangling reference", "scenes/Bad.json",
+         R"({"objects": [{"components": [{"type": "Linker", "target": {"ref": "ghost"}}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/target: no object with id 'ghost' in this file"},
+        {"reference of the wrong kind", "scenes/Bad.json",
+         R"({"objects": [{"id": "p"}, {"components": [{"type": "Linker", "peer": {"ref": "p"}}]}]})",
+         "scenes/Bad.json: /objects/1/components/0/peer: the referenced SceneObject 'p' is not a Linker"},
+        {"unknown parent", "scenes/Bad.json", R"({"objects": [{"parent": "nobody"}]})",
+         "scenes/Bad.json: /objects/0/parent: no object with id 'nobody' in this file"},
+        {"parent cycle", "scenes/Bad.json", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
+         "scenes/Bad.json: /objects/1/parent: parent cycle through 'a'"},
+        {"duplicate id", "scenes/Bad.json", R"({"objects": [{"id": "a"}, {"id": "a"}]})",
+         "scenes/Bad.json: /objects/1: duplicate id 'a'"},
+        {"unknown object key", "scenes/Bad.json", R"({"objects": [{"colour": 1}]})",
+         "scenes/Bad.json: /objects/0/colour: unknown key 'colour' of an object"},
+        {"unknown operation", "scenes/Bad.json",
+         R"({"objects": [{"id": "a", "components": [{"type": "Linker", "onFire": [{"target": {"ref": "a"}, "operation": "Fly"}]}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/onFire/0/operation: 'a' has no operation 'Fly'"},
+        {"missing argument", "scenes/Bad.json",
+         R"({"objects": [{"id": "a", "components": [{"type": "Linker", "onFire": [{"target": {"ref": "a"}, "operation": "SetActive"}]}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/onFire/0: operation 'SetActive' needs an \"argument\""},
+        {"missing asset", "scenes/Bad.json",
+         R"({"objects": [{"prefab": {"asset": "Prefabs/None"}}]})",
+         "Prefabs/None: file not found in " + std::string("ASSETS") + " (referenced from scenes/Bad.json: /objects/0/prefab)"},
+        {"template cycle", "Prefabs/A.json", R"({"type": "Prefab", "objects": [{"prefab": {"asset": "Prefabs/B"}}]})",
+         "Prefabs/B.json: /objects/0/prefab: template cycle: scenes/Bad.json -> Prefabs/A.json -> Prefabs/B.json -> Prefabs/A.json"},
+    };
+    WriteAsset("Prefabs/B.json", R"({"type": "Prefab", "objects": [{"prefab": {"asset": "Prefabs/A"}}]})");
+    Scenes({{"Good", R"({"objects": [{"name": "keeper"}]})"}, {"Bad", "{}"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.file) != "scenes/Bad.json") {
+            WriteAsset(c.file, c.text);
+            WriteAsset("scenes/Bad.json", R"({"objects": [{"prefab": {"asset": "Prefabs/A"}}]})");
+        } else {
+            WriteAsset(c.file, c.text);
+        }
+        app.reset();
+        Start();
+        app->LoadSceneNow("Good");
+        std::string message = c.message;
+        if (auto at = message.find("ASSETS"); at != std::string::npos) message.replace(at, 6, AssetsDir().string());
+        try {
+            app->LoadSceneNow("Bad");
+            ADD_FAILURE() << "loaded";
+        } catch (const LoadError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+        EXPECT_EQ(app->ActiveScene().Name(), "Good");
+        EXPECT_NE(app->ActiveScene().FindObject("keeper"), nullptr);
+        EXPECT_EQ(app->ActiveScene().ObjectCount(), 1u);
+    }
+}
+
+TEST_F(Loader, TemplateInstancesGetTheirOwnCopiesWithInnerReferencesRemapped) {
+    WriteAsset("Prefabs/Pair.json", R"({"type": "Prefab", "objects": [
+        {"id": "root", "name": "Pair", "components": [{"type": "Linker", "target": {"ref": "tip"}, "peer": {"ref": "tip", "component": "Linker"}}]},
+        {"id": "tip", "parent": "root", "position": [0, 1, 0], "components": [{"type": "Linker", "count": 7}]}
+    ]})");
+    Scenes({{"Main", R"({"objects": [
+        {"id": "one", "prefab": {"asset": "Prefabs/Pair"}, "name": "First", "position": [5, 0, 0],
+         "overrides": {"tip": {"components": {"Linker": {"count": 8}}}}},
+        {"id": "user", "components": [{"type": "Linker", "target": {"ref": "one/tip"}}]}
+    ]})"}});
+    Scene& s = app->LoadSceneNow("Main");
+    SceneObject* first = s.FindObject("First");
+    ASSERT_NE(first, nullptr);
+    auto* l = first->GetComponent<Linker>();
+    SceneObject* tip = l->target.Get();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetTransform().Parent(), &first->GetTransform());
+    EXPECT_EQ(tip->GetComponent<Linker>()->count, 8);
+    EXPECT_EQ(tip->GetTransform().Position(), Vector3(5, 1, 0));
+    EXPECT_EQ(s.FindObject("user")->GetComponent<Linker>()->target.Get(), tip);
+
+    auto* prefab = app->Assets().Load<Prefab>("Prefabs/Pair");
+    SceneObject* second = Instantiate(*prefab);
+    SceneObject* third = Instantiate(*prefab, &first->GetTransform());
+    for (SceneObject* copy : {second, third}) {
+        auto* cl = copy->GetComponent<Linker>();
+        ASSERT_NE(cl->target.Get(), nullptr);
+        EXPECT_EQ(cl->target->GetTransform().Parent(), &copy->GetTransform());
+        EXPECT_EQ(cl->peer.Get(), cl->target->GetComponent<Linker>());
+        EXPECT_EQ(cl->peer->count, 7);
+    }
+    EXPECT_EQ(third->GetTransform().Parent(), &first->GetTransform());
+}
+
+TEST_F(Loader, CloningALiveObjectRemapsInsideAndKeepsOutsideReferences) {
+    NewScene();
+    SceneObject* outside = Make("outside");
+    SceneObject* root = Make("root");
+    SceneObject* child = Make("child", root);
+    root->GetTransform().SetPosition({1, 0, 0});
+    auto* l = root->AddComponent<Linker>();
+    l->target = child;
+    l->peer = child->AddComponent<Linker>();
+    l->list = {Ref<SceneObject>(outside), Ref<SceneObject>(child)};
+    l->speed = 4;
+    l->onFire.AddCall(child, "SetActive", Argument::Bool(false));
+    l->onFire.AddListener([] {});
+    child->GetComponent<Linker>()->SetEnabled(false);
+
+    SceneObject* copy = Instantiate(*root);
+    auto* cl = copy->GetComponent<Linker>();
+    SceneObject* copiedChild = &copy->GetTransform().GetChild(0)->GameObject();
+    EXPECT_NE(copiedChild, child);
+    EXPECT_EQ(cl->target.Get(), copiedChild);
+    EXPECT_EQ(cl->peer.Get(), copiedChild->GetComponent<Linker>());
+    EXPECT_FALSE(cl->peer->Enabled());
+    EXPECT_EQ(cl->list[0].Get(), outside);
+    EXPECT_EQ(cl->list[1].Get(), copiedChild);
+    EXPECT_FLOAT_EQ(cl->speed, 4);
+    EXPECT_EQ(cl->onFire.ListenerCount(), 0u);
+    EXPECT_EQ(copy->GetTransform().Position(), Vector3(1, 0, 0));
+    cl->onFire.Invoke();
+    EXPECT_FALSE(copiedChild->ActiveSelf());
+    EXPECT_TRUE(child->ActiveSelf());
+}
+
+TEST_F(Loader, CloningAnUnregisteredComponentFailsClearlyAndLeavesNothingBehind) {
+    struct Local : Behaviour {};
+    NewScene();
+    SceneObject* o = Make("thing");
+    o->AddComponent<Local>();
+    size_t before = scene().ObjectCount();
+    try {
+        Instantiate(*o);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("of 'thing': its type is not registered"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(scene().ObjectCount(), before);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
