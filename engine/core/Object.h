@@ -9,9 +9,17 @@ namespace Engine {
 class Object;
 
 namespace detail {
-// Shared by an object and every handle to it; cleared when the object is destroyed.
+// Shared by an object and every handle to it; cleared when the object is destroyed. Counted by
+// hand (everything runs on the main thread); empty handles point at a shared dead slot so that
+// a check is one load and one compare.
 struct Slot {
     Object* object;
+    uint32_t refs;
+    static Slot* Dead();
+    void Retain() { ++refs; }
+    void Release() {
+        if (--refs == 0) delete this;
+    }
 };
 }  // namespace detail
 
@@ -28,13 +36,13 @@ public:
     uint64_t InstanceId() const { return id_; }
     // False once destruction has begun.
     bool IsAlive() const { return slot_->object != nullptr; }
-    const std::shared_ptr<detail::Slot>& Slot() const { return slot_; }
+    detail::Slot* Slot() const { return slot_; }
 
 protected:
     void MarkDestroyed() { slot_->object = nullptr; }
 
 private:
-    std::shared_ptr<detail::Slot> slot_;
+    detail::Slot* slot_;
     std::string name_;
     uint64_t id_;
 };
@@ -43,39 +51,63 @@ private:
 template <class T>
 class Ref {
 public:
-    Ref() = default;
-    Ref(std::nullptr_t) {}
-    Ref(T* p) { Reset(p); }
+    Ref() : slot_(detail::Slot::Dead()) { slot_->Retain(); }
+    Ref(std::nullptr_t) : Ref() {}
+    Ref(T* p) : Ref() { Reset(p); }
+    Ref(const Ref& o) : ptr_(o.ptr_), slot_(o.slot_) { slot_->Retain(); }
+    Ref(Ref&& o) noexcept : ptr_(o.ptr_), slot_(o.slot_) {
+        o.ptr_ = nullptr;
+        o.slot_ = detail::Slot::Dead();
+        o.slot_->Retain();
+    }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) {
+    Ref(const Ref<U>& other) : Ref() {
         if (U* p = other.Get()) Reset(p);
     }
-
-    T* Get() const { return slot_ && slot_->object ? ptr_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
-    explicit operator bool() const { return Get() != nullptr; }
-    bool operator==(const Ref& o) const { return Get() == o.Get(); }
-    bool operator==(const T* p) const { return Get() == p; }
-    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+    ~Ref() { slot_->Release(); }
+    Ref& operator=(const Ref& o) {
+        o.slot_->Retain();
+        slot_->Release();
+        slot_ = o.slot_;
+        ptr_ = o.ptr_;
+        return *this;
+    }
+    Ref& operator=(Ref&& o) noexcept {
+        if (this != &o) {
+            slot_->Release();
+            slot_ = o.slot_;
+            ptr_ = o.ptr_;
+            o.slot_ = detail::Slot::Dead();
+            o.slot_->Retain();
+            o.ptr_ = nullptr;
+        }
+        return *this;
+    }
     Ref& operator=(T* p) {
         Reset(p);
         return *this;
     }
+
+    T* Get() const { return slot_->object ? ptr_ : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return slot_->object != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     void Reset(T* p = nullptr) {
+        detail::Slot* next = p ? static_cast<const Object*>(p)->Slot() : detail::Slot::Dead();
+        next->Retain();
+        slot_->Release();
+        slot_ = next;
         ptr_ = p;
-        if (p) {
-            slot_ = static_cast<const Object*>(p)->Slot();
-        } else {
-            slot_.reset();
-        }
     }
     // True when the handle was set and its target has since been destroyed.
-    bool IsDestroyed() const { return slot_ && !slot_->object; }
+    bool IsDestroyed() const { return slot_ != detail::Slot::Dead() && !slot_->object; }
 
 private:
     T* ptr_ = nullptr;
-    std::shared_ptr<detail::Slot> slot_;
+    detail::Slot* slot_;
 };
 
 // A destroyed object counts as none.

@@ -27,6 +27,7 @@ SceneObject* Scene::CreateDetached(std::string name, std::unique_ptr<Transform> 
     obj->transform_ = transform.get();
     obj->components_.push_back(std::move(transform));
     SceneObject* raw = obj.get();
+    raw->sceneIndex_ = objects_.size();
     objects_.push_back(std::move(obj));
     return raw;
 }
@@ -78,8 +79,7 @@ void Scene::DiscardDetached(const std::vector<SceneObject*>& staged) {
     for (SceneObject* o : all) {
         if (o->attached_) continue;
         o->destroying_ = true;
-        auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
-        if (it != objects_.end()) objects_.erase(it);
+        RemoveObject(o);
     }
 }
 
@@ -109,7 +109,7 @@ void Scene::Enable(Component& c) {
     list_.push_back(&c);
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
-        startQueue_.push_back(&c);
+        startQueue_.push_back(Ref<Component>(&c));
     }
     c.OnEnable();
 }
@@ -211,7 +211,6 @@ void Scene::DestroyComponentNow(Component& c) {
     Disable(c);
     c.destroying_ = true;
     if (c.awoken_) c.OnDestroy();
-    if (c.startQueued_) std::erase(startQueue_, &c);
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
 }
@@ -237,11 +236,7 @@ void Scene::DestroyObjectNow(SceneObject& root) {
         c->destroying_ = true;
         if (c->awoken_) c->OnDestroy();
     }
-    for (SceneObject* x : subtree) {
-        x->activeInHierarchy_ = false;
-        for (auto& c : x->components_)
-            if (c->startQueued_) std::erase(startQueue_, c.get());
-    }
+    for (SceneObject* x : subtree) x->activeInHierarchy_ = false;
     if (Transform* parent = root.transform_->parent_) {
         std::erase(parent->children_, root.transform_);
         parent->Touch();
@@ -251,13 +246,22 @@ void Scene::DestroyObjectNow(SceneObject& root) {
     root.transform_->parent_ = nullptr;
     for (SceneObject* x : subtree) {
         x->MarkDestroyed();
-        auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == x; });
-        if (it != objects_.end()) {
-            auto keep = std::move(*it);
-            objects_.erase(it);
-            keep.reset();
-        }
+        RemoveObject(x);
     }
+}
+
+// Order in the flat list means nothing (hierarchy order lives in the transforms), so removal
+// swaps the last object into the gap.
+void Scene::RemoveObject(SceneObject* o) {
+    size_t i = o->sceneIndex_;
+    if (i >= objects_.size() || objects_[i].get() != o) return;
+    std::unique_ptr<SceneObject> doomed = std::move(objects_[i]);
+    if (i + 1 != objects_.size()) {
+        objects_[i] = std::move(objects_.back());
+        objects_[i]->sceneIndex_ = i;
+    }
+    objects_.pop_back();
+    doomed.reset();
 }
 
 void Scene::DestroyAll() {
@@ -299,10 +303,11 @@ void Scene::ForEachListed(F&& f) {
 
 void Scene::RunStart() {
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(startQueue_);
-        std::stable_sort(batch.begin(), batch.end(), OrderLess);
-        std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+        std::vector<Ref<Component>> refs;
+        refs.swap(startQueue_);
+        std::erase_if(refs, [](const Ref<Component>& r) { return !r; });
+        std::stable_sort(refs.begin(), refs.end(),
+                         [](const Ref<Component>& a, const Ref<Component>& b) { return OrderLess(a.Get(), b.Get()); });
         for (auto& r : refs) {
             Component* c = r.Get();
             if (!c) continue;

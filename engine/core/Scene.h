@@ -85,6 +85,7 @@ private:
     void DestroyObjectNow(SceneObject& o);
     void DestroyComponentNow(Component& c);
     void Compact();
+    void RemoveObject(SceneObject* o);
     template <class F>
     void ForEachListed(F&& f);
 
@@ -97,7 +98,7 @@ private:
     size_t holes_ = 0;
     bool unsorted_ = false;
     int iterating_ = 0;
-    std::vector<Component*> startQueue_;
+    std::vector<Ref<Component>> startQueue_;
     struct PendingDestroy {
         Ref<Object> target;
         double due;

@@ -105,6 +105,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
     bool attached_ = false;  // part of the live scene (false while a load is being staged)
+    size_t sceneIndex_ = 0;  // place in the scene's object list
 };
 
 template <class T>

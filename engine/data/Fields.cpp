@@ -12,7 +12,10 @@ namespace Engine {
 std::string LoadContext::Pointer() const {
     if (path.empty()) return "/";
     std::string s;
-    for (auto& p : path) s += "/" + p;
+    for (auto& p : path) {
+        s += "/";
+        s += p.isIndex ? std::to_string(p.index) : std::string(p.owned.empty() ? p.key : std::string_view(p.owned));
+    }
     return s;
 }
 

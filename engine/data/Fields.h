@@ -2,6 +2,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -23,7 +24,14 @@ struct LoadContext {
     AssetDatabase* assets = nullptr;
     // Resolves {"ref": id} inside the file being loaded; empty where references are not allowed.
     std::function<Object*(const std::string& id)> resolveObject;
-    std::vector<std::string> path;
+    // One step of the JSON path; keys are usually views of the document's own strings.
+    struct PathPart {
+        std::string_view key;
+        std::string owned;
+        size_t index = 0;
+        bool isIndex = false;
+    };
+    std::vector<PathPart> path;
 
     std::string Pointer() const;
     [[noreturn]] void Fail(const std::string& what) const;
@@ -31,8 +39,13 @@ struct LoadContext {
 
     struct Scope {
         LoadContext& c;
-        Scope(LoadContext& ctx, std::string part) : c(ctx) { c.path.push_back(std::move(part)); }
-        Scope(LoadContext& ctx, size_t index) : c(ctx) { c.path.push_back(std::to_string(index)); }
+        Scope(LoadContext& ctx, const char* key) : c(ctx) { c.path.push_back({key, {}, 0, false}); }
+        Scope(LoadContext& ctx, const std::string& key) : c(ctx) { c.path.push_back({key, {}, 0, false}); }
+        Scope(LoadContext& ctx, std::string&& key) : c(ctx) {
+            c.path.push_back({{}, std::move(key), 0, false});
+            c.path.back().key = c.path.back().owned;
+        }
+        Scope(LoadContext& ctx, size_t index) : c(ctx) { c.path.push_back({{}, {}, index, true}); }
         ~Scope() { c.path.pop_back(); }
     };
 };

@@ -10,8 +10,13 @@ namespace Engine {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"id",    "name",  "parent",     "active",   "layer",    "tag",
-                                           "position", "rotation", "scale", "components", "prefab", "overrides"};
+bool IsObjectKey(const std::string& k) {
+    static const std::string_view keys[] = {"id",       "name",     "parent", "active",     "layer",  "tag",
+                                            "position", "rotation", "scale",  "components", "prefab", "overrides"};
+    for (auto key : keys)
+        if (k == key) return true;
+    return false;
+}
 
 // Template files being expanded, outermost first, to report cycles.
 std::vector<std::string>& TemplateStack() {
@@ -22,13 +27,13 @@ std::vector<std::string>& TemplateStack() {
 struct PendingComponent {
     Component* component;
     const nlohmann::json* data;
-    std::vector<std::string> path;
+    std::vector<LoadContext::PathPart> path;
 };
 
 struct PendingOverride {
     SceneObject* target;
     const nlohmann::json* data;
-    std::vector<std::string> path;
+    std::vector<LoadContext::PathPart> path;
 };
 
 class Builder {
@@ -100,7 +105,7 @@ private:
     SceneObject* CreateOne(const nlohmann::json& e) {
         if (!e.is_object()) ctx_.Fail("expected an object, got " + JsonTypeName(e));
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (!kObjectKeys.count(it.key())) {
+            if (!IsObjectKey(it.key())) {
                 LoadContext::Scope s(ctx_, it.key());
                 ctx_.Fail("unknown key '" + it.key() + "' of an object");
             }
@@ -167,9 +172,9 @@ private:
 
     void RecordComponent(Component* comp, const nlohmann::json& data, size_t index) {
         auto path = ctx_.path;
-        path.push_back("components");
-        path.push_back(std::to_string(index));
-        components_.push_back({comp, &data, path});
+        path.push_back({"components", {}, 0, false});
+        path.push_back({{}, {}, index, true});
+        components_.push_back({comp, &data, std::move(path)});
     }
 
     void Link(const nlohmann::json& e, SceneObject* obj) {
@@ -249,13 +254,13 @@ private:
             const auto& ov = e["overrides"];
             auto base = ctx_.path;
             base.pop_back();
-            base.push_back("overrides");
+            base.push_back({"overrides", {}, 0, false});
             if (!ov.is_object()) ctx_.Fail("\"overrides\" maps object ids of the template to changes");
             for (auto it = ov.begin(); it != ov.end(); ++it) {
                 auto found = inner.ids.find(it.key());
                 auto* target = found == inner.ids.end() ? nullptr : dynamic_cast<SceneObject*>(found->second);
                 auto path = base;
-                path.push_back(it.key());
+                path.push_back({it.key(), {}, 0, false});
                 if (!target) {
                     ctx_.path = path;
                     ctx_.Fail("template " + prefab->AssetPath() + " has no object with id '" + it.key() + "'");

@@ -1,0 +1,124 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Application.h"
+#include "engine/data/Register.h"
+#include "engine/data/SceneLoader.h"
+
+namespace {
+
+using namespace Engine;
+
+struct Idle : Behaviour {
+    void Update() override {}
+};
+
+struct Spinner : Behaviour {
+    float speed = 1;
+    Vector3 axis{0, 1, 0};
+    std::string label;
+};
+struct Follower : Behaviour {
+    Ref<SceneObject> target;
+    float distance = 2;
+};
+struct Tinted : Behaviour {
+    Color color;
+    int layerMask = -1;
+};
+
+ENGINE_REGISTER_COMPONENT(Spinner, Engine::Behaviour)
+    .Field("speed", &Spinner::speed)
+    .Field("axis", &Spinner::axis)
+    .Field("label", &Spinner::label);
+ENGINE_REGISTER_COMPONENT(Follower, Engine::Behaviour).Field("target", &Follower::target).Field("distance", &Follower::distance);
+ENGINE_REGISTER_COMPONENT(Tinted, Engine::Behaviour).Field("color", &Tinted::color).Field("layerMask", &Tinted::layerMask);
+
+ApplicationOptions Headless(const std::filesystem::path& assets = {}) {
+    ApplicationOptions o;
+    o.headless = true;
+    o.inMemoryStores = true;
+    o.assetsDir = assets;
+    o.fixedDeltaTime = 1000;  // frame dispatch only: no fixed steps
+    return o;
+}
+
+void BM_FrameDispatch(benchmark::State& state) {
+    Application app(Headless());
+    Scene& scene = app.CreateScene();
+    for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Idle>();
+    app.Step(0.016f);
+    for (auto _ : state) app.Step(0.016f);
+    state.counters["ns_per_behaviour"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * state.range(0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_RefDeref(benchmark::State& state) {
+    Application app(Headless());
+    Scene& scene = app.CreateScene();
+    Ref<Spinner> ref(scene.CreateObject("o")->AddComponent<Spinner>());
+    for (auto _ : state) {
+        // The handle escapes, so every iteration reloads and checks it.
+        benchmark::DoNotOptimize(ref);
+        if (Spinner* s = ref.Get()) benchmark::DoNotOptimize(s->speed);
+    }
+}
+BENCHMARK(BM_RefDeref);
+
+// A scene of n objects with three components each, every tenth following another object.
+std::string MakeScene(int n) {
+    nlohmann::json objects = nlohmann::json::array();
+    for (int i = 0; i < n; ++i) {
+        nlohmann::json o = {{"id", "o" + std::to_string(i)},
+                            {"name", "Object " + std::to_string(i)},
+                            {"position", {i * 0.5, 0, 1}},
+                            {"rotation", {0, i % 360, 0}}};
+        if (i % 10) o["parent"] = "o" + std::to_string(i - i % 10);
+        o["components"] = {
+            {{"type", "Spinner"}, {"speed", i * 0.1}, {"axis", {0, 1, 0}}, {"label", "spin"}},
+            {{"type", "Follower"}, {"target", {{"ref", "o" + std::to_string((i * 7) % n)}}}, {"distance", 3}},
+            {{"type", "Tinted"}, {"color", {1, 0.5, 0.25, 1}}, {"layerMask", 5}},
+        };
+        objects.push_back(o);
+    }
+    return nlohmann::json{{"objects", objects}}.dump();
+}
+
+struct SceneFiles {
+    std::filesystem::path dir;
+    std::string text;
+    explicit SceneFiles(int n) {
+        dir = std::filesystem::temp_directory_path() / ("thumbduel-bench-" + std::to_string(n));
+        std::filesystem::create_directories(dir / "scenes");
+        text = MakeScene(n);
+        std::ofstream(dir / "scenes/Big.json") << text;
+        std::ofstream(dir / "build.json") << R"({"scenes": ["scenes/Big.json"]})";
+    }
+    ~SceneFiles() { std::filesystem::remove_all(dir); }
+};
+
+void BM_SceneLoad(benchmark::State& state) {
+    SceneFiles files(static_cast<int>(state.range(0)));
+    Application app(Headless(files.dir));
+    for (auto _ : state) {
+        Scene& s = app.LoadSceneNow(0);
+        benchmark::DoNotOptimize(&s);
+    }
+}
+BENCHMARK(BM_SceneLoad)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_JsonParseOnly(benchmark::State& state) {
+    SceneFiles files(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto j = nlohmann::json::parse(files.text);
+        benchmark::DoNotOptimize(j);
+    }
+}
+BENCHMARK(BM_JsonParseOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
