@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+// A value handed to a statement. Text is bound as a parameter, never spliced into the SQL.
+using StoreParam = std::variant<std::string_view, std::int64_t, double>;
+// Stands for a blob, which only a hand-edited file holds.
+struct StoreBlob {};
+// A value read back; monostate stands for NULL.
+using StoreCell = std::variant<std::monostate, std::int64_t, double, std::string, StoreBlob>;
+
+// The one SQLite connection behind the save store and the stored settings. It owns the file
+// layout: both tables and every statement that touches them, prepared once and reused.
+//
+// Each statement runs in autocommit mode, so a write is committed when Execute returns. The
+// journal is write-ahead with synchronous=NORMAL: a killed process keeps every committed write.
+// A power cut may still drop the last few; synchronous=FULL would stop that at about ten times
+// the cost of a write.
+//
+// A damaged file, found on opening or by a later statement, is renamed to
+// "<name>.corrupt-<timestamp>" together with its -wal and -shm files, reported once on stderr,
+// and replaced by a fresh database. Failures that cannot be repaired that way (an unwritable
+// folder, a full disk) throw std::runtime_error naming the file.
+//
+// fork(): a connection belongs to the process that opened it. A child must open its own after
+// fork() and must not use the parent's; doing so throws std::logic_error, and destroying the
+// parent's copy in the child leaves the file alone.
+class StoreDatabase {
+public:
+    enum class Statement {
+        SaveGet,
+        SaveHas,
+        SavePut,
+        SaveDelete,
+        SaveDeleteAll,
+        SettingGet,
+        SettingHas,
+        SettingPut,
+        SettingDelete,
+        SettingDeleteAll,
+        Count
+    };
+
+    static std::unique_ptr<StoreDatabase> Open(const std::filesystem::path& file);
+    static std::unique_ptr<StoreDatabase> OpenInMemory();
+    ~StoreDatabase();
+    StoreDatabase(const StoreDatabase&) = delete;
+    StoreDatabase& operator=(const StoreDatabase&) = delete;
+
+    // Runs one statement with the given parameters (?1, ?2, ...) and returns the first column of
+    // its first row, or nothing when it yields no row. Safe to call from several threads.
+    std::optional<StoreCell> Execute(Statement statement, std::initializer_list<StoreParam> params);
+
+    // Empty for an in-memory database.
+    const std::filesystem::path& Path() const { return path_; }
+    // Where the last damaged file was moved, if that happened while this database was open.
+    std::optional<std::filesystem::path> MovedAside() const;
+
+private:
+    enum class Opened { Ok, Damaged, Failed };
+
+    StoreDatabase(std::filesystem::path path, bool inMemory);
+    void OpenOrRecover();
+    Opened TryOpen(std::string& error);
+    int TryExecute(Statement statement, std::initializer_list<StoreParam> params,
+                   std::optional<StoreCell>& result, std::string& error);
+    void SetAside();
+    void Close();
+    [[noreturn]] void Fail(const std::string& detail) const;
+
+    std::filesystem::path path_;
+    bool inMemory_ = false;
+    long ownerProcess_ = 0;
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+    std::optional<std::filesystem::path> movedAside_;
+    mutable std::mutex mutex_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,48 @@
+#include "engine/persist/Stores.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+namespace Engine {
+
+Stores::Stores(std::unique_ptr<StoreDatabase> db) : db_(std::move(db)), save_(*db_), settings_(*db_) {}
+
+std::unique_ptr<Stores> Stores::Open(const std::filesystem::path& file) {
+    return std::make_unique<Stores>(StoreDatabase::Open(file));
+}
+
+std::unique_ptr<Stores> Stores::OpenInFolder(const std::filesystem::path& dataDir) {
+    return Open(dataDir / FileName());
+}
+
+std::unique_ptr<Stores> Stores::OpenInMemory() {
+    return std::make_unique<Stores>(StoreDatabase::OpenInMemory());
+}
+
+std::filesystem::path Stores::DefaultDataDir() {
+    // A relative XDG_DATA_HOME is invalid and ignored, as the convention asks.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        std::filesystem::path dir(xdg);
+        if (dir.is_absolute()) return dir / "thumbduel";
+    }
+    std::filesystem::path home;
+    if (const char* env = std::getenv("HOME"); env && *env) {
+        home = env;
+    } else {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && *found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.empty())
+        throw std::runtime_error("thumbduel: no home folder for the save file; set HOME or XDG_DATA_HOME");
+    return home / ".local" / "share" / "thumbduel";
+}
+
+}  // namespace Engine
