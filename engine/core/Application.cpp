@@ -217,6 +217,7 @@ void Application::Step(float dt) {
     deltaTime_ = gameDt;
     time_ += gameDt;
 
+    EachService([](Service& s) { s.PollEvents(); });
     input_->BeginFrame(frameCount_);
     EachService([](Service& s) { s.BeginFrame(); });
     if (scene_) scene_->RunStart();

@@ -13,6 +13,8 @@ class Scene;
 class Service {
 public:
     virtual ~Service() = default;
+    // Before input is read: window and device events go to the input here.
+    virtual void PollEvents() {}
     virtual void BeginFrame() {}
     // After the behaviours' FixedUpdate, once per fixed step.
     virtual void FixedStep(float /*dt*/) {}

@@ -4,7 +4,9 @@
 namespace Engine {
 
 // Euler angles are in degrees and applied z first, then x, then y (yaw last), all about the
-// parent's fixed axes; EulerAngles() returns each angle in [0, 360).
+// parent's fixed axes; EulerAngles() returns each angle in [0, 360), with x in [0, 90] or
+// [270, 360). At a pitch of exactly ±90° yaw and roll turn about the same axis, so EulerAngles()
+// then reports the whole turn as yaw and z = 0.
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
     constexpr Quaternion() = default;

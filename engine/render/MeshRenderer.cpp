@@ -1,0 +1,19 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/data/Register.h"
+
+namespace Engine {
+
+ENGINE_REGISTER_ENUM(Engine::PrimitiveType, {"Box", PrimitiveType::Box}, {"Sphere", PrimitiveType::Sphere},
+                     {"Capsule", PrimitiveType::Capsule}, {"Cylinder", PrimitiveType::Cylinder},
+                     {"Plane", PrimitiveType::Plane}, {"Quad", PrimitiveType::Quad});
+ENGINE_REGISTER_COMPONENT(Engine::MeshRenderer, Engine::Behaviour)
+    .Field("mesh", &MeshRenderer::mesh)
+    .Field("color", &MeshRenderer::color)
+    .Field("unlit", &MeshRenderer::unlit);
+ENGINE_REGISTER_COMPONENT(Engine::Light, Engine::Behaviour)
+    .Field("color", &Light::color)
+    .Field("intensity", &Light::intensity)
+    .Field("ambient", &Light::ambient);
+
+}  // namespace Engine

@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/render/Mesh.h"
+
+namespace Engine {
+
+// Draws one primitive with the object's transform in a flat colour, lit by the scene's light.
+class MeshRenderer : public Behaviour {
+public:
+    PrimitiveType mesh = PrimitiveType::Box;
+    Color color = Color::White();
+    // Drawn without lighting (for markers and backgrounds).
+    bool unlit = false;
+};
+
+// The scene's directional light: shines along its transform's forward axis.
+class Light : public Behaviour {
+public:
+    Color color = Color::White();
+    float intensity = 1.0f;
+    Color ambient{0.35f, 0.35f, 0.4f, 1};
+};
+
+}  // namespace Engine
