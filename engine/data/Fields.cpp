@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include "engine/data/AssetDatabase.h"
 
@@ -66,6 +68,56 @@ void FieldTraits<Color>::Read(const nlohmann::json& j, Color& col, LoadContext& 
         return;
     }
     detail::ReadFloats(j, &col.r, 4, c, "[r, g, b, a]");
+}
+
+namespace {
+float ReadTangent(const nlohmann::json& j, LoadContext& c) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s == "inf") return std::numeric_limits<float>::infinity();
+        if (s == "-inf") return -std::numeric_limits<float>::infinity();
+    }
+    return detail::ReadFloat(j, c);
+}
+}  // namespace
+
+void FieldTraits<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& out, LoadContext& c) {
+    const nlohmann::json* keys = &j;
+    if (j.is_object()) {
+        if (!j.contains("keys")) c.Fail("a curve needs \"keys\"");
+        keys = &j["keys"];
+    }
+    std::optional<LoadContext::Scope> scope;
+    if (j.is_object()) scope.emplace(c, "keys");
+    if (!keys->is_array()) c.Fail("expected a list of keys, got " + JsonTypeName(*keys));
+    std::vector<Keyframe> frames;
+    for (size_t i = 0; i < keys->size(); ++i) {
+        LoadContext::Scope si(c, i);
+        const auto& k = (*keys)[i];
+        Keyframe f;
+        if (k.is_array()) {
+            if (k.size() != 2 && k.size() != 4) c.Fail("a key is [time, value] or [time, value, inTangent, outTangent]");
+            f.time = detail::ReadFloat(k[0], c);
+            f.value = detail::ReadFloat(k[1], c);
+            if (k.size() == 4) {
+                f.inTangent = ReadTangent(k[2], c);
+                f.outTangent = ReadTangent(k[3], c);
+            }
+        } else if (k.is_object()) {
+            for (auto it = k.begin(); it != k.end(); ++it) {
+                LoadContext::Scope sk(c, it.key());
+                if (it.key() == "time") f.time = detail::ReadFloat(it.value(), c);
+                else if (it.key() == "value") f.value = detail::ReadFloat(it.value(), c);
+                else if (it.key() == "inTangent") f.inTangent = ReadTangent(it.value(), c);
+                else if (it.key() == "outTangent") f.outTangent = ReadTangent(it.value(), c);
+                else c.Fail("unknown field '" + it.key() + "' of a key");
+            }
+        } else {
+            c.Fail("expected a key, got " + JsonTypeName(k));
+        }
+        frames.push_back(f);
+    }
+    out.SetKeys(std::move(frames));
 }
 
 void FieldTraits<EventList>::Read(const nlohmann::json& j, EventList& out, LoadContext& c) {

@@ -11,6 +11,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registry.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
@@ -213,6 +214,14 @@ struct FieldTraits<EventList> {
             if (Object* a = call.argument.object.Get()) call.argument.object = c.Remap(a);
         }
     }
+};
+
+// {"keys": [{"time", "value", "inTangent", "outTangent"}, ...]} or a list of keys; a key may
+// also be [time, value] or [time, value, inTangent, outTangent]; "inf" marks a step tangent.
+template <>
+struct FieldTraits<AnimationCurve> {
+    static void Read(const nlohmann::json& j, AnimationCurve& out, LoadContext& c);
+    static void Remap(AnimationCurve&, CloneContext&) {}
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/Fields.h"
 #include "tests/engine/core/Recorder.h"
 #include "tests/engine/core/TestComponents.h"
 #include "tests/support/EngineTest.h"
@@ -245,6 +246,44 @@ TEST_F(Loader, CloningAnUnregisteredComponentFailsClearlyAndLeavesNothingBehind)
         EXPECT_NE(std::string(e.what()).find("of 'thing': its type is not registered"), std::string::npos) << e.what();
     }
     EXPECT_EQ(scene().ObjectCount(), before);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
+
+namespace Engine::Testing {
+namespace {
+
+TEST(CurveField, KeysReadInEveryFormAndBadKeysNameTheirPlace) {
+    struct Case {
+        const char* json;
+        float at;
+        float expected;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {R"({"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 2}]})", 0.5f, 1.0f, nullptr},
+        {R"([[0, 0, 0, 0], [1, 1, 0, 0]])", 0.5f, 0.5f, nullptr},
+        {R"([[0, 3, 0, "inf"], [1, 5, 0, 0]])", 0.5f, 3.0f, nullptr},
+        {R"([[0, 1]])", 7.0f, 1.0f, nullptr},
+        {R"({"keys": [{"time": 0, "valu": 1}]})", 0, 0, "f: /keys/0/valu: unknown field 'valu' of a key"},
+        {R"([[0]])", 0, 0, "f: /0: a key is [time, value] or [time, value, inTangent, outTangent]"},
+        {R"(5)", 0, 0, "f: /: expected a list of keys, got a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        LoadContext ctx;
+        ctx.file = "f";
+        AnimationCurve curve;
+        try {
+            FieldTraits<AnimationCurve>::Read(nlohmann::json::parse(c.json), curve, ctx);
+            ASSERT_EQ(c.error, nullptr);
+            EXPECT_NEAR(curve.Evaluate(c.at), c.expected, 1e-5f);
+        } catch (const LoadError& e) {
+            ASSERT_NE(c.error, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
 }
 
 }  // namespace
