@@ -1,46 +1,51 @@
-#include <CLI/CLI.hpp>
+#include <SDL2/SDL.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
-#include "engine/core/Application.h"
+#include "app/Session.h"
 
-// Until the duel level ships, the game runs an empty level headless.
 int main(int argc, char** argv) {
-    CLI::App cli{"Thumb Duel"};
-    bool headless = false;
-    int frames = 0;
-    float seconds = 2.0f;
-    float dt = 1.0f / 60.0f;
-    std::string dataDir;
-    cli.add_flag("--headless", headless, "run without a window or audio device");
-    cli.add_option("--frames", frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", dt, "fixed frame step in seconds")->check(CLI::PositiveNumber);
-    cli.add_option("--data-dir", dataDir, "where the save files live");
+    Game::SessionOptions o;
+    CLI::App cli{"Thumb Duel — drag the joystick, pin the opponent's thumb."};
+    cli.add_flag("--headless", o.headless, "run without a window or audio device");
+    cli.add_option("--seconds", o.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--dt", o.dt, "fixed frame step in seconds (default: real time with a window, 1/60 headless)")
+        ->check(CLI::Range(0.0001, 1.0));
+    cli.add_option("--data-dir", o.dataDir, "folder for the save files");
+    cli.add_option("--seed", o.seed, "seed of the shared random generator");
+    cli.add_option("--autoplay", o.autoplay, "let a bot play: win, lose or idle")
+        ->check(CLI::IsMember({"win", "lose", "idle"}));
+    cli.add_option("--levels", o.levels, "stop after this many levels have ended")->check(CLI::PositiveNumber);
+    cli.add_option("--trace", o.trace, "write one JSON object per event to FILE (- for stdout)");
+    auto* shot = cli.add_option("--screenshot", o.screenshot, "save a frame to this PNG file and exit");
+    cli.add_option("--screenshot-at", o.screenshotAt, "game time of the screenshot in seconds")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(shot);
     try {
         cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        int code = cli.exit(e);
-        return e.get_exit_code() == 0 ? code : 2;
+        cli.exit(e);
+        return 2;
     }
+    if (!o.screenshot.empty() && o.headless) {
+        std::cerr << "thumbduel: --screenshot needs drawing; leave out --headless (it works without a display)\n";
+        return 2;
+    }
+    // Screenshots work on machines without a display through the offscreen video driver.
+    if (!o.screenshot.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (o.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     try {
-        Engine::ApplicationOptions options;
-        options.headless = true;
-        options.dataDir = dataDir;
-        Engine::Application app(options);
-        app.CreateScene("Empty");
-        if (frames > 0) {
-            app.StepFrames(frames, dt);
-        } else {
-            app.RunFor(seconds, dt);
-        }
-        app.Quit();
-        std::printf("thumbduel: the duel level is not built yet; ran an empty level headless for %d frames (%.2f s).\n",
-                    app.FrameCount(), app.Time());
+        return Game::RunSession(o);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "thumbduel: %s\n", e.what());
+        std::cerr << "thumbduel: " << e.what() << "\n";
         return 1;
     }
-    return 0;
 }

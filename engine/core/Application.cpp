@@ -186,7 +186,9 @@ Scene& Application::CreateScene(const std::string& name) {
     }
     scene_ = std::make_unique<Scene>(name);
     EachService([&](Service& s) { s.SceneLoaded(*scene_); });
-    ++scenesLoaded_;
+    if (++scenesLoaded_ == 1)
+        for (auto& hook : LaunchHooks()) hook(*this);
+    SceneLoaded.Invoke(*scene_);
     return *scene_;
 }
 
@@ -205,6 +207,7 @@ void Application::DoLoad(int buildIndex, const std::string& name, const std::str
     scene_->Attach(staged.roots);
     if (++scenesLoaded_ == 1)
         for (auto& hook : LaunchHooks()) hook(*this);
+    SceneLoaded.Invoke(*scene_);
 }
 
 void Application::Step(float dt) {

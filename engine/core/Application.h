@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
 #include "engine/math/Vector.h"
@@ -115,6 +116,9 @@ public:
     // Raises the quit hooks once; the loop owner stops afterwards.
     void Quit();
     bool QuitRequested() const { return quitRequested_; }
+
+    // Raised after every scene load, once the new scene's objects have woken up.
+    Event<Scene&> SceneLoaded;
 
     // Code that runs once per launch, right after the first scene has loaded.
     static void AddLaunchHook(std::function<void(Application&)> hook);

@@ -1,0 +1,65 @@
+#include "app/Session.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/core/Application.h"
+#include "engine/math/Random.h"
+#include "engine/render/Renderer.h"
+
+namespace Game {
+
+namespace {
+constexpr float kDefaultHeadlessSeconds = 20.0f;
+
+void LoadFirstScene(Engine::Application& app) {
+    if (app.SceneCount() > 0) {
+        app.LoadSceneNow(0);
+    } else {
+        app.CreateScene("Empty");
+    }
+}
+}  // namespace
+
+int RunSession(const SessionOptions& o) {
+    Engine::ApplicationOptions ao;
+    ao.headless = o.headless;
+    ao.dataDir = o.dataDir;
+    Engine::Application app(ao);
+    if (o.seed) Engine::Random::InitState(*o.seed);
+    LoadFirstScene(app);
+
+    const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();
+    const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
+    float seconds = o.seconds;
+    if (seconds < 0 && o.headless && o.frames == 0) seconds = kDefaultHeadlessSeconds;
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    int exitCode = 0;
+    while (!app.QuitRequested()) {
+        float step = dt;
+        if (!fixedStep) {
+            uint64_t now = SDL_GetPerformanceCounter();
+            step = static_cast<float>((now - last) / freq);
+            last = now;
+            if (step > 0.1f) step = 0.1f;
+        }
+        app.Step(step);
+        if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
+            std::string error;
+            if (!app.Get<Engine::Renderer>().SaveScreenshot(o.screenshot, &error)) {
+                std::cerr << "thumbduel: " << error << "\n";
+                exitCode = 1;
+            }
+            break;
+        }
+        if (o.frames > 0 && app.FrameCount() >= o.frames) break;
+        if (seconds >= 0 && app.Time() + 1e-6 >= seconds) break;
+    }
+    app.Quit();
+    return exitCode;
+}
+
+}  // namespace Game

@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace Game {
+
+struct SessionOptions {
+    bool headless = false;
+    float seconds = -1;  // < 0: until the window closes (headless: a default length)
+    int frames = 0;
+    float dt = 0;  // 0: real time with a window, 1/60 headless
+    std::string dataDir;
+    std::optional<unsigned> seed;
+    std::string autoplay;
+    int levels = 0;
+    std::string trace;
+    std::string screenshot;
+    float screenshotAt = 0;
+};
+
+// Runs the game until one of the stop conditions is met; returns the process exit code.
+int RunSession(const SessionOptions& options);
+
+}  // namespace Game
