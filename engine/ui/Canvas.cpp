@@ -1,0 +1,138 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/data/Register.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+namespace {
+Canvas* ParentCanvas(const Canvas& c) {
+    SceneObject* parent = c.GameObject().ParentObject();
+    return parent ? parent->GetComponentInParent<Canvas>(true) : nullptr;
+}
+
+void CollectGraphics(const SceneObject& o, const Canvas& owner, std::vector<Graphic*>& out) {
+    if (!o.ActiveInHierarchy()) return;
+    if (&o != &owner.GameObject())
+        if (auto* nested = o.GetComponent<Canvas>(); nested && (!nested->Enabled() || nested->overrideSorting)) return;
+    for (auto& comp : o.Components())
+        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
+    for (Transform* child : o.GetTransform().Children()) CollectGraphics(child->GameObject(), owner, out);
+}
+
+bool Near(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-8f; }
+}  // namespace
+
+RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+
+float Canvas::EffectiveScaleFactor() const {
+    if (referenceResolution.x > 0 && referenceResolution.y > 0 && Application::HasCurrent()) {
+        const auto& app = Application::Current();
+        if (app.ScreenWidth() > 0 && app.ScreenHeight() > 0) {
+            // Blending in log space keeps the two extremes symmetric: a screen twice as wide and
+            // half as high as the reference gives 1 at an even match.
+            float byWidth = std::log2(app.ScreenWidth() / referenceResolution.x);
+            float byHeight = std::log2(app.ScreenHeight() / referenceResolution.y);
+            return std::exp2(Mathf::Lerp(byWidth, byHeight, matchWidthOrHeight));
+        }
+    }
+    return scaleFactor > 0 ? scaleFactor : 1.0f;
+}
+
+bool Canvas::IsRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+
+Canvas* Canvas::RootCanvas() const {
+    const Canvas* c = this;
+    while (Canvas* up = ParentCanvas(*c)) c = up;
+    return const_cast<Canvas*>(c);
+}
+
+const Canvas* Canvas::SortingCanvas() const {
+    const Canvas* c = this;
+    while (!c->overrideSorting)
+        if (Canvas* up = ParentCanvas(*c)) {
+            c = up;
+        } else {
+            break;
+        }
+    return c;
+}
+
+bool Canvas::IsShown() const {
+    for (const Canvas* c = this; c; c = ParentCanvas(*c))
+        if (!c->IsActiveAndEnabled()) return false;
+    return true;
+}
+
+bool Canvas::IsScreenSpace() const { return RootCanvas()->renderMode == CanvasRenderMode::ScreenSpaceOverlay; }
+
+Camera* Canvas::EventCamera() const {
+    if (IsScreenSpace()) return nullptr;
+    if (Camera* c = RootCanvas()->worldCamera.Get()) return c;
+    return Camera::Main();
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
+    std::vector<Graphic*> out;
+    CollectGraphics(GameObject(), *this, out);
+    return out;
+}
+
+void Canvas::FollowScreen() {
+    if (following_ || renderMode != CanvasRenderMode::ScreenSpaceOverlay || !Application::HasCurrent()) return;
+    RectTransform* rt = GetRectTransform();
+    if (!rt || rt->ParentRect()) return;
+    following_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{following_};
+
+    const auto& app = Application::Current();
+    Vector2 screen{static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())};
+    float s = EffectiveScaleFactor();
+    Vector2 size = screen / s;
+    Vector3 parentScale = rt->Parent() ? rt->Parent()->LossyScale() : Vector3::One();
+    auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
+    Vector3 localScale{divide(s, parentScale.x), divide(s, parentScale.y), divide(s, parentScale.z)};
+    if (rt->OwnSize() != size || !Near(rt->LocalScale(), localScale)) {
+        rt->ReconcileTree();
+        rt->sizeDelta_ = size;
+        rt->anchorMin_ = rt->anchorMax_ = Vector2{};
+        rt->SetLocalScale(localScale);
+        rt->PlaceTree();
+    }
+    Vector3 corner{rt->pivot_.x * screen.x, rt->pivot_.y * screen.y, 0};
+    if (!Near(rt->Position(), corner)) rt->SetPosition(corner);
+    if (std::fabs(Quaternion::Dot(rt->Rotation(), Quaternion::Identity())) < 0.999999f)
+        rt->SetRotation(Quaternion::Identity());
+    rt->Reconcile();
+}
+
+void Canvas::UpdateLayout() {
+    FollowScreen();
+    if (RectTransform* rt = GetRectTransform()) rt->ReconcileTree();
+}
+
+void Canvas::Awake() { UpdateLayout(); }
+
+ENGINE_REGISTER_ENUM(CanvasRenderMode, {"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
+                     {"WorldSpace", CanvasRenderMode::WorldSpace});
+
+ENGINE_REGISTER_COMPONENT(Canvas, Behaviour)
+    .Field("renderMode", &Canvas::renderMode)
+    .Field("sortingOrder", &Canvas::sortingOrder)
+    .Field("overrideSorting", &Canvas::overrideSorting)
+    .Field("scaleFactor", &Canvas::scaleFactor)
+    .Field("referenceResolution", &Canvas::referenceResolution)
+    .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+    .Field("worldCamera", &Canvas::worldCamera);
+
+}  // namespace Engine
