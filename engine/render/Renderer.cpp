@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace Engine {
@@ -272,28 +273,17 @@ void Renderer::DrawFrame() {
     for (auto& o : overlays) o.draw(*this);
 }
 
-namespace {
-// Cameras look along +z of their transform; clip space looks along -z.
-Matrix4x4 ViewMatrix(const Transform& t) {
-    return Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Inverse(Matrix4x4::TRS(t.Position(), t.Rotation(), {1, 1, 1}));
-}
-}  // namespace
-
 void Renderer::DrawScene(Scene& scene) {
-    Color clear{0.55f, 0.75f, 0.95f, 1};
-    Matrix4x4 view, proj;
-    float aspect = height_ > 0 ? float(width_) / float(height_) : 1.0f;
-    proj = Matrix4x4::Perspective(60, aspect, 0.1f, 200);
-    view = Matrix4x4::LookAt({0, 3, -6}, {0, 0, 0});
-    if (SceneObject* cam = scene.FindObject("Main Camera")) view = ViewMatrix(cam->GetTransform());
-
-    glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(gl_->lit);
+    // Cameras that draw into render textures are left out until textures live on the GPU.
+    std::vector<Camera*> cameras;
+    for (Camera* c : Camera::AllCameras())
+        if (c->IsActiveAndEnabled() && !c->targetTexture) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cameras.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     Vector3 lightDir{0.3f, -1, 0.5f};
     Color lightColor = Color::White(), ambient{0.35f, 0.35f, 0.4f, 1};
     if (Light* light = scene.FindFirst<Light>()) {
@@ -302,24 +292,38 @@ void Renderer::DrawScene(Scene& scene) {
         ambient = light->ambient;
     }
     lightDir = lightDir.Normalized();
-    glUniform3f(glGetUniformLocation(gl_->lit, "uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(glGetUniformLocation(gl_->lit, "uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(glGetUniformLocation(gl_->lit, "uAmbient"), ambient.r, ambient.g, ambient.b);
-    GLint mvpLoc = glGetUniformLocation(gl_->lit, "uMvp"), modelLoc = glGetUniformLocation(gl_->lit, "uModel");
-    GLint colorLoc = glGetUniformLocation(gl_->lit, "uColor"), unlitLoc = glGetUniformLocation(gl_->lit, "uUnlit");
-    Matrix4x4 viewProj = proj * view;
-    for (MeshRenderer* r : scene.FindAll<MeshRenderer>()) {
-        if (!r->Enabled()) continue;
-        const Transform& t = r->GetTransform();
-        Matrix4x4 model = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale());
-        Matrix4x4 mvp = viewProj * model;
-        glUniformMatrix4fv(mvpLoc, 1, GL_FALSE, mvp.m);
-        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, model.m);
-        glUniform4f(colorLoc, r->color.r, r->color.g, r->color.b, r->color.a);
-        glUniform1i(unlitLoc, r->unlit ? 1 : 0);
-        auto& m = gl_->meshes[static_cast<int>(r->mesh)];
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+    auto renderers = scene.FindAll<MeshRenderer>();
+    for (Camera* cam : cameras) {
+        if (cam->clearFlags != CameraClearFlags::Nothing) {
+            Color clear = cam->backgroundColor;
+            glClearColor(clear.r, clear.g, clear.b, 1);
+            glClear(cam->clearFlags == CameraClearFlags::Depth ? GL_DEPTH_BUFFER_BIT
+                                                                 : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(gl_->lit);
+        glUniform3f(glGetUniformLocation(gl_->lit, "uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(glGetUniformLocation(gl_->lit, "uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(glGetUniformLocation(gl_->lit, "uAmbient"), ambient.r, ambient.g, ambient.b);
+        GLint mvpLoc = glGetUniformLocation(gl_->lit, "uMvp"), modelLoc = glGetUniformLocation(gl_->lit, "uModel");
+        GLint colorLoc = glGetUniformLocation(gl_->lit, "uColor"), unlitLoc = glGetUniformLocation(gl_->lit, "uUnlit");
+        Matrix4x4 viewProj = cam->ProjectionMatrix() * cam->WorldToCameraMatrix();
+        for (MeshRenderer* r : renderers) {
+            if (!r->Enabled() || !cam->SeesLayer(r->GameObject().Layer())) continue;
+            const Transform& t = r->GetTransform();
+            Matrix4x4 model = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale());
+            Matrix4x4 mvp = viewProj * model;
+            glUniformMatrix4fv(mvpLoc, 1, GL_FALSE, mvp.m);
+            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, model.m);
+            glUniform4f(colorLoc, r->color.r, r->color.g, r->color.b, r->color.a);
+            glUniform1i(unlitLoc, r->unlit ? 1 : 0);
+            auto& m = gl_->meshes[static_cast<int>(r->mesh)];
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        }
     }
     glBindVertexArray(0);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/EngineTest.h"
@@ -33,6 +34,7 @@ TEST_F(Rendering, ALitBoxInFrontOfTheCameraShowsInTheScreenshot) {
     NewScene();
     SceneObject* cam = Make("Main Camera");
     cam->GetTransform().SetPosition({0, 0, -5});
+    cam->AddComponent<Camera>()->backgroundColor = Color(0.2f, 0.4f, 0.9f, 1);
     SceneObject* box = Make("box");
     auto* mr = box->AddComponent<MeshRenderer>();
     mr->color = Color::Red();

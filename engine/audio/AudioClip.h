@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data/AssetDatabase.h"
+
+namespace Engine {
+
+// Sound data in memory: interleaved samples from -1 to 1, mono or stereo. Loaded from WAV files
+// (PCM of 8, 16, 24 or 32 bits, or 32/64-bit float) or made by a SynthClip.
+class AudioClip : public Asset {
+public:
+    int Channels() const { return channels_; }
+    // Sample frames per second.
+    int Frequency() const { return frequency_; }
+    // Frames: one sample per channel.
+    int64_t SampleCount() const { return channels_ ? static_cast<int64_t>(samples_.size()) / channels_ : 0; }
+    float Length() const { return frequency_ ? static_cast<float>(SampleCount()) / static_cast<float>(frequency_) : 0.0f; }
+    const std::vector<float>& Samples() const { return samples_; }
+
+    // Replaces the sound; throws std::invalid_argument for a channel count other than 1 or 2,
+    // a frequency of 0 or less, or a sample count that does not fit the channels.
+    void SetData(std::vector<float> interleaved, int channels, int frequency);
+    static std::unique_ptr<AudioClip> Create(const std::string& name, std::vector<float> interleaved, int channels,
+                                             int frequency);
+
+    // Decodes a RIFF/WAVE file; throws LoadError("<name>: <what>") when it cannot.
+    static std::unique_ptr<AudioClip> FromWav(const std::vector<uint8_t>& bytes, const std::string& name);
+    static std::unique_ptr<AudioClip> LoadWav(const std::filesystem::path& file, const std::string& name);
+
+private:
+    std::vector<float> samples_;
+    int channels_ = 1;
+    int frequency_ = 44100;
+};
+
+}  // namespace Engine

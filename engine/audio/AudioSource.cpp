@@ -1,0 +1,98 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Application.h"
+#include "engine/data/Register.h"
+
+namespace Engine {
+
+namespace {
+AudioEngine& Mixer() { return Application::Current().Get<AudioEngine>(); }
+}  // namespace
+
+void AudioSource::SetClip(AudioClip* clip) {
+    if (clip_.Get() == clip) return;
+    if (voice_) Mixer().Stop(voice_);
+    clip_ = clip;
+}
+
+void AudioSource::SetVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+
+void AudioSource::SetPitch(float pitch) { pitch_ = std::max(pitch, 0.0f); }
+
+void AudioSource::Play() {
+    if (!IsActiveAndEnabled() || !clip_) return;
+    AudioEngine& mixer = Mixer();
+    if (voice_) mixer.Stop(voice_);
+    if (paused_) mixer.PauseSource(*this, false);
+    paused_ = false;
+    voice_ = mixer.Start(this, *clip_, false, 1);
+}
+
+void AudioSource::Stop() {
+    paused_ = false;
+    Mixer().StopSource(*this, true);
+    voice_ = 0;
+}
+
+void AudioSource::Pause() {
+    paused_ = true;
+    Mixer().PauseSource(*this, true);
+}
+
+void AudioSource::UnPause() {
+    paused_ = false;
+    Mixer().PauseSource(*this, false);
+}
+
+void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
+    if (!IsActiveAndEnabled() || !clip) return;
+    Mixer().Start(this, *clip, true, std::max(volumeScale, 0.0f));
+}
+
+bool AudioSource::IsPlaying() const { return voice_ && !paused_ && Mixer().IsPlaying(voice_); }
+
+float AudioSource::Time() const {
+    const AudioEngine::Voice* v = voice_ ? Mixer().Find(voice_) : nullptr;
+    return v && v->clip ? static_cast<float>(v->position / v->clip->Frequency()) : 0.0f;
+}
+
+void AudioSource::SetTime(float seconds) {
+    if (AudioEngine::Voice* v = voice_ ? Mixer().Find(voice_) : nullptr; v && v->clip)
+        v->position = std::max(0.0, static_cast<double>(seconds) * v->clip->Frequency());
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake_ && clip_) Play();
+}
+
+void AudioSource::OnDisable() {
+    if (Application::HasCurrent()) Stop();
+}
+
+ENGINE_REGISTER_COMPONENT(Engine::AudioSource, Engine::Behaviour)
+    .Property<Ref<AudioClip>>(
+        "clip", [](AudioSource& s, const Ref<AudioClip>& c) { s.SetClip(c.Get()); },
+        [](const AudioSource& s) { return Ref<AudioClip>(s.Clip()); })
+    .Property<float>(
+        "volume", [](AudioSource& s, const float& v) { s.SetVolume(v); }, [](const AudioSource& s) { return s.Volume(); })
+    .Property<float>(
+        "pitch", [](AudioSource& s, const float& v) { s.SetPitch(v); }, [](const AudioSource& s) { return s.Pitch(); })
+    .Property<bool>(
+        "loop", [](AudioSource& s, const bool& v) { s.SetLoop(v); }, [](const AudioSource& s) { return s.Loop(); })
+    .Property<bool>(
+        "playOnAwake", [](AudioSource& s, const bool& v) { s.SetPlayOnAwake(v); },
+        [](const AudioSource& s) { return s.PlayOnAwake(); })
+    .Property<bool>(
+        "mute", [](AudioSource& s, const bool& v) { s.SetMute(v); }, [](const AudioSource& s) { return s.Mute(); })
+    .Operation("Play", &AudioSource::Play)
+    .Operation("Stop", &AudioSource::Stop)
+    .Operation("Pause", &AudioSource::Pause)
+    .Operation("UnPause", &AudioSource::UnPause)
+    .Operation("PlayOneShot", Argument::Kind::Object, [](AudioSource& s, const Argument& a) {
+        s.PlayOneShot(dynamic_cast<AudioClip*>(a.object.Get()));
+    });
+
+}  // namespace Engine
