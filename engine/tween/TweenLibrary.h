@@ -1,0 +1,203 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Service.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/tween/Tweens.h"
+
+namespace Engine {
+
+class Transform;
+
+namespace detail {
+
+enum class TweenKind : uint8_t {
+    Call,  // no value: delayed calls
+    Float,
+    Vector,  // 2 to 4 floats through wrapped accessors
+    Alpha,
+    Move,
+    LocalMove,
+    Rotate,  // shortest way, world
+    LocalRotate,
+    RotateEuler,  // beyond 360, world
+    LocalRotateEuler,
+    Scale,
+    PunchScale,
+    PunchPosition,
+    PunchRotation,
+    Shake,
+    Jump,
+    LocalJump,
+    BlendableLocalMove,
+    BlendableMove,
+};
+
+struct TweenCallback {
+    std::unique_ptr<std::function<void()>> f;  // boxed: the list may grow while one of them runs
+    const void* owner;
+    bool removed;
+};
+using TweenCallbacks = std::vector<TweenCallback>;
+
+// The part of a pooled tween that every step reads: for a float tween a step touches these two
+// cache lines and nothing else.
+struct alignas(64) TweenCore {
+    uint32_t generation = 0;  // unique per tween over the library's life; handles compare it
+    uint32_t index = 0;
+    uint32_t listSerial = 0;
+    uint32_t version = 0;  // bumped by every control call, so a step can tell a callback changed it
+    double position = 0;   // within the current loop
+    float duration = 0;
+    float delay = 0;
+    float delayElapsed = 0;
+    int loops = 1;
+    int completedLoops = 0;
+    bool alive = false;
+    bool playing = false;
+    bool backwards = false;
+    bool complete = false;
+    bool captured = false;  // start values read
+    bool startRan = false;  // OnStart ran for this run
+    bool delayDone = true;
+    bool playPending = false;  // OnPlay due at the next step
+    bool ignoreTimeScale = false;
+    bool autoKill = true;
+    bool hasLinks = false;         // tied to an object's life
+    bool updateCallbacks = false;  // OnUpdate was given
+    TweenKind kind = TweenKind::Call;
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
+    UpdateTiming timing = UpdateTiming::Normal;
+    std::array<float, 4> start{}, change{};
+    std::function<void(float)> setFloat;
+};
+static_assert(sizeof(TweenCore) == 128);
+
+// The rest of a pooled tween.
+struct TweenCold {
+    Transform* transform = nullptr;
+    std::array<float, 4> end{};
+    float easeA = Eases::kDefault, easeB = Eases::kDefault;
+    bool relative = false;
+    bool snapping = false;
+    bool fadeOut = true;
+    uint8_t dims = 1;
+    int vibrato = 0;
+    int jumps = 0;
+    float elasticity = 1;
+    float power = 0;
+    float randomness = 0;
+    uint32_t seed = 0;
+    int id = 0;
+    const void* target = nullptr;
+    Ref<const Object> link;        // the driven transform
+    Ref<const Object> targetLink;  // the object given to SetTarget
+    std::function<float()> getFloat;
+    std::function<void(float*)> getValue;
+    std::function<void(const float*)> setValue;
+    AnimationCurve curve;
+    TweenCallbacks onStart, onPlay, onUpdate, onStepComplete, onComplete, onRewind, onKill;
+};
+
+}  // namespace detail
+
+// The per-application tween service. Tweens live in a pool of fixed chunks (addresses never move,
+// so callbacks may create tweens while others step); a killed tween's slot goes back to a free
+// list. Each update timing keeps its tweens in creation order, so of two tweens on one property
+// the later one wins.
+class TweenLibrary : public Service {
+public:
+    explicit TweenLibrary(Application& app);
+    ~TweenLibrary() override;
+
+    void FixedStep(float dt) override;
+    void AfterRoutines() override;
+    void AfterLateUpdate() override;
+    void SceneLoaded(Scene&) override;
+
+    TweenDefaults& Defaults() { return defaults_; }
+    Application& App() { return app_; }
+
+    // Creation: a fresh core with the defaults applied, and its handle.
+    detail::TweenCore& Create(detail::TweenKind kind, float duration, TweenHandle& handle);
+    void Link(detail::TweenCore& c, Transform& t);
+
+    void Step(UpdateTiming timing, float scaledDt, float unscaledDt);
+    int KillAll(bool complete);
+    int KillWhere(const std::function<bool(const detail::TweenCold&)>& match, bool complete);
+    int CompleteWhere(const std::function<bool(const detail::TweenCold&)>& match);
+    bool AnyWhere(const std::function<bool(const detail::TweenCore&, const detail::TweenCold&)>& match);
+    void Clear();
+    int ActiveCount() const { return live_; }
+    int PlayingCount();
+
+    // Handle support.
+    static TweenLibrary* Find(uint32_t serial);
+    detail::TweenCore* Resolve(const TweenHandle& h);
+    void SetTiming(detail::TweenCore& c, UpdateTiming timing);
+    void Capture(detail::TweenCore& c);
+    void Apply(detail::TweenCore& c);
+    void Play(detail::TweenCore& c);
+    void Restart(detail::TweenCore& c, bool includeDelay);
+    void Rewind(detail::TweenCore& c, bool includeDelay);
+    void Goto(detail::TweenCore& c, double time, bool andPlay);
+    void Complete(detail::TweenCore& c);
+    void Kill(detail::TweenCore& c, bool runCallbacks);
+    void From(detail::TweenCore& c);
+    void AddCallback(detail::TweenCore& c, detail::TweenCallbacks detail::TweenCold::*list,
+                     std::function<void()> f, const void* owner);
+    detail::TweenCold& Cold(const detail::TweenCore& c) { return ColdAt(c.index); }
+    uint32_t NextSeed();
+    void RemoveCallbacks(detail::TweenCore& c, const void* owner);
+
+private:
+    static constexpr uint32_t kChunkBits = 10;
+    static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+    struct Entry {
+        uint32_t index;
+        uint32_t serial;
+    };
+    struct Busy;
+
+    detail::TweenCore& At(uint32_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    const detail::TweenCore& At(uint32_t index) const {
+        return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
+    }
+    void Enlist(detail::TweenCore& c, uint32_t index);
+    // One step of one tween. Returns false once a callback has killed or redirected it.
+    void Advance(detail::TweenCore& c, float dt);
+    void Finish(detail::TweenCore& c, bool stepComplete);
+    void Compact(int list);
+    bool Fire(detail::TweenCore& c, detail::TweenCallbacks detail::TweenCold::*list);
+    detail::TweenCold& ColdAt(uint32_t index) { return cold_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    void Release(uint32_t index);
+    void FlushReleases();
+    template <class F>
+    void ForEachLive(F&& f);
+    void ResetCore(uint32_t index);
+
+    Application& app_;
+    uint32_t serial_;
+    TweenDefaults defaults_;
+    std::vector<std::unique_ptr<detail::TweenCore[]>> chunks_;
+    std::vector<std::unique_ptr<detail::TweenCold[]>> cold_;
+    std::vector<uint32_t> free_;
+    std::array<std::vector<Entry>, 4> lists_;
+    std::array<bool, 4> listDirty_{};
+    std::vector<uint32_t> pendingRelease_, releaseBatch_;
+    uint32_t nextListSerial_ = 1;
+    uint32_t nextGeneration_ = 1;
+    uint32_t seeds_ = 0;
+    uint32_t used_ = 0;  // slots ever handed out from the chunks
+    std::array<int, 4> iterating_{};
+    int busy_ = 0;
+    int live_ = 0;
+};
+
+}  // namespace Engine

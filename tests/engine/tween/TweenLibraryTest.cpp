@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "tests/engine/tween/AllocationCounter.h"
+#include "tests/engine/tween/TweenFixture.h"
+
+namespace Engine::Testing {
+namespace {
+
+TEST_F(TweenTest, KillAndCompleteByTarget) {
+    Transform& a = MakeTransform("A");
+    Transform& b = MakeTransform("B");
+    int completes = 0;
+    Tweens::Move(a, {1, 0, 0}, 1);
+    Tweens::Scale(a, 2, 1).OnComplete([&] { ++completes; });
+    TweenHandle onB = Tweens::Move(b, {1, 0, 0}, 1);
+    float gauge = 0;
+    int owner = 0;
+    Tweens::Value(0, 1, 1, [&](float v) { gauge = v; }).SetTarget(&owner);
+    Step(2);
+    EXPECT_TRUE(Tweens::IsTweening(&a));
+    EXPECT_EQ(Tweens::Complete(&a), 2);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(a.LocalScale(), Vector3(2, 2, 2));
+    EXPECT_FALSE(Tweens::IsTweening(&a));
+
+    EXPECT_EQ(Tweens::Kill(&owner), 1);
+    EXPECT_EQ(Tweens::Kill(&a), 0);
+    EXPECT_TRUE(onB.IsActive());
+    Step();
+    EXPECT_EQ(gauge, gauge);  // untouched after the kill
+    EXPECT_EQ(Tweens::Kill(&b, true), 1);
+    EXPECT_EQ(b.Position(), Vector3(1, 0, 0));
+}
+
+TEST_F(TweenTest, KillByIdAndKillAll) {
+    FloatTo(1, 1).SetId(7);
+    FloatTo(1, 1).SetId(7);
+    FloatTo(1, 1).SetId(8);
+    int fired = 0;
+    Tweens::DelayedCall(5, [&] { ++fired; });
+    EXPECT_EQ(Tweens::KillById(7), 2);
+    EXPECT_EQ(Tweens::ActiveCount(), 2);
+    EXPECT_EQ(Tweens::KillAll(true), 2);  // completing a delayed call fires it
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, ADestroyedTargetKillsItsTweensSilently) {
+    SceneObject* o = Make("Doomed");
+    int callbacks = 0;
+    Tweens::Move(o->GetTransform(), {5, 0, 0}, 1).OnUpdate([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
+    struct Gauge : Behaviour {
+        float level = 0;
+    };
+    Gauge* g = o->AddComponent<Gauge>();
+    Tweens::To([g] { return g->level; }, [g](float v) { g->level = v; }, 1, 1).SetTarget(g).OnComplete([&] {
+        ++callbacks;
+    });
+    Step(2);
+    EXPECT_EQ(callbacks, 2);
+    scene().DestroyImmediate(o);
+    Step(10);  // would write into freed memory if the tweens survived
+    EXPECT_EQ(callbacks, 2);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, ClearDropsRunningTweensAndPendingDelayedCalls) {
+    int fired = 0, killed = 0;
+    Tweens::DelayedCall(0.5f, [&] { ++fired; });
+    Tweens::DelayedCall(0, [&] { ++fired; });
+    TweenHandle t = FloatTo(10, 1).OnKill([&] { ++killed; });
+    Step(2);
+    EXPECT_EQ(fired, 1);
+    Tweens::Clear();
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    Step(10);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(killed, 0);
+    // The library works as new afterwards, and old handles do not come back to life.
+    TweenHandle fresh = FloatTo(20, 1);
+    EXPECT_TRUE(fresh.IsActive());
+    EXPECT_FALSE(t.IsActive());
+    Step(10);
+    EXPECT_EQ(value, 20);
+}
+
+TEST_F(TweenTest, ClearFromInsideACallbackIsSafe) {
+    int after = 0;
+    FloatTo(10, 1).OnUpdate([] { Tweens::Clear(); });
+    FloatTo(10, 1).OnUpdate([&] { ++after; });
+    Step(3);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, DelayedCallsRunInRealTimeByDefault) {
+    app->SetTimeScale(0);
+    int real = 0, scaled = 0;
+    Tweens::DelayedCall(0.5f, [&] { ++real; });
+    Tweens::DelayedCall(
+        0.5f, [&] { ++scaled; }, false);
+    Step(4);
+    EXPECT_EQ(real, 0);
+    Step(1);
+    EXPECT_EQ(real, 1);
+    Step(20);
+    EXPECT_EQ(real, 1);
+    EXPECT_EQ(scaled, 0);
+    app->SetTimeScale(0.5f);
+    Step(9);
+    EXPECT_EQ(scaled, 0);
+    Step(1);
+    EXPECT_EQ(scaled, 1);
+}
+
+TEST_F(TweenTest, AZeroDelayFiresOnTheNextUpdateNeverAtOnce) {
+    int fired = 0;
+    Tweens::DelayedCall(0, [&] { ++fired; });
+    EXPECT_EQ(fired, 0);
+    Step();
+    EXPECT_EQ(fired, 1);
+    // Made by a callback during the library's update, it waits for the next one.
+    Tweens::DelayedCall(0, [&] { Tweens::DelayedCall(0, [&] { ++fired; }); });
+    Step();
+    EXPECT_EQ(fired, 1);
+    Step();
+    EXPECT_EQ(fired, 2);
+}
+
+struct TimingCase {
+    const char* name;
+    UpdateTiming timing;
+    bool ignoreTimeScale;
+    float timeScale;
+    float elapsedAfterHalfASecond;
+};
+
+TEST_F(TweenTest, UpdateTimingsAndTheTimeScale) {
+    const std::vector<TimingCase> cases = {
+        {"normal", UpdateTiming::Normal, false, 1, 0.5f},
+        {"normal, slowed", UpdateTiming::Normal, false, 0.5f, 0.25f},
+        {"normal, real time, slowed", UpdateTiming::Normal, true, 0.5f, 0.5f},
+        {"normal, paused", UpdateTiming::Normal, false, 0, 0},
+        {"normal, real time, paused", UpdateTiming::Normal, true, 0, 0.5f},
+        {"late", UpdateTiming::Late, false, 1, 0.5f},
+        {"fixed", UpdateTiming::Fixed, false, 1, 0.5f},
+        {"fixed, slowed: whole fixed steps only", UpdateTiming::Fixed, false, 0.5f, 0.24f},
+        {"manual", UpdateTiming::Manual, false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->SetTimeScale(c.timeScale);
+        TweenHandle t = FloatTo(10, 100).SetUpdate(c.timing, c.ignoreTimeScale);
+        Step(5);
+        EXPECT_NEAR(t.Elapsed(), c.elapsedAfterHalfASecond, 1e-4);
+        t.Kill();
+    }
+    value = 0;
+    TweenHandle manual = FloatTo(10, 1).SetUpdate(UpdateTiming::Manual, true);
+    Tweens::ManualUpdate(0, 0.25f);
+    EXPECT_NEAR(manual.Elapsed(), 0.25f, 1e-6);
+    EXPECT_NEAR(value, 2.5f, 1e-4);
+}
+
+TEST_F(TweenTest, NormalTweensStepAfterUpdateAndLateOnesAfterLateUpdate) {
+    struct Watcher : Behaviour {
+        Transform* normal = nullptr;
+        Transform* late = nullptr;
+        std::vector<float> seen;
+        void Update() override {
+            seen.push_back(normal->LocalPosition().x);
+            seen.push_back(late->LocalPosition().x);
+        }
+        void LateUpdate() override {
+            seen.push_back(normal->LocalPosition().x);
+            seen.push_back(late->LocalPosition().x);
+        }
+    };
+    Transform& normal = MakeTransform("Normal");
+    Transform& late = MakeTransform("Late");
+    Watcher* w = Make("Watcher")->AddComponent<Watcher>();
+    w->normal = &normal;
+    w->late = &late;
+    Tweens::LocalMove(normal, {10, 0, 0}, 1).SetEase(Ease::Linear);
+    Tweens::LocalMove(late, {10, 0, 0}, 1).SetEase(Ease::Linear).SetUpdate(UpdateTiming::Late);
+    Step();
+    ASSERT_EQ(w->seen.size(), 4u);
+    EXPECT_EQ(w->seen[0], 0);
+    EXPECT_EQ(w->seen[1], 0);
+    EXPECT_NEAR(w->seen[2], 1, 1e-4);
+    EXPECT_EQ(w->seen[3], 0);
+    EXPECT_NEAR(late.LocalPosition().x, 1, 1e-4);
+}
+
+TEST_F(TweenTest, RunningTweensAllocateNothingAndKilledSlotsAreReused) {
+    Transform& t = MakeTransform();
+    std::vector<float> values(200);
+    for (size_t i = 0; i < values.size(); ++i) {
+        float* slot = &values[i];
+        TweenHandle h = Tweens::To([slot] { return *slot; }, [slot](float v) { *slot = v; }, 1, 2)
+                            .SetUpdate(UpdateTiming::Manual)
+                            .SetEase(static_cast<Ease>(1 + i % 35));
+        if (i % 3 == 0) h.SetLoops(-1, LoopType::Yoyo);
+        if (i % 5 == 0) h.OnUpdate([] {});
+    }
+    Tweens::LocalMove(t, {1, 1, 1}, 3).SetUpdate(UpdateTiming::Manual);
+    Tweens::ShakePosition(t, 1, 3).SetUpdate(UpdateTiming::Manual);
+    Tweens::PunchScale(t, {1, 1, 1}, 3).SetUpdate(UpdateTiming::Manual);
+    Tweens::ManualUpdate(0.1f, 0.1f);  // first updates read the start values
+    long allocations = CountAllocations([] {
+        for (int i = 0; i < 20; ++i) Tweens::ManualUpdate(0.05f, 0.05f);
+    });
+    EXPECT_EQ(allocations, 0);
+
+    // Killing hands the slots back: a second wave of tweens takes them instead of growing the pool.
+    const int before = Tweens::ActiveCount();
+    Tweens::KillAll();
+    for (int i = 0; i < before; ++i) FloatTo(1, 1).SetUpdate(UpdateTiming::Manual);
+    TweenHandle extra = FloatTo(1, 1);
+    EXPECT_TRUE(extra.IsActive());
+    EXPECT_EQ(Tweens::ActiveCount(), before + 1);
+}
+
+}  // namespace
+}  // namespace Engine::Testing
