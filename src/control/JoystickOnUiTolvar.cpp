@@ -1,0 +1,153 @@
+#include "src/control/JoystickOnUiTolvar.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/data/Register.h"
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "src/control/ControlMath.h"
+
+using Engine::Vector2;
+using Engine::Vector3;
+
+void JoystickOnUiTolvar::EnableJoystick() {
+    joystickEnabled = true;
+    ShowBase(true);
+    actionOnJoystickEnable.Invoke();
+}
+
+void JoystickOnUiTolvar::DisableJoystick() {
+    joystickEnabled = false;
+    ShowBase(false);
+    ResetJoystick();
+    actionOnJoystickDisable.Invoke();
+}
+
+void JoystickOnUiTolvar::JoystickInitialization(Vector2 mousepos) {
+    initialPos = {mousepos.x, mousepos.y, 0};
+    if (Engine::Transform* base = Base()) base->SetPosition(initialPos);
+}
+
+Vector2 JoystickOnUiTolvar::GetJoystickOutputValues() {
+    Engine::Transform* knob = Knob();
+    if (!knob) return output;
+    // A non-positive limit is bad level data; a zero output beats a NaN spreading to the hand.
+    if (!(boundaryLimit > 0)) {
+        output = {};
+        return output;
+    }
+    Vector3 offset = knob->LocalPosition();
+    output = {Engine::Mathf::Clamp(offset.x / boundaryLimit, -1.0f, 1.0f),
+              Engine::Mathf::Clamp(offset.y / boundaryLimit, -1.0f, 1.0f)};
+    return output;
+}
+
+// The knob stays where it was: the next press puts it under the finger anyway.
+void JoystickOnUiTolvar::ResetJoystick() {
+    initialPos = {};
+    currentPos = {};
+    output = {};
+}
+
+void JoystickOnUiTolvar::FunctionOnMouseDown(Vector2 mousepos) {
+    if (joystickMasterDisabled || joystickEnabled) return;
+    actionOnJoystickMouseIn.Invoke();
+    JoystickInitialization(mousepos);
+    EnableJoystick();
+}
+
+void JoystickOnUiTolvar::FunctionOnMouseUp() { DisableJoystick(); }
+
+void JoystickOnUiTolvar::FunctionOnMouseHold(Vector2 touchPos) {
+    if (joystickMasterDisabled || !joystickEnabled) return;
+    currentPos = {touchPos.x, touchPos.y, 0};
+    Vector3 overshoot;
+    if (!KnobToFinger(overshoot) || !followTouchDrag) return;
+    Engine::Transform* base = Base();
+    const int screenHeight = Engine::Application::Current().ScreenHeight();
+    // Measured against the screen height, so the pull feels alike on every phone.
+    if (base && screenHeight > 0)
+        base->SetPosition(base->Position() + overshoot / float(screenHeight) * 50.0f * sensitivity);
+}
+
+void JoystickOnUiTolvar::MasterDisableJoystick() {
+    joystickMasterDisabled = true;
+    DisableJoystick();
+}
+
+void JoystickOnUiTolvar::MasterEnableJoystick() { joystickMasterDisabled = false; }
+
+void JoystickOnUiTolvar::Start() {
+    DisableJoystick();
+    Engine::Application::Current().SetTargetFrameRate(60);
+}
+
+void JoystickOnUiTolvar::Update() {
+    if (joystickMasterDisabled) return;
+    Engine::Input& input = Engine::Application::Current().GetInput();
+    if (input.GetMouseButtonDown(0)) {
+        JoystickInitialization(input.MousePosition());
+        EnableJoystick();
+    }
+    if (input.GetMouseButtonUp(0)) DisableJoystick();
+    if (joystickEnabled) {
+        const Vector2 pointer = input.MousePosition();
+        currentPos = {pointer.x, pointer.y, 0};
+        Vector3 overshoot;
+        Engine::Transform* base = Base();
+        if (KnobToFinger(overshoot) && base)
+            base->SetPosition(base->Position() + overshoot * (kFramePull * sensitivity));
+    }
+    GetJoystickOutputValues();
+}
+
+Engine::Transform* JoystickOnUiTolvar::Base() const {
+    Engine::Image* image = joystickBase.Get();
+    return image ? &image->GetTransform() : nullptr;
+}
+
+Engine::Transform* JoystickOnUiTolvar::Knob() const {
+    Engine::Image* image = joysticKnob.Get();
+    return image ? &image->GetTransform() : nullptr;
+}
+
+// The whole base object goes, so the knob under it vanishes with it.
+void JoystickOnUiTolvar::ShowBase(bool shown) {
+    if (Engine::Image* image = joystickBase.Get()) image->GameObject().SetActive(shown);
+}
+
+bool JoystickOnUiTolvar::KnobToFinger(Vector3& overshoot) {
+    Engine::Transform* knob = Knob();
+    if (!knob) return false;
+    knob->SetPosition(currentPos);
+    const Vector3 d = knob->LocalPosition();
+    const float limit = boundaryLimit > 0 ? boundaryLimit : 0.0f;
+    if (d.Magnitude() < limit) return false;
+    const Vector3 u = d.Normalized();
+    knob->SetLocalPosition(ControlMath::OntoCircle(d, limit));
+    // The whole offset less one unit, not just the part past the ring: a finger resting on
+    // the ring already drags the base a little.
+    overshoot = d - u;
+    return true;
+}
+
+ENGINE_REGISTER_COMPONENT(JoystickOnUiTolvar, Engine::Behaviour)
+    .Field("joystickBase", &JoystickOnUiTolvar::joystickBase)
+    .Field("joysticKnob", &JoystickOnUiTolvar::joysticKnob)
+    .Field("initialPos", &JoystickOnUiTolvar::initialPos)
+    .Field("currentPos", &JoystickOnUiTolvar::currentPos)
+    .Field("joystickEnabled", &JoystickOnUiTolvar::joystickEnabled)
+    .Field("joystickMasterDisabled", &JoystickOnUiTolvar::joystickMasterDisabled)
+    .Field("boundaryLimit", &JoystickOnUiTolvar::boundaryLimit)
+    .Field("sensitivity", &JoystickOnUiTolvar::sensitivity)
+    .Field("output", &JoystickOnUiTolvar::output)
+    .Field("actionOnJoystickEnable", &JoystickOnUiTolvar::actionOnJoystickEnable)
+    .Field("actionOnJoystickDisable", &JoystickOnUiTolvar::actionOnJoystickDisable)
+    .Field("actionOnJoystickMouseIn", &JoystickOnUiTolvar::actionOnJoystickMouseIn)
+    .Field("followTouchDrag", &JoystickOnUiTolvar::followTouchDrag)
+    .Operation("EnableJoystick", &JoystickOnUiTolvar::EnableJoystick)
+    .Operation("DisableJoystick", &JoystickOnUiTolvar::DisableJoystick)
+    .Operation("ResetJoystick", &JoystickOnUiTolvar::ResetJoystick)
+    .Operation("FunctionOnMouseUp", &JoystickOnUiTolvar::FunctionOnMouseUp)
+    .Operation("MasterDisableJoystick", &JoystickOnUiTolvar::MasterDisableJoystick)
+    .Operation("MasterEnableJoystick", &JoystickOnUiTolvar::MasterEnableJoystick);
