@@ -1,0 +1,43 @@
+#include "engine/physics/BoxCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/data/Register.h"
+#include "engine/physics/BulletTypes.h"
+
+namespace Engine {
+
+void BoxCollider::SetSize(Vector3 size) {
+    if (size == size_) return;
+    size_ = size;
+    ShapeChanged();
+}
+
+void BoxCollider::SetCenter(Vector3 center) {
+    if (center == center_) return;
+    center_ = center;
+    ShapeChanged();
+}
+
+btCollisionShape* BoxCollider::CreateShape(Vector3 scale) const {
+    Vector3 half = Vector3::Scale(Vector3{std::fabs(size_.x), std::fabs(size_.y), std::fabs(size_.z)}, scale) * 0.5f;
+    half = Vector3::Max(half, Vector3{1e-4f, 1e-4f, 1e-4f});
+    auto* box = new btBoxShape(detail::ToBt(half));
+    // Bullet rounds the corners by the margin; keep it small against thin boxes.
+    box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+    return box;
+}
+
+float BoxCollider::Volume(Vector3 scale) const {
+    Vector3 s = Vector3::Scale(size_, scale);
+    return std::fabs(s.x * s.y * s.z);
+}
+
+ENGINE_REGISTER_COMPONENT(BoxCollider, Collider)
+    .Property<Vector3>(
+        "size", [](BoxCollider& c, const Vector3& v) { c.SetSize(v); }, [](const BoxCollider& c) { return c.Size(); })
+    .Property<Vector3>(
+        "center", [](BoxCollider& c, const Vector3& v) { c.SetCenter(v); }, [](const BoxCollider& c) { return c.Center(); });
+
+}  // namespace Engine

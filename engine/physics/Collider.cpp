@@ -1,0 +1,56 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Application.h"
+#include "engine/data/Register.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace Engine {
+
+Collider::~Collider() {
+    if (world_) world_->Remove(*this);
+    delete shape_;
+}
+
+void Collider::OnEnable() { Application::Current().Get<PhysicsWorld>().Add(*this); }
+
+void Collider::OnDisable() {
+    if (world_) world_->Remove(*this);
+}
+
+void Collider::SetIsTrigger(bool trigger) {
+    if (isTrigger_ == trigger) return;
+    isTrigger_ = trigger;
+    if (world_) world_->ColliderChanged(*this);
+}
+
+void Collider::ShapeChanged() {
+    shapeDirty_ = true;
+    if (world_) world_->ColliderChanged(*this);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    if (world_) world_->SyncTransforms();
+    return body_;
+}
+
+bool Collider::GetBounds(Vector3& min, Vector3& max) const {
+    if (!world_) return false;
+    world_->SyncTransforms();
+    if (!shape_) return false;
+    btTransform pose;
+    world_->ShapeTransform(*this, pose);
+    btVector3 lo, hi;
+    shape_->getAabb(pose, lo, hi);
+    min = detail::FromBt(lo);
+    max = detail::FromBt(hi);
+    return true;
+}
+
+ENGINE_REGISTER_TYPE(Collider, Behaviour)
+    .Property<bool>(
+        "isTrigger", [](Collider& c, const bool& v) { c.SetIsTrigger(v); }, [](const Collider& c) { return c.IsTrigger(); })
+    .Property<Ref<PhysicMaterial>>(
+        "material", [](Collider& c, const Ref<PhysicMaterial>& m) { c.SetMaterial(m.Get()); },
+        [](const Collider& c) { return Ref<PhysicMaterial>(c.Material()); });
+
+}  // namespace Engine
