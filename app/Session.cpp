@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
+#include "app/Autoplay.h"
+#include "app/Trace.h"
 #include "engine/render/Renderer.h"
 
 namespace Game {
@@ -27,8 +30,20 @@ int RunSession(const SessionOptions& o) {
     Engine::ApplicationOptions ao;
     ao.headless = o.headless;
     ao.dataDir = o.dataDir;
+    // The game reseeds the generator once per launch after the first scene load; a seed from the
+    // command line goes in right after that, so that runs repeat exactly.
+    if (o.seed) {
+        unsigned seed = *o.seed;
+        Engine::Application::AddLaunchHook([seed](Engine::Application&) { Engine::Random::InitState(seed); });
+    }
     Engine::Application app(ao);
     if (o.seed) Engine::Random::InitState(*o.seed);
+    Trace trace(app, o.trace);
+    std::unique_ptr<Autoplay> bot;
+    if (!o.autoplay.empty()) {
+        bot = std::make_unique<Autoplay>(app, o.autoplay);
+        app.GetInput().SetSource(bot.get());
+    }
     LoadFirstScene(app);
 
     const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();
@@ -47,6 +62,8 @@ int RunSession(const SessionOptions& o) {
             if (step > 0.1f) step = 0.1f;
         }
         app.Step(step);
+        trace.AfterFrame();
+        if (o.levels > 0 && trace.LevelsEnded() >= o.levels) break;
         if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
             std::string error;
             if (!app.Get<Engine::Renderer>().SaveScreenshot(o.screenshot, &error)) {
@@ -59,6 +76,7 @@ int RunSession(const SessionOptions& o) {
         if (seconds >= 0 && app.Time() + 1e-6 >= seconds) break;
     }
     app.Quit();
+    app.GetInput().SetSource(nullptr);
     return exitCode;
 }
 

@@ -4,6 +4,9 @@
 
 namespace Game {
 
+// How "-" (standard output) reaches the options.
+inline constexpr const char* kStdoutName = "<stdout>";
+
 struct SessionOptions {
     bool headless = false;
     float seconds = -1;  // < 0: until the window closes (headless: a default length)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/Session.h"
 
@@ -25,8 +27,11 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot-at", o.screenshotAt, "game time of the screenshot in seconds")
         ->check(CLI::NonNegativeNumber)
         ->needs(shot);
+    // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
+    std::vector<std::string> args;
+    for (int i = argc - 1; i > 0; --i) args.push_back(std::string(argv[i]) == "-" ? Game::kStdoutName : argv[i]);
     try {
-        cli.parse(argc, argv);
+        cli.parse(args);
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {

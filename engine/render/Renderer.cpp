@@ -1,203 +1,21 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-#include <epoxy/gl.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <unordered_map>
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
-#include "engine/data/AssetDatabase.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/RendererGl.h"
 
 namespace Engine {
 
 ENGINE_REGISTER_SERVICE(Renderer, 900);
-
-namespace {
-
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-out vec3 vNormal;
-void main() {
-    vNormal = mat3(uModel) * aNormal;
-    gl_Position = uMvp * vec4(aPos, 1.0);
-})";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform int uUnlit;
-out vec4 fragColor;
-void main() {
-    if (uUnlit == 1) { fragColor = uColor; return; }
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
-})";
-
-const char* k2DVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec2 vPixel;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vPixel = aPos;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-})";
-
-// Rounded rectangles are cut by a signed distance to the rectangle with per-corner radii.
-const char* k2DFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vPixel;
-uniform sampler2D uTex;
-uniform int uUseTex;
-uniform int uRounded;
-uniform vec4 uRadii;   // bottom-left, bottom-right, top-right, top-left
-uniform vec2 uRectSize;
-uniform vec2 uRectOrigin;
-out vec4 fragColor;
-void main() {
-    vec4 c = vColor;
-    if (uUseTex == 1) c *= texture(uTex, vUv);
-    if (uRounded == 1) {
-        vec2 p = vPixel - uRectOrigin - uRectSize * 0.5;
-        vec2 h = uRectSize * 0.5;
-        float r = p.x < 0.0 ? (p.y < 0.0 ? uRadii.x : uRadii.w) : (p.y < 0.0 ? uRadii.y : uRadii.z);
-        r = min(r, min(h.x, h.y));
-        vec2 q = abs(p) - h + vec2(r);
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
-    }
-    fragColor = c;
-})";
-
-GLuint Compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        throw std::runtime_error(std::string("renderer: shader failed to compile: ") + log);
-    }
-    return s;
-}
-
-GLuint Program(const char* vs, const char* fs) {
-    GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("renderer: shader program failed to link");
-    return p;
-}
-
-const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-}  // namespace
-
-struct Renderer::Gl {
-    GLuint lit = 0, flat = 0;
-    struct MeshBuffers {
-        GLuint vao = 0, vbo = 0, ebo = 0;
-        GLsizei count = 0;
-    };
-    MeshBuffers meshes[6];
-    GLuint vao2d = 0, vbo2d = 0;
-    std::map<std::pair<std::string, int>, TextureInfo> text;
-    std::unordered_map<std::string, TextureInfo> images;
-    std::map<int, TTF_Font*> fonts;
-    bool ttfReady = false;
-
-    ~Gl() {
-        for (auto& [k, t] : text) glDeleteTextures(1, &t.id);
-        for (auto& [k, t] : images) glDeleteTextures(1, &t.id);
-        for (auto& m : meshes) {
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ebo);
-            glDeleteVertexArrays(1, &m.vao);
-        }
-        glDeleteBuffers(1, &vbo2d);
-        glDeleteVertexArrays(1, &vao2d);
-        glDeleteProgram(lit);
-        glDeleteProgram(flat);
-        for (auto& [size, f] : fonts) TTF_CloseFont(f);
-        if (ttfReady) TTF_Quit();
-    }
-
-    void Init() {
-        lit = Program(kLitVertex, kLitFragment);
-        flat = Program(k2DVertex, k2DFragment);
-        for (int i = 0; i < 6; ++i) {
-            const MeshData& d = Primitive(static_cast<PrimitiveType>(i));
-            auto& m = meshes[i];
-            glGenVertexArrays(1, &m.vao);
-            glBindVertexArray(m.vao);
-            glGenBuffers(1, &m.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-            glBufferData(GL_ARRAY_BUFFER, d.vertices.size() * sizeof(Vertex), d.vertices.data(), GL_STATIC_DRAW);
-            glGenBuffers(1, &m.ebo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, d.indices.size() * 4, d.indices.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
-            m.count = static_cast<GLsizei>(d.indices.size());
-        }
-        glGenVertexArrays(1, &vao2d);
-        glBindVertexArray(vao2d);
-        glGenBuffers(1, &vbo2d);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo2d);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, position));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, uv));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, color));
-        glBindVertexArray(0);
-        ttfReady = TTF_Init() == 0;
-    }
-
-    TTF_Font* Font(int size) {
-        if (!ttfReady) return nullptr;
-        auto it = fonts.find(size);
-        if (it != fonts.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(kFontPath, size);
-        if (!f) std::fprintf(stderr, "renderer: cannot open font %s: %s\n", kFontPath, TTF_GetError());
-        fonts[size] = f;
-        return f;
-    }
-};
 
 Renderer::Renderer(Application& app) : app_(app) {
     if (app.IsHeadless()) return;
@@ -256,6 +74,16 @@ void Renderer::RemoveOverlay(int id) {
     std::erase_if(overlays_, [&](auto& o) { return o.id == id; });
 }
 
+int Renderer::AddWorldSource(WorldSource source) {
+    int id = nextWorldSource_++;
+    worldSources_.emplace_back(id, std::move(source));
+    return id;
+}
+
+void Renderer::RemoveWorldSource(int id) {
+    std::erase_if(worldSources_, [&](auto& s) { return s.first == id; });
+}
+
 void Renderer::Render() {
     if (!window_) return;
     DrawFrame();
@@ -264,68 +92,20 @@ void Renderer::Render() {
 
 void Renderer::DrawFrame() {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
-    glViewport(0, 0, width_, height_);
-    if (app_.HasActiveScene()) DrawScene(app_.ActiveScene());
+    gl_->DropDeadTargets();
+    if (app_.HasActiveScene()) {
+        DrawScene(app_.ActiveScene());
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     auto overlays = overlays_;
     for (auto& o : overlays) o.draw(*this);
-}
-
-void Renderer::DrawScene(Scene& scene) {
-    // Cameras that draw into render textures are left out until textures live on the GPU.
-    std::vector<Camera*> cameras;
-    for (Camera* c : Camera::AllCameras())
-        if (c->IsActiveAndEnabled() && !c->targetTexture) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    if (cameras.empty()) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
-    }
-    Vector3 lightDir{0.3f, -1, 0.5f};
-    Color lightColor = Color::White(), ambient{0.35f, 0.35f, 0.4f, 1};
-    if (Light* light = scene.FindFirst<Light>()) {
-        lightDir = light->GetTransform().Forward();
-        lightColor = light->color * light->intensity;
-        ambient = light->ambient;
-    }
-    lightDir = lightDir.Normalized();
-    auto renderers = scene.FindAll<MeshRenderer>();
-    for (Camera* cam : cameras) {
-        if (cam->clearFlags != CameraClearFlags::Nothing) {
-            Color clear = cam->backgroundColor;
-            glClearColor(clear.r, clear.g, clear.b, 1);
-            glClear(cam->clearFlags == CameraClearFlags::Depth ? GL_DEPTH_BUFFER_BIT
-                                                                 : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(gl_->lit);
-        glUniform3f(glGetUniformLocation(gl_->lit, "uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-        glUniform3f(glGetUniformLocation(gl_->lit, "uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-        glUniform3f(glGetUniformLocation(gl_->lit, "uAmbient"), ambient.r, ambient.g, ambient.b);
-        GLint mvpLoc = glGetUniformLocation(gl_->lit, "uMvp"), modelLoc = glGetUniformLocation(gl_->lit, "uModel");
-        GLint colorLoc = glGetUniformLocation(gl_->lit, "uColor"), unlitLoc = glGetUniformLocation(gl_->lit, "uUnlit");
-        Matrix4x4 viewProj = cam->ProjectionMatrix() * cam->WorldToCameraMatrix();
-        for (MeshRenderer* r : renderers) {
-            if (!r->Enabled() || !cam->SeesLayer(r->GameObject().Layer())) continue;
-            const Transform& t = r->GetTransform();
-            Matrix4x4 model = Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale());
-            Matrix4x4 mvp = viewProj * model;
-            glUniformMatrix4fv(mvpLoc, 1, GL_FALSE, mvp.m);
-            glUniformMatrix4fv(modelLoc, 1, GL_FALSE, model.m);
-            glUniform4f(colorLoc, r->color.r, r->color.g, r->color.b, r->color.a);
-            glUniform1i(unlitLoc, r->unlit ? 1 : 0);
-            auto& m = gl_->meshes[static_cast<int>(r->mesh)];
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-        }
-    }
-    glBindVertexArray(0);
 }
 
 void Renderer::DrawTriangles2D(const std::vector<Vertex2D>& vertices, unsigned texture, bool roundedMask,
@@ -349,21 +129,6 @@ void Renderer::DrawTriangles2D(const std::vector<Vertex2D>& vertices, unsigned t
     glBindVertexArray(0);
 }
 
-namespace {
-GLuint Upload(int w, int h, const void* rgba) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
-}
-}  // namespace
-
 TextureInfo Renderer::TextTexture(const std::string& text, int pixelSize) {
     if (!window_ || text.empty()) return {};
     auto key = std::make_pair(text, pixelSize);
@@ -380,7 +145,7 @@ TextureInfo Renderer::TextTexture(const std::string& text, int pixelSize) {
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(&flipped[(rgba->h - 1 - y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
                     rgba->w * 4);
-    TextureInfo info{Upload(rgba->w, rgba->h, flipped.data()), rgba->w, rgba->h};
+    TextureInfo info{UploadTexture(rgba->w, rgba->h, flipped.data()), rgba->w, rgba->h};
     SDL_FreeSurface(rgba);
     if (gl_->text.size() > 512) {
         for (auto& [k, t] : gl_->text) glDeleteTextures(1, &t.id);
@@ -395,17 +160,24 @@ TextureInfo Renderer::ImageTexture(const std::filesystem::path& file) {
     std::string key = file.string();
     if (auto it = gl_->images.find(key); it != gl_->images.end()) return it->second;
     int w = 0, h = 0, n = 0;
+    // stb's flip switches are process-wide; they go back to their defaults for other readers.
     stbi_set_flip_vertically_on_load(1);
     unsigned char* px = stbi_load(key.c_str(), &w, &h, &n, 4);
+    stbi_set_flip_vertically_on_load(0);
     TextureInfo info;
     if (px) {
-        info = {Upload(w, h, px), w, h};
+        info = {UploadTexture(w, h, px), w, h};
         stbi_image_free(px);
     } else {
         std::fprintf(stderr, "renderer: cannot read image %s\n", key.c_str());
     }
     gl_->images[key] = info;
     return info;
+}
+
+unsigned Renderer::RenderTextureId(const RenderTexture& texture) {
+    if (!window_) return 0;
+    return gl_->TargetFor(texture).color;
 }
 
 bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string* error) {
@@ -419,9 +191,11 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string* er
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    stbi_flip_vertically_on_write(1);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-    if (!stbi_write_png(file.string().c_str(), width_, height_, 4, px.data(), width_ * 4)) {
+    stbi_flip_vertically_on_write(1);
+    bool written = stbi_write_png(file.string().c_str(), width_, height_, 4, px.data(), width_ * 4);
+    stbi_flip_vertically_on_write(0);
+    if (!written) {
         if (error) *error = "cannot write " + file.string();
         return false;
     }

@@ -16,6 +16,8 @@ struct SDL_Window;
 namespace Engine {
 
 class Application;
+class Camera;
+class RenderTexture;
 class Scene;
 
 // One corner of a screen-space triangle, in pixels with the origin at the bottom left.
@@ -32,9 +34,41 @@ struct TextureInfo {
     int height = 0;
 };
 
-// Draws the active scene into an SDL window with OpenGL 3.3: every camera's 3D view, then the
-// interface layers registered by other services. Headless applications create no window and draw
-// nothing.
+// One corner of a triangle in the scene, in world space.
+struct WorldVertex {
+    Vector3 position;
+    Vector2 uv;
+    Color color;
+};
+
+// See-through triangles in the scene that draw after the opaque meshes, without writing depth:
+// lower sorting orders first, and within one order the batches farther from the camera (by
+// their anchor, along its view) first. Batches at the same distance keep the order they came in.
+struct WorldBatch {
+    std::vector<WorldVertex> triangles;
+    unsigned texture = 0;
+    // Adds light to what lies behind instead of covering it.
+    bool additive = false;
+    int sortingOrder = 0;
+    Vector3 anchor;
+};
+
+// Draws the active scene into an SDL window with OpenGL 3.3.
+//
+// Cameras that draw into a render texture go first, in increasing depth, each into its
+// texture's own offscreen buffer; then the cameras that draw onto the screen, in increasing
+// depth; then the interface layers registered by other services. Through each camera:
+//   1. meshes, lit by the scene's light; face masks (see FaceFeatures.h) get their features;
+//   2. the see-through pass, as WorldBatches sorted together: every sprite (its sprite's
+//      picture, tinted and flipped; a plain rectangle when the sprite names no picture), every
+//      particle system (its live particles as soft discs facing the camera, `size` across, in
+//      its material's colour times theirs, additive when the material's shader name contains
+//      "Additive"), every line (a ribbon facing the camera, its width and colour running along
+//      its length, with the material's colour and blending), and whatever the world sources
+//      add (labels and world canvases).
+// A render texture keeps its clear colour's alpha, so what a camera leaves empty shows through
+// where the texture is displayed. Headless applications create no window, no GL objects, and
+// draw nothing.
 class Renderer : public Service {
 public:
     explicit Renderer(Application& app);
@@ -50,6 +84,15 @@ public:
     TextureInfo TextTexture(const std::string& text, int pixelSize);
     // Loads a picture from the assets folder (PNG, JPEG, …); cached by path.
     TextureInfo ImageTexture(const std::filesystem::path& file);
+    // The GPU texture that cameras targeting this render texture draw into, made at the
+    // texture's size when first asked for (or after a change of size); 0 when headless.
+    unsigned RenderTextureId(const RenderTexture& texture);
+
+    // Sources of see-through world triangles, asked once per camera and frame; they skip what
+    // the camera's culling mask leaves out.
+    using WorldSource = std::function<void(Renderer&, const Camera&, std::vector<WorldBatch>&)>;
+    int AddWorldSource(WorldSource source);
+    void RemoveWorldSource(int id);
 
     // Interface layers draw themselves in these callbacks, in the order added, after the 3D pass.
     using Overlay = std::function<void(Renderer&)>;
@@ -66,8 +109,13 @@ public:
 
 private:
     struct Gl;
+    struct SceneContents;
     void DrawFrame();
     void DrawScene(Scene& scene);
+    void DrawCamera(const SceneContents& contents, Camera& camera, bool toTexture);
+    void DrawMeshes(const SceneContents& contents, const Camera& camera, const Matrix4x4& viewProj);
+    std::vector<WorldBatch> SeeThroughBatches(const SceneContents& contents, const Camera& camera);
+    void DrawWorldBatches(std::vector<WorldBatch>& batches, const Camera& camera, const Matrix4x4& viewProj);
     Application& app_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -80,6 +128,8 @@ private:
     };
     std::vector<OverlayEntry> overlays_;
     int nextOverlay_ = 1;
+    std::vector<std::pair<int, WorldSource>> worldSources_;
+    int nextWorldSource_ = 1;
 };
 
 }  // namespace Engine

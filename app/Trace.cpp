@@ -1,0 +1,126 @@
+#include "app/Trace.h"
+
+#include "app/Session.h"
+
+#include <stdexcept>
+
+#include "engine/core/Application.h"
+#include "engine/data/Registry.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldText.h"
+#include "src/core/GameState.h"
+#include "src/core/GameStateMachine.h"
+#include "src/match/EnemyFightSystem.h"
+#include "src/match/MatchSystem.h"
+#include "src/progression/GameProgressionDatabase.h"
+#include "src/progression/LevelsSwitcher.h"
+
+namespace Game {
+
+Trace::Trace(Engine::Application& app, const std::string& path) : app_(app) {
+    if (path.empty()) {
+        out_ = nullptr;
+    } else if (path == "-" || path == kStdoutName) {
+        out_ = stdout;
+    } else {
+        out_ = std::fopen(path.c_str(), "w");
+        if (!out_) throw std::runtime_error("cannot write the trace to " + path);
+        ownsFile_ = true;
+    }
+    sceneId_ = app.SceneLoaded.Subscribe([this](Engine::Scene& s) { OnScene(s); });
+    levelId_ = Zub::Gameplay::LevelsSwitcher::LevelBuilt.Subscribe([this](int index, const std::string& templ) {
+        Write("level", {{"index", index}, {"template", templ}});
+    });
+    moneyId_ = Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.Subscribe(
+        [this](float value) { Write("money", {{"value", value}}); });
+    if (app.HasActiveScene()) OnScene(app.ActiveScene());
+}
+
+Trace::~Trace() {
+    app_.SceneLoaded.Unsubscribe(sceneId_);
+    Zub::Gameplay::LevelsSwitcher::LevelBuilt.Unsubscribe(levelId_);
+    Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.Unsubscribe(moneyId_);
+    Unhook();
+    if (out_) std::fflush(out_);
+    if (ownsFile_) std::fclose(out_);
+}
+
+void Trace::Write(const std::string& event, nlohmann::json fields) {
+    if (!out_) return;
+    nlohmann::json line = {{"frame", app_.FrameCount()}, {"time", app_.Time()}, {"event", event}};
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    std::fputs((line.dump() + "\n").c_str(), out_);
+    if (event == "state") std::fflush(out_);
+}
+
+void Trace::OnScene(Engine::Scene& scene) {
+    Write("scene", {{"name", scene.Name()}});
+    statesSeen_ = 0;
+    machine_ = scene.FindFirst<Zub::Core::GameStateMachine>(true);
+    match_ = scene.FindFirst<MatchSystem>(true);
+    lastRound_ = 0;
+    labels_.clear();
+    Unhook();
+    for (EnemyFightSystem* r : scene.FindAll<EnemyFightSystem>(true)) {
+        referees_.push_back(r);
+        r->CountdownStarted.Subscribe([this] { Write("countdown", {{"what", "started"}}); }, this);
+        r->CountdownFinished.Subscribe([this] { Write("countdown", {{"what", "finished"}}); }, this);
+        r->RoundSuccess.Subscribe([this] { Write("countdown", {{"what", "decided"}, {"winner", "player"}}); }, this);
+        r->RoundFailure.Subscribe([this] { Write("countdown", {{"what", "decided"}, {"winner", "enemy"}}); }, this);
+    }
+}
+
+void Trace::Unhook() {
+    for (auto& ref : referees_)
+        if (auto* r = dynamic_cast<EnemyFightSystem*>(ref.Get())) {
+            r->CountdownStarted.UnsubscribeOwner(this);
+            r->CountdownFinished.UnsubscribeOwner(this);
+            r->RoundSuccess.UnsubscribeOwner(this);
+            r->RoundFailure.UnsubscribeOwner(this);
+        }
+    referees_.clear();
+}
+
+void Trace::AfterFrame() { Poll(); }
+
+void Trace::Poll() {
+    if (!app_.HasActiveScene()) return;
+    Engine::Scene& scene = app_.ActiveScene();
+    if (auto* m = dynamic_cast<Zub::Core::GameStateMachine*>(machine_.Get())) {
+        const auto& states = m->StatesForEditor();
+        for (; statesSeen_ < states.size(); ++statesSeen_) {
+            const auto& s = *states[statesSeen_];
+            std::string kind = Engine::ShortTypeName(Engine::TypeDisplayName(typeid(s)));
+            Write("state", {{"kind", kind}});
+            if (kind == "WinState" || kind == "LoseState" || kind == "DrawState") {
+                ++levelsEnded_;
+                lastFinish_ = kind;
+            }
+        }
+    }
+    if (auto* match = dynamic_cast<MatchSystem*>(match_.Get())) {
+        if (lastRound_ == 0) {
+            lastRound_ = match->currentRound;
+            lastPlayer_ = match->playerScore;
+            lastEnemy_ = match->enemyScore;
+        } else if (match->currentRound != lastRound_) {
+            std::string result = match->playerScore > lastPlayer_ ? "win" : match->enemyScore > lastEnemy_ ? "lose" : "draw";
+            Write("round", {{"result", result}, {"round", lastRound_}, {"player", match->playerScore}, {"enemy", match->enemyScore}});
+            lastRound_ = match->currentRound;
+            lastPlayer_ = match->playerScore;
+            lastEnemy_ = match->enemyScore;
+        }
+    }
+    auto report = [&](Engine::Component* c, const std::string& text) {
+        auto& seen = labels_[c->InstanceId()];
+        if (!seen.first) seen = {Engine::Ref<Engine::Object>(c), std::string(1, '\0')};
+        if (seen.second != text) {
+            seen.second = text;
+            Write("text", {{"label", c->GameObject().Name()}, {"text", text}});
+        }
+    };
+    for (Engine::Text* t : scene.FindAll<Engine::Text>()) report(t, t->text);
+    for (Engine::WorldText* t : scene.FindAll<Engine::WorldText>()) report(t, t->text);
+}
+
+}  // namespace Game

@@ -1,0 +1,50 @@
+#include "src/core/CoreSettings.h"
+
+#include "engine/data/Register.h"
+
+namespace Zub::Core {
+
+const CoreSettings& CoreSettings::Defaults() {
+    static const CoreSettings* defaults = new CoreSettings();
+    return *defaults;
+}
+
+}  // namespace Zub::Core
+
+using Zub::Core::CoreSettings;
+using Zub::Core::ModelImporterMode;
+using Zub::Core::ToolsSettings;
+
+ENGINE_REGISTER_ENUM(Zub::Core::ModelImporterMode, {"Off", ModelImporterMode::Off}, {"Human", ModelImporterMode::Human},
+                     {"NotAnimatedModel", ModelImporterMode::NotAnimatedModel},
+                     {"AnimatedModel", ModelImporterMode::AnimatedModel},
+                     {"AnimatedModelWithAvatar", ModelImporterMode::AnimatedModelWithAvatar});
+
+ENGINE_REGISTER_RECORD(Zub::Core::ToolsSettings)
+    .Field("palettePosition", &ToolsSettings::palettePosition)
+    .Field("paletteSize", &ToolsSettings::paletteSize)
+    .Field("showLeftTopBar", &ToolsSettings::showLeftTopBar)
+    .Field("showMiddleTopBar", &ToolsSettings::showMiddleTopBar)
+    .Field("showRightTopBar", &ToolsSettings::showRightTopBar)
+    .Field("isKeeperOn", &ToolsSettings::isKeeperOn)
+    .Field("separatorName", &ToolsSettings::separatorName)
+    .Field("hideInternalButtons", &ToolsSettings::hideInternalButtons)
+    .Field("shortcutsEnabled", &ToolsSettings::shortcutsEnabled)
+    .Field("paletteUIWidthFactor", &ToolsSettings::paletteUIWidthFactor)
+    .Field("rightButtonId", &ToolsSettings::rightButtonId)
+    .Field("paletteSpacing1", &ToolsSettings::paletteSpacing1)
+    .Field("paletteSpace", &ToolsSettings::paletteSpace)
+    .Field("importerMode", &ToolsSettings::importerMode)
+    .Field("defaultImportAvatar", &ToolsSettings::defaultImportAvatar)
+    .Field("icons", &ToolsSettings::icons);
+
+ENGINE_REGISTER_ASSET(Zub::Core::CoreSettings, Engine::Asset)
+    .Field("nextLevelLoadDelay", &CoreSettings::nextLevelLoadDelay)
+    .Field("clearTweensOnSceneExit", &CoreSettings::clearTweensOnSceneExit)
+    .Field("lazyRuntimeCreationEnabled", &CoreSettings::lazyRuntimeCreationEnabled)
+    .Field("raycastDebugPauseEnabled", &CoreSettings::raycastDebugPauseEnabled)
+    .Field("allocationEnabled", &CoreSettings::allocationEnabled)
+    .Field("objectInteractorValidation", &CoreSettings::objectInteractorValidation)
+    .Field("stateMachineOptimizedMode", &CoreSettings::stateMachineOptimizedMode)
+    .Field("safeZoneOffset", &CoreSettings::safeZoneOffset)
+    .Field("tools", &CoreSettings::tools);

@@ -1,0 +1,9 @@
+#include "src/core/UISettings.h"
+
+#include "engine/data/Register.h"
+
+using Zub::Core::UISettings;
+
+ENGINE_REGISTER_ASSET(Zub::Core::UISettings, Engine::Asset)
+    .Field("winWindowOpenDelay", &UISettings::winWindowOpenDelay)
+    .Field("loseWindowOpenDelay", &UISettings::loseWindowOpenDelay);

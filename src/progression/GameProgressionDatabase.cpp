@@ -1,0 +1,92 @@
+#include "src/progression/GameProgressionDatabase.h"
+
+#include "engine/core/Application.h"
+#include "engine/data/Register.h"
+#include "engine/persist/SaveStore.h"
+#include "engine/persist/StoredSettings.h"
+#include "src/core/CommonGameplayFacade.h"
+#include "src/progression/Level.h"
+#include "src/utilities/DMath.h"
+
+namespace Zub::Core {
+
+namespace {
+Engine::Ref<Databases::GameProgressionDatabase> dbCache;
+[[maybe_unused]] const bool cacheResetRegistered =
+    (Engine::Application::AddStaticReset([] { dbCache.Reset(); }), true);
+}  // namespace
+
+Databases::GameProgressionDatabase* CommonGameplayFacade::_db() {
+    if (Databases::GameProgressionDatabase* d = dbCache.Get()) return d;
+    return Resolve(dbCache);
+}
+
+}  // namespace Zub::Core
+
+namespace Zub::Databases {
+
+namespace {
+// The per-session counter starts again with every launch, once the first scene is there.
+[[maybe_unused]] const bool launchHookRegistered = (Engine::Application::AddLaunchHook([](Engine::Application& app) {
+    if (!app.HasActiveScene()) return;
+    if (auto* db = app.ActiveScene().FindFirst<GameProgressionDatabase>()) db->CompletedLevelsPerSession.SetValue(0);
+}), true);
+}  // namespace
+
+int GameProgressionDatabase::StoredCoins() { return Engine::Application::Current().Settings().GetInt(kMoneyKey, 0); }
+
+void GameProgressionDatabase::SaveCoins(float value) {
+    Engine::Application::Current().Settings().SetInt(kMoneyKey, Utilities::DMath::Round(value));
+}
+
+double GameProgressionDatabase::TimeElapsedFromSceneLoad() const {
+    return Engine::Application::Current().Time() - TimeOfSceneLoad;
+}
+
+void GameProgressionDatabase::OnEnable() {
+    GameStateMachineUser::OnEnable();
+    if (_coinSaver == 0) _coinSaver = Money.Changed.Subscribe([this](float value) {
+        SaveCoins(value);
+        AnyMoneyChanged.Invoke(value);
+    });
+    TimeOfSceneLoad = Engine::Application::Current().Time();
+}
+
+void GameProgressionDatabase::Start() {
+    if (Gameplay::Level* level = Core::CommonGameplayFacade::_level()) LastSceneNumber.SetValue(level->SceneNumber());
+}
+
+void GameProgressionDatabase::OnDisable() {
+    GameStateMachineUser::OnDisable();
+    if (_coinSaver != 0) Money.Changed.Unsubscribe(_coinSaver);
+    _coinSaver = 0;
+}
+
+void GameProgressionDatabase::OnApplicationQuit() { SaveCoins(Money.Value()); }
+
+void GameProgressionDatabase::OnGameWin() {
+    CompletedLevelsPerSession.SetValue(CompletedLevelsPerSession.Value() + 1);
+    PassedLevels.SetValue(PassedLevels.Value() + 1);
+}
+
+void GameProgressionDatabase::Clear() {
+    Engine::Application& app = Engine::Application::Current();
+    app.Settings().DeleteAll();
+    Engine::SaveStore& save = app.Save();
+    save.Save("ReloadsCount", 0);
+    save.Save("CompletedLevelsPerSession", 0);
+    save.Save("PassedLevels", 0);
+    save.Save("LastSceneNumber", 1);
+    app.Settings().SetInt(kMoneyKey, 0);
+    // A live database still holds the old coins in memory and would write them back on its next
+    // change or at quit.
+    if (GameProgressionDatabase* db = Core::CommonGameplayFacade::_db()) db->Money.SetValue(0);
+}
+
+}  // namespace Zub::Databases
+
+ENGINE_REGISTER_COMPONENT(Zub::Databases::GameProgressionDatabase, Zub::Core::GameStateMachineUser)
+    .Operation("Clear", Engine::Argument::Kind::None,
+               [](Zub::Databases::GameProgressionDatabase&, const Engine::Argument&) {
+                   Zub::Databases::GameProgressionDatabase::Clear();
+               });

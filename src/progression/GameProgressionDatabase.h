@@ -1,0 +1,46 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "src/core/GameStateMachineUser.h"
+#include "src/progression/DataContainer.h"
+#include "src/progression/TrackableValue.h"
+#include "src/utilities/ILazy.h"
+
+namespace Zub::Databases {
+
+// The player's persistent progress. Coins live in the engine's stored settings as a whole
+// number; everything else lives in the save store.
+class GameProgressionDatabase : public Core::GameStateMachineUser, public Utilities::ILazy {
+public:
+    static constexpr const char* kMoneyKey = "Money";
+
+    DataContainer<int> Reloads{"ReloadsCount", 0};
+    DataContainer<int> CompletedLevelsPerSession{"CompletedLevelsPerSession", 0};
+    DataContainer<int> PassedLevels{"PassedLevels", 0};
+    TrackableValue<float> Money{0.0f, [] { return static_cast<float>(StoredCoins()); }};
+    DataContainer<int> LastSceneNumber{"LastSceneNumber", 1};
+    // Game time at which the database was enabled.
+    double TimeOfSceneLoad = 0;
+
+    double TimeElapsedFromSceneLoad() const;
+
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnApplicationQuit() override;
+    void OnGameWin() override;
+
+    // Development reset: wipes the engine's stored settings and the progress counters.
+    static void Clear();
+
+    // Every change of any database's coins, in every scene; lets tools follow the money
+    // without finding the database of each new scene.
+    static inline Engine::Event<float> AnyMoneyChanged;
+
+private:
+    static int StoredCoins();
+    void SaveCoins(float value);
+
+    Engine::Event<float>::Id _coinSaver = 0;
+};
+
+}  // namespace Zub::Databases

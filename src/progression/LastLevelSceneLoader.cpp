@@ -1,0 +1,19 @@
+#include "src/progression/LastLevelSceneLoader.h"
+
+#include "engine/data/Register.h"
+#include "src/core/SceneLoader.h"
+#include "src/progression/GameProgressionDatabase.h"
+#include "src/utilities/LazySugar.h"
+
+namespace Zub::Gameplay {
+
+void LastLevelSceneLoader::Start() {
+    using Utilities::LazySugar;
+    auto* loader = LazySugar::FindLazy<Core::SceneLoader>();
+    auto* db = LazySugar::FindLazy<Databases::GameProgressionDatabase>();
+    if (loader && db) loader->LoadLevel(db->LastSceneNumber.Value());
+}
+
+}  // namespace Zub::Gameplay
+
+ENGINE_REGISTER_COMPONENT(Zub::Gameplay::LastLevelSceneLoader, Engine::Behaviour);

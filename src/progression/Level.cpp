@@ -1,0 +1,45 @@
+#include "src/progression/Level.h"
+
+#include <charconv>
+
+#include "engine/core/Application.h"
+#include "engine/data/Register.h"
+#include "src/core/CommonGameplayFacade.h"
+
+namespace Zub::Core {
+
+namespace {
+Engine::Ref<Gameplay::Level> levelCache;
+[[maybe_unused]] const bool cacheResetRegistered =
+    (Engine::Application::AddStaticReset([] { levelCache.Reset(); }), true);
+}  // namespace
+
+Gameplay::Level* CommonGameplayFacade::_level() {
+    if (Gameplay::Level* l = levelCache.Get()) return l;
+    return Resolve(levelCache);
+}
+
+}  // namespace Zub::Core
+
+namespace Zub::Gameplay {
+
+int Level::SceneNumberOf(const std::string& sceneName) {
+    const size_t underscore = sceneName.rfind('_');
+    std::string_view digits(sceneName);
+    if (underscore != std::string::npos) digits.remove_prefix(underscore + 1);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return -1;
+    return value;
+}
+
+int Level::ActiveSceneNumber() {
+    if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene()) return -1;
+    return SceneNumberOf(Engine::Application::Current().ActiveScene().Name());
+}
+
+}  // namespace Zub::Gameplay
+
+ENGINE_REGISTER_COMPONENT(Zub::Gameplay::Level, Zub::Core::GameStateMachineUser)
+    .Field("_sceneNumber", &Zub::Gameplay::Level::_sceneNumber);

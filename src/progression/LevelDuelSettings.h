@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/math/Vector.h"
+
+// What makes one level of the duel feel different from another, carried by each level template
+// and applied to the scene's duel as soon as the template is built, before any duel component
+// starts. A value of zero or below keeps what the scene has.
+class LevelDuelSettings : public Engine::Behaviour {
+public:
+    // Seconds the opponent waits between attacks: a uniform draw between x and y.
+    Engine::Vector2 opponentPause{0, 0};
+    // Seconds a pin must be held to take the round.
+    float countdownDuration = 0;
+    // Seconds on the round clock.
+    float roundTime = 0;
+    // How fast the opponent's hand moves through its attacks (1 = as animated).
+    float opponentSpeed = 0;
+
+    void Awake() override;
+    void Apply();
+};

@@ -1,0 +1,20 @@
+#include "src/ui/SafeZoneOffsetY.h"
+
+#include "engine/core/Application.h"
+#include "engine/data/Register.h"
+#include "src/core/CoreSettings.h"
+
+namespace Zub {
+
+void SafeZoneOffsetY::Start() {
+    Engine::Application& app = Engine::Application::Current();
+    if (app.SafeArea().height >= static_cast<float>(app.ScreenHeight())) return;
+    Engine::Transform& t = GetTransform();
+    Engine::Vector3 p = t.LocalPosition();
+    p.y += static_cast<float>(Core::CoreSettings::Current().safeZoneOffset);
+    t.SetLocalPosition(p);
+}
+
+}  // namespace Zub
+
+ENGINE_REGISTER_COMPONENT(Zub::SafeZoneOffsetY, Zub::Core::SmartScript);

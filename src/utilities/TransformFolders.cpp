@@ -1,0 +1,28 @@
+#include "src/utilities/TransformFolders.h"
+
+#include <string>
+
+#include "engine/core/Application.h"
+#include "src/utilities/LazySugar.h"
+
+namespace Zub::Utilities {
+
+namespace {
+Engine::Ref<Engine::SceneObject>& MadeFolder() {
+    static Engine::Ref<Engine::SceneObject> folder;
+    return folder;
+}
+[[maybe_unused]] const bool resetRegistered = (Engine::Application::AddStaticReset([] { MadeFolder().Reset(); }), true);
+}  // namespace
+
+Engine::Transform* TransformFolders::Projectiles() {
+    Engine::Scene& scene = Engine::Application::Current().ActiveScene();
+    if (Engine::SceneObject* authored = scene.FindObject("Projectiles")) return &authored->GetTransform();
+    // The made folder's name differs from the one searched for, so it is remembered; without
+    // that every call would add another folder.
+    Engine::Ref<Engine::SceneObject>& made = MadeFolder();
+    if (!made) made = scene.CreateObject(std::string("Projectiles") + LazySugar::kCreatedAtRuntime);
+    return &made->GetTransform();
+}
+
+}  // namespace Zub::Utilities

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/src/match/DuelFixture.h"
+
+namespace MatchTesting {
+namespace {
+
+class MatchRounds : public DuelTest {
+protected:
+    static constexpr float kRoundTime = 5;  // longer than a pin with the default countdown
+
+    void SetUp() override {
+        DuelTest::SetUp();
+        clock->roundTime = kRoundTime;
+        Apart();
+    }
+
+    // Plays the running round to the given result: 'W' a pin on top, 'L' a pin from below, 'D' the
+    // clock running out with the thumbs apart.
+    void PlayRound(char result) {
+        ASSERT_TRUE(match->RoundInPlay());
+        if (result == 'W') PlaceHero(0, 0.3f);
+        if (result == 'L') PlaceHero(0, -0.3f);
+        for (int i = 0; i < 100 && match->RoundInPlay(); ++i) Step();
+        ASSERT_FALSE(match->RoundInPlay()) << "round " << match->currentRound << " was not decided";
+        Apart();
+    }
+    bool Shown(const std::string& name) { return Obj(name)->ActiveSelf(); }
+    std::vector<std::string> History() {
+        std::vector<std::string> out;
+        for (const auto& s : machine->StatesForEditor()) out.push_back(s->ToString());
+        return out;
+    }
+};
+
+// What the match looks like at the moment it pushes its result.
+struct AtPush {
+    bool pushed = false;
+    bool bannerShown = false;
+    std::string playerLabel, enemyLabel;
+    float timeLeft = -1, fill = -1;
+    size_t sounds = 0;
+    int currentRound = 0;
+};
+
+struct MatchCase {
+    const char* results;
+    const char* state;
+    const char* playerLabel;
+    const char* enemyLabel;
+};
+
+TEST_F(MatchRounds, ScriptedRoundResultsDecideTheMatch) {
+    const std::vector<MatchCase> cases = {
+        {"WW", "WinState", "2", "-"},   {"LL", "LoseState", "-", "2"}, {"WLW", "WinState", "2", "1"},
+        {"WLL", "LoseState", "1", "2"}, {"WLD", "DrawState", "1", "1"}, {"LWD", "DrawState", "1", "1"},
+        {"DWW", "WinState", "2", "-"},  {"DLL", "LoseState", "-", "2"}, {"DDD", "DrawState", "-", "-"},
+        {"DWL", "DrawState", "1", "1"}, {"WDD", "WinState", "1", "-"},  {"DDL", "LoseState", "-", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.results);
+        SetUp();
+        AtPush at;
+        const std::string results = c.results;
+        const std::string banner = results.back() == 'W' ? "ShortWin" : results.back() == 'L' ? "ShortLose" : "ShortDraw";
+        machine->On<Zub::Core::WinState, Zub::Core::LoseState, Zub::Core::DrawState>([&] {
+            at = {true, Shown(banner), Label("PlayerScore")->text, Label("EnemyScore")->text, clock->timeLeft,
+                  clockFill->FillAmount(), Sounds().size(), match->currentRound};
+        });
+
+        Tap();
+        for (size_t i = 0; i < results.size(); ++i) {
+            PlayRound(results[i]);
+            if (i + 1 == results.size()) break;
+            ASSERT_FALSE(at.pushed) << "decided after round " << i + 1;
+            EXPECT_EQ(Label("TapToStart")->text, "TAP TO CONTINUE");
+            EXPECT_TRUE(Shown("TapToStart"));
+            EXPECT_FALSE(Shown("Clock"));
+            Step();
+            EXPECT_TRUE(match->startRoundOnClick);
+            Tap();
+            EXPECT_TRUE(match->RoundInPlay());
+            EXPECT_FALSE(Shown("TapToStart"));
+            EXPECT_FALSE(Shown("ShortWin") || Shown("ShortDraw") || Shown("ShortLose"));
+            EXPECT_TRUE(Shown("Clock"));
+        }
+
+        ASSERT_TRUE(at.pushed);
+        EXPECT_EQ(History(), (std::vector<std::string>{"RunningState", c.state}));
+        EXPECT_EQ(Label("PlayerScore")->text, c.playerLabel);
+        EXPECT_EQ(Label("EnemyScore")->text, c.enemyLabel);
+        EXPECT_EQ(match->currentRound, static_cast<int>(results.size()) + 1);
+        // At the push: banner up, score written, clock reset, result sound not yet played, round
+        // number not yet advanced.
+        EXPECT_TRUE(at.bannerShown);
+        EXPECT_EQ(at.playerLabel, c.playerLabel);
+        EXPECT_EQ(at.enemyLabel, c.enemyLabel);
+        EXPECT_FLOAT_EQ(at.timeLeft, kRoundTime);
+        EXPECT_FLOAT_EQ(at.fill, 1);
+        EXPECT_EQ(at.currentRound, static_cast<int>(results.size()));
+        const std::string resultSound = results.back() == 'W' ? "win" : results.back() == 'L' ? "lose" : "draw";
+        // The first end jingle starts with the push, before the round's own sound.
+        ASSERT_GT(Sounds().size(), at.sounds + 1);
+        EXPECT_EQ(Sounds()[at.sounds].clip, "next");
+        EXPECT_EQ(Sounds()[at.sounds + 1].clip, resultSound);
+        // The banner of the last round goes at once; the clock and the prompt stay hidden.
+        EXPECT_FALSE(Shown("ShortWin") || Shown("ShortDraw") || Shown("ShortLose"));
+        EXPECT_FALSE(Shown("Clock"));
+        EXPECT_FALSE(match->startRoundOnClick);
+
+        // No round after the match, whether tapped or pinned.
+        const auto crowdBefore = crowdTriggers.size();
+        Tap();
+        Steps(3);
+        PlaceHero(0, 0.3f);
+        Steps(60);
+        EXPECT_EQ(History(), (std::vector<std::string>{"RunningState", c.state}));
+        EXPECT_EQ(Label("PlayerScore")->text, c.playerLabel);
+        EXPECT_EQ(match->currentRound, static_cast<int>(results.size()) + 1);
+        EXPECT_EQ(crowdTriggers.size(), crowdBefore);
+        EXPECT_FALSE(match->RoundInPlay());
+    }
+}
+
+TEST_F(MatchRounds, EachTappedRoundStartLooksBackAndPlaysTheJingle) {
+    Tap();
+    EXPECT_EQ(crowdTriggers, std::vector<std::string>{"LookBack"});
+    EXPECT_EQ(match->currentRound, 1);
+    EXPECT_TRUE(referee->fightStart);
+    EXPECT_TRUE(attackTimer->running);
+    EXPECT_TRUE(clock->roundStarted);
+    ASSERT_EQ(Sounds().size(), 1u);
+    EXPECT_EQ(Sounds()[0].clip, "next");
+    EXPECT_FLOAT_EQ(Sounds()[0].volume, 0.15f);
+
+    // Taps in a running round change nothing here.
+    Steps(3);
+    const float left = clock->timeLeft;
+    Tap();
+    EXPECT_EQ(crowdTriggers.size(), 1u);
+    EXPECT_EQ(Sounds().size(), 1u);
+    EXPECT_FLOAT_EQ(clock->timeLeft, left - kDt);
+
+    PlayRound('W');
+    Tap();
+    EXPECT_EQ(crowdTriggers, (std::vector<std::string>{"LookBack", "LookBack"}));
+    EXPECT_EQ(SoundNames(), (std::vector<std::string>{"next", "win", "next"}));
+    EXPECT_FALSE(referee->fightEnd);
+    EXPECT_FALSE(joystick->joystickMasterDisabled);
+}
+
+TEST_F(MatchRounds, TheEndOfTheMatchPlaysThreeJinglesAThirdOfASecondApart) {
+    Tap();
+    PlayRound('W');
+    Tap();
+    PlayRound('W');
+    Steps(8);
+    const auto sounds = Sounds();
+    // The first jingle goes off with the result, before the round's own sound.
+    ASSERT_EQ(SoundNames(), (std::vector<std::string>{"next", "win", "next", "next", "win", "next", "next"}));
+    for (size_t i : {3, 5, 6}) EXPECT_FLOAT_EQ(sounds[i].volume, 0.3f);
+    EXPECT_FLOAT_EQ(sounds[4].volume, 1);
+    EXPECT_NEAR(sounds[5].time - sounds[3].time, 0.3333, kDt);
+    EXPECT_NEAR(sounds[6].time - sounds[5].time, 0.3333, kDt);
+}
+
+TEST_F(MatchRounds, TheClockEmptiesOverTheRoundAndDrawsItOneFrameAfterReachingZero) {
+    Tap();
+    std::vector<float> fills{clockFill->FillAmount()};
+    while (fills.back() > 0 && fills.size() < 100) {
+        Step();
+        fills.push_back(clockFill->FillAmount());
+    }
+    ASSERT_LE(fills.size(), static_cast<size_t>(kRoundTime / kDt) + 1);
+    EXPECT_GE(fills.front(), 1 - kDt / kRoundTime) << "full at the start of the round";
+    for (size_t i = 2; i < fills.size(); ++i) EXPECT_NEAR(fills[i - 1] - fills[i], kDt / kRoundTime, 1e-6);
+    EXPECT_FLOAT_EQ(clock->timeLeft, 0);
+    EXPECT_TRUE(match->RoundInPlay()) << "the frame that reaches 0 does not draw yet";
+    EXPECT_FALSE(Shown("ShortDraw"));
+
+    Step();
+    EXPECT_FALSE(match->RoundInPlay());
+    EXPECT_TRUE(Shown("ShortDraw"));
+    EXPECT_FALSE(Shown("Clock"));
+    EXPECT_TRUE(joystick->joystickMasterDisabled);
+    EXPECT_EQ(Label("TapToStart")->text, "TAP TO CONTINUE");
+    // Reset by the match for the next round: full, and not marked as run out.
+    EXPECT_FLOAT_EQ(clockFill->FillAmount(), 1);
+    EXPECT_FLOAT_EQ(clock->timeLeft, kRoundTime);
+    EXPECT_FALSE(clock->roundFinished);
+    EXPECT_FALSE(referee->fightEnd) << "a drawn round leaves the referee judging";
+
+    Steps(20);
+    EXPECT_FLOAT_EQ(clock->timeLeft, kRoundTime) << "a hidden clock stands still";
+}
+
+TEST_F(MatchRounds, AClockThatRunsOutOnItsOwnStaysRunOut) {
+    Engine::DestroyImmediate(match);
+    int finished = 0;
+    clock->RoundFinished.Subscribe([&] { ++finished; });
+    clock->StartRound();
+    Steps(static_cast<int>(kRoundTime / kDt) + 5);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(clock->roundFinished);
+    EXPECT_FALSE(clock->roundStarted);
+    EXPECT_FALSE(Shown("Clock"));
+    EXPECT_FLOAT_EQ(clockFill->FillAmount(), 0);
+}
+
+TEST_F(MatchRounds, APinBetweenRoundsScoresNoRound) {
+    Tap();
+    PlayRound('D');
+    ASSERT_EQ(match->currentRound, 2);
+    // The referee still judges during the pause, but nobody is playing a round.
+    PlaceHero(0, 0.3f);
+    ASSERT_GT(StepsUntilDecided(), 0);
+    EXPECT_EQ(match->playerScore, 0);
+    EXPECT_EQ(Label("PlayerScore")->text, "-");
+    EXPECT_EQ(match->currentRound, 2);
+    EXPECT_TRUE(match->startRoundOnClick);
+    EXPECT_TRUE(Shown("ShortDraw"));
+    EXPECT_EQ(History(), std::vector<std::string>{"RunningState"});
+
+    Apart();
+    Tap();
+    EXPECT_TRUE(match->RoundInPlay());
+    EXPECT_FALSE(referee->fightEnd);
+    PlayRound('W');
+    EXPECT_EQ(match->playerScore, 1);
+    EXPECT_EQ(match->currentRound, 3);
+}
+
+TEST_F(MatchRounds, AMatchWithoutItsPusherStillEnds) {
+    Engine::DestroyImmediate(Obj("Match")->GetComponent<Zub::Core::_1_PushWinLoseState>());
+    Tap();
+    PlayRound('L');
+    Tap();
+    PlayRound('L');
+    EXPECT_EQ(History(), (std::vector<std::string>{"RunningState", "LoseState"}));
+}
+
+TEST_F(MatchRounds, TheFirstMatchOfTheSceneStaysTheInstance) {
+    EXPECT_EQ(MatchSystem::instance.Get(), match);
+    Make("Another match")->AddComponent<MatchSystem>();
+    EXPECT_EQ(MatchSystem::instance.Get(), match);
+}
+
+}  // namespace
+}  // namespace MatchTesting

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "engine/persist/StoredSettings.h"
+#include "tests/src/progression/LevelSceneTest.h"
+
+namespace Zub::Testing {
+namespace {
+
+using namespace Zub::Core;
+using Databases::GameProgressionDatabase;
+
+class ProgressionDatabaseTest : public LevelSceneTest {
+protected:
+    void SetUp() override {
+        LevelSceneTest::SetUp();
+        WriteLevelScene(R"({"name": "Level", "components": [{"type": "Level", "_sceneNumber": 7}]})");
+    }
+    int StoredCoins() { return app->Settings().GetInt("Money", -1); }
+};
+
+TEST_F(ProgressionDatabaseTest, AFirstLaunchStartsFromTheDefaults) {
+    Load();
+    Frame();
+    EXPECT_EQ(Db()->PassedLevels.Value(), 0);
+    EXPECT_EQ(Db()->Reloads.Value(), 0);
+    EXPECT_EQ(Db()->CompletedLevelsPerSession.Value(), 0);
+    EXPECT_FLOAT_EQ(Db()->Money.Value(), 0);
+    // The level's number is recorded before the first frame; it is 1 until then.
+    EXPECT_EQ(LoadInt("LastSceneNumber"), 7);
+}
+
+TEST_F(ProgressionDatabaseTest, OnlyAWinCountsALevel) {
+    Load();
+    Push<RunningState>();
+    Push<LoseState>();
+    Reload();
+    Push<RunningState>();
+    Push<DrawState>();
+    Reload();
+    EXPECT_EQ(Db()->PassedLevels.Value(), 0);
+    EXPECT_EQ(Db()->CompletedLevelsPerSession.Value(), 0);
+    Push<RunningState>();
+    Push<WinState>();
+    Push<DrawState>();  // a draw after the win changes nothing more
+    EXPECT_EQ(Db()->PassedLevels.Value(), 1);
+    EXPECT_EQ(Db()->CompletedLevelsPerSession.Value(), 1);
+    EXPECT_EQ(Db()->Reloads.Value(), 0);
+}
+
+TEST_F(ProgressionDatabaseTest, CoinsAreStoredRoundedHalvesToEvenAndReadBackInTheNextScene) {
+    struct Case {
+        float coins;
+        int stored;
+    };
+    Load();
+    for (const Case& c : {Case{10.5f, 10}, Case{11.5f, 12}, Case{2.4f, 2}, Case{-2.5f, -2}, Case{99.75f, 100}}) {
+        SCOPED_TRACE(c.coins);
+        Db()->Money.SetValue(c.coins);
+        EXPECT_EQ(StoredCoins(), c.stored);
+        Reload();
+        EXPECT_FLOAT_EQ(Db()->Money.Value(), static_cast<float>(c.stored));
+    }
+}
+
+TEST_F(ProgressionDatabaseTest, QuittingStoresTheCoinsOnceMore) {
+    UseFileStores();
+    Load();
+    Db()->Money.SetValue(10.5f);
+    app->Settings().SetInt("Money", 3);  // written behind the database's back
+    Restart();  // quits first
+    EXPECT_EQ(StoredCoins(), 10);
+}
+
+TEST_F(ProgressionDatabaseTest, EveryMoneyChangeIsHeardFromAnyScene) {
+    std::vector<float> heard;
+    auto id = GameProgressionDatabase::AnyMoneyChanged.Subscribe([&](float v) { heard.push_back(v); });
+    Load();
+    Db()->Money.SetValue(5);
+    Reload();
+    Db()->Money.SetValue(Db()->Money.Value() + 2.5f);
+    GameProgressionDatabase::AnyMoneyChanged.Unsubscribe(id);
+    EXPECT_EQ(heard, (std::vector<float>{5, 7.5f}));
+}
+
+TEST_F(ProgressionDatabaseTest, TheSessionCounterStartsAgainWithEveryLaunchButPassedLevelsStay) {
+    UseFileStores();
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        Load();
+        EXPECT_EQ(Db()->CompletedLevelsPerSession.Value(), 0);
+        for (int win = 0; win < 2; ++win) {
+            Push<RunningState>();
+            Push<WinState>();
+            Reload();
+        }
+        // Later loads of the same launch keep counting.
+        EXPECT_EQ(Db()->CompletedLevelsPerSession.Value(), 2);
+        EXPECT_EQ(Db()->PassedLevels.Value(), 2 * (launch + 1));
+        Restart();
+    }
+}
+
+TEST_F(ProgressionDatabaseTest, ALaunchWhoseFirstSceneHasNoDatabaseKeepsTheCounter) {
+    UseFileStores();
+    Load();
+    Push<RunningState>();
+    Push<WinState>();
+    Restart();
+    app->LoadSceneNow("Menu");
+    Load();
+    EXPECT_EQ(Db()->CompletedLevelsPerSession.Value(), 1);
+}
+
+TEST_F(ProgressionDatabaseTest, ClearWipesStoredSettingsAndProgressButNotTheLevelChoice) {
+    Load();
+    Db()->Money.SetValue(40);
+    Push<RunningState>();
+    Push<WinState>();
+    app->Settings().SetInt("SoundOn", 1);
+    SaveInt("LastShuffledIndexLevels", 3);
+    GameProgressionDatabase::Clear();
+    EXPECT_EQ(Db()->PassedLevels.Value(), 0);
+    EXPECT_EQ(Db()->LastSceneNumber.Value(), 1);
+    EXPECT_EQ(Db()->CompletedLevelsPerSession.Value(), 0);
+    EXPECT_EQ(StoredCoins(), 0);
+    EXPECT_FALSE(app->Settings().HasKey("SoundOn"));
+    EXPECT_EQ(LoadInt("LastShuffledIndexLevels"), 3);
+    // The live database forgot its coins too, so quitting does not bring them back.
+    app->Quit();
+    EXPECT_EQ(StoredCoins(), 0);
+}
+
+TEST_F(ProgressionDatabaseTest, TheSceneNumberIsRecordedOnlyWhereThereIsALevel) {
+    WriteLevelScene(R"({"name": "Level", "components": [{"type": "Level"}]})", 1);
+    WriteLevelScene("", 2);
+    WriteBuild(2);
+    Load(1);
+    Frame();
+    EXPECT_EQ(Db()->LastSceneNumber.Value(), -1);  // a level without a number
+    SaveInt("LastSceneNumber", 4);
+    Load(2);
+    Frame();
+    EXPECT_EQ(Db()->LastSceneNumber.Value(), 4);
+}
+
+TEST_F(ProgressionDatabaseTest, TimeCountsFromTheSceneLoad) {
+    Frames(30);
+    Load();
+    Frames(30, 0.1f);
+    EXPECT_NEAR(Db()->TimeElapsedFromSceneLoad(), 3.0, 1e-4);
+}
+
+TEST_F(ProgressionDatabaseTest, TheFacadeNeverMakesADatabase) {
+    app->LoadSceneNow("Menu");
+    EXPECT_EQ(CommonGameplayFacade::_db(), nullptr);
+    EXPECT_EQ(CommonGameplayFacade::_db(), nullptr);
+    EXPECT_EQ(scene().FindFirst<GameProgressionDatabase>(), nullptr);
+}
+
+}  // namespace
+}  // namespace Zub::Testing

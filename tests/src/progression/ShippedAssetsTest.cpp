@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "engine/anim/Animator.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "src/core/CommonGameplayFacade.h"
+#include "src/match/EnemyFightSystem.h"
+#include "src/match/MatchTimer.h"
+#include "src/match/RandomAnimAttackPlayer.h"
+#include "src/progression/Level.h"
+#include "src/progression/LevelDuelSettings.h"
+#include "tests/support/EngineTest.h"
+
+namespace Zub::Testing {
+namespace {
+
+using namespace Zub::Core;
+
+// The level templates and finish screens the game ships, on a duel made in code.
+class ShippedAssetsTest : public Engine::Testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        UseProjectAssets();
+        // The scene made here is not in the build list, so the reload itself fails; the request
+        // is what these tests look at.
+        Engine::SetUnobservedErrorHandler([](std::exception_ptr) {});
+        NewScene("Duel_1");
+        machine = Make("Game")->AddComponent<GameStateMachine>();
+        Engine::SceneObject* o = Engine::CreateRectObject(scene(), "Canvas");
+        canvas = o->AddComponent<Engine::Canvas>();
+    }
+    Engine::SceneObject* Build(const std::string& asset, Engine::Transform* parent = nullptr) {
+        return Engine::Instantiate(*app->Assets().Load<Engine::Prefab>(asset), parent);
+    }
+    void Tap(Engine::Vector2 at) {
+        app->GetInput().PointerDown(at);
+        Frame();
+        app->GetInput().PointerUp(at);
+        Frame();
+    }
+    void Wait(float seconds) { app->RunFor(seconds, 0.05f); }
+    bool Shown(const std::string& name) {
+        Engine::SceneObject* o = scene().FindObject(name, true);
+        return o && o->ActiveInHierarchy();
+    }
+
+    static constexpr Engine::Vector2 kButton{270, 330};
+    GameStateMachine* machine = nullptr;
+    Engine::Canvas* canvas = nullptr;
+};
+
+TEST_F(ShippedAssetsTest, EveryLevelTemplateIsALevelThatSetsUpTheDuelItsOwnWay) {
+    auto* opponent = Make("Opponent")->AddComponent<RandomAnimAttackPlayer>();
+    opponent->EnemyHandAnim = Make("Hand")->AddComponent<Engine::Animator>();
+    auto* referee = Make("Referee")->AddComponent<EnemyFightSystem>();
+    Engine::SceneObject* clockObject = Make("Clock");
+    clockObject->SetActive(false);  // hidden until a round starts
+    auto* clock = clockObject->AddComponent<MatchTimer>();
+
+    GameplaySettings* settings = CommonGameplayFacade::_gameData();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_GE(settings->levels.size(), 5u);
+    std::set<std::tuple<float, float, float, float, float>> feels;
+    for (auto& level : settings->levels) {
+        ASSERT_TRUE(level);
+        SCOPED_TRACE(level->Name());
+        Engine::SceneObject* built = Engine::Instantiate(*level);
+        ASSERT_NE(built->GetComponent<Gameplay::Level>(), nullptr);
+        EXPECT_EQ(built->GetComponent<Gameplay::Level>()->SceneNumber(), 1);
+        EXPECT_GT(opponent->maxDelay, opponent->minDelay);
+        feels.insert({opponent->minDelay, opponent->maxDelay, referee->countdownDuration, clock->roundTime,
+                      opponent->EnemyHandAnim->Speed()});
+        Engine::DestroyImmediate(built);
+    }
+    EXPECT_EQ(feels.size(), settings->levels.size());
+}
+
+TEST_F(ShippedAssetsTest, TheFinishScreensOpenForTheirResultAndContinueWithoutAClaim) {
+    struct Case {
+        const char* name;
+        std::function<void(GameStateMachine&)> result;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"win", [](GameStateMachine& m) { m.Push(std::make_shared<WinState>()); }, "Win Window"},
+        {"loss", [](GameStateMachine& m) { m.Push(std::make_shared<LoseState>()); }, "Lose Window"},
+        {"draw", [](GameStateMachine& m) { m.Push(std::make_shared<DrawState>()); }, "Draw Panel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Build("Levels/Level1");
+        Build("UI/FinishScreens", &canvas->GetTransform());
+        Frame();  // play starts
+        for (const char* window : {"Win Window", "Lose Window", "Draw Panel"}) EXPECT_FALSE(Shown(window)) << window;
+        machine->Push(std::make_shared<RunningState>());
+        c.result(*machine);
+        Tap(kButton);  // before the window is there: nothing happens
+        EXPECT_FALSE(machine->Was<SceneLoading>());
+        Wait(1.1f);
+        for (const char* window : {"Win Window", "Lose Window", "Draw Panel"})
+            EXPECT_EQ(Shown(window), std::string(window) == c.shown) << window;
+        Tap({20, 20});  // beside the button
+        EXPECT_FALSE(machine->Was<SceneLoading>());
+        Tap(kButton);
+        EXPECT_TRUE(machine->Was<SceneLoading>());
+    }
+}
+
+}  // namespace
+}  // namespace Zub::Testing
