@@ -50,15 +50,15 @@ Engine::Vector2 Autoplay::Steer() const {
     Engine::Vector3 hero = referee->heroNail->GetTransform().Position();
     Engine::Vector3 enemy = referee->enemyNail->GetTransform().Position();
     float side = std::clamp((enemy.x - hero.x) * 3.0f, -1.0f, 1.0f);
-    if (mode_ == "lose") return {side, -0.7f};
     float above = hero.y - enemy.y;
     if (std::getenv("THUMBDUEL_BOT_DEBUG") && app_.FrameCount() % 30 == 0)
         std::fprintf(stderr, "t=%.1f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) dist=%.2f inter=%d\n", app_.Time(), hero.x,
                      hero.y, hero.z, enemy.x, enemy.y, enemy.z, Engine::Vector3::Distance(hero, enemy), referee->interacting);
-    // Stand tall and stiff against the opponent's pushes: a full push keeps the nail high, and
-    // the opponent's nail comes in lower.
+    // Winning stands tall and leans a little towards the opponent's nail, so that its attacks
+    // come in under ours; losing ducks low under the opponent's nail.
     (void)above;
-    float forward = 1.0f;
+    if (mode_ == "lose") return {side, 1.0f};
+    float forward = 0.25f;
     return {side, forward};
 }
 

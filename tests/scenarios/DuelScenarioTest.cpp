@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "tests/support/EngineTest.h"
+
+namespace Game {
+namespace {
+
+using Engine::Testing::TempDir;
+
+// Runs the shipped game headless, as the executable does, and reads back its trace.
+std::vector<nlohmann::json> Play(const std::string& mode, unsigned seed, float seconds, const TempDir& data,
+                                 int levels = 0) {
+    TempDir out;
+    SessionOptions o;
+    o.headless = true;
+    o.seconds = seconds;
+    o.dataDir = data.Path().string();
+    o.seed = seed;
+    o.autoplay = mode;
+    o.levels = levels;
+    o.trace = (out.Path() / "trace.jsonl").string();
+    EXPECT_EQ(RunSession(o), 0);
+    std::vector<nlohmann::json> events;
+    std::ifstream in(o.trace);
+    for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+std::vector<nlohmann::json> Only(const std::vector<nlohmann::json>& events, const std::string& kind) {
+    std::vector<nlohmann::json> out;
+    for (auto& e : events)
+        if (e["event"] == kind) out.push_back(e);
+    return out;
+}
+
+TEST(DuelScenario, BootBuildsTheFirstLevelAndTheMatchRunsThreeRoundsToAResult) {
+    TempDir data;
+    auto events = Play("idle", 3, 100, data, 1);
+    auto scenes = Only(events, "scene");
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0]["name"], "Boot");
+    EXPECT_EQ(scenes[1]["name"], "Duel");
+    auto levels = Only(events, "level");
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels[0]["template"], "Level1");
+    auto rounds = Only(events, "round");
+    ASSERT_FALSE(rounds.empty());
+    for (size_t i = 0; i < rounds.size(); ++i) EXPECT_EQ(rounds[i]["round"], static_cast<int>(i) + 1);
+    std::string last;
+    for (auto& s : Only(events, "state")) last = s["kind"];
+    EXPECT_TRUE(last == "WinState" || last == "LoseState" || last == "DrawState") << last;
+    // Frames and the game clock only move forwards.
+    for (size_t i = 1; i < events.size(); ++i) {
+        EXPECT_GE(events[i]["frame"], events[i - 1]["frame"]);
+        EXPECT_GE(events[i]["time"], events[i - 1]["time"]);
+    }
+}
+
+TEST(DuelScenario, TheSameSeedPlaysTheSameGame) {
+    TempDir a, b;
+    auto first = Play("win", 7, 40, a);
+    auto second = Play("win", 7, 40, b);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
+TEST(DuelScenario, AnIdlePlayerNeverWinsTheLevel) {
+    for (unsigned seed : {1u, 2u}) {
+        TempDir data;
+        for (auto& s : Only(Play("idle", seed, 100, data), "state")) EXPECT_NE(s["kind"], "WinState") << seed;
+    }
+}
+
+}  // namespace
+}  // namespace Game
