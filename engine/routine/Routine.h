@@ -18,7 +18,7 @@ enum class RoutineWait : uint8_t { None, GameTime, RealTime, Frame, Routine, Unt
 
 class RoutineHandle;
 
-// The return type of a routine: a coroutine resumed on the main thread in the frame, after Update.
+// The return type of a routine: a suspendable function resumed on the main thread in the frame, after Update.
 //
 //     Routine Blink(Ref<SceneObject> o) {
 //         co_await Seconds(1);
