@@ -1,0 +1,52 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/Autoplay.h"
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
+
+namespace {
+
+Engine::ApplicationOptions Headless(const std::filesystem::path& data) {
+    Engine::ApplicationOptions o;
+    o.headless = true;
+    o.dataDir = data;
+    return o;
+}
+
+struct TempData {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "thumbduel-bench-duel";
+    TempData() { std::filesystem::remove_all(dir); }
+    ~TempData() { std::filesystem::remove_all(dir); }
+};
+
+// One frame of the duel (physics, referee, rig, animation, interface bookkeeping) with the bot
+// playing, after a warm-up of 120 frames.
+void BM_DuelFrame(benchmark::State& state) {
+    TempData data;
+    Engine::Application app(Headless(data.dir));
+    Game::Autoplay bot(app, "win");
+    app.GetInput().SetSource(&bot);
+    app.LoadSceneNow(0);
+    app.StepFrames(120, 1.0f / 60.0f);
+    for (auto _ : state) app.Step(1.0f / 60.0f);
+    app.GetInput().SetSource(nullptr);
+}
+BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// From a fresh application to the first frame of the level: boot scene, level scene with its
+// template built, one frame.
+void BM_StartToFirstLevelFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        TempData data;
+        Engine::Application app(Headless(data.dir));
+        app.LoadSceneNow(0);
+        while (app.ActiveScene().Name() == "Boot") app.Step(1.0f / 60.0f);
+        app.Step(1.0f / 60.0f);
+        benchmark::DoNotOptimize(app.FrameCount());
+    }
+}
+BENCHMARK(BM_StartToFirstLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
