@@ -50,16 +50,13 @@ Engine::Vector2 Autoplay::Steer() const {
     Engine::Vector3 hero = referee->heroNail->GetTransform().Position();
     Engine::Vector3 enemy = referee->enemyNail->GetTransform().Position();
     float side = std::clamp((enemy.x - hero.x) * 3.0f, -1.0f, 1.0f);
-    float above = hero.y - enemy.y;
     if (std::getenv("THUMBDUEL_BOT_DEBUG") && app_.FrameCount() % 30 == 0)
         std::fprintf(stderr, "t=%.1f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) dist=%.2f inter=%d\n", app_.Time(), hero.x,
                      hero.y, hero.z, enemy.x, enemy.y, enemy.z, Engine::Vector3::Distance(hero, enemy), referee->interacting);
-    // Winning stands tall and leans a little towards the opponent's nail, so that its attacks
-    // come in under ours; losing ducks low under the opponent's nail.
-    (void)above;
-    if (mode_ == "lose") return {side, 1.0f};
-    float forward = 0.25f;
-    return {side, forward};
+    // Winning stands tall and hooks forward, so that the opponent's attacks come in under our
+    // nail and we press down on them; losing crouches low and lets the opponent come over the top.
+    if (mode_ == "lose") return {side, -1.0f};
+    return {side * 0.5f, 1.0f};
 }
 
 void Autoplay::Feed(Engine::Input& input, int frame) {

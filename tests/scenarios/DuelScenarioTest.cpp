@@ -70,11 +70,53 @@ TEST(DuelScenario, TheSameSeedPlaysTheSameGame) {
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
 }
 
-TEST(DuelScenario, AnIdlePlayerNeverWinsTheLevel) {
-    for (unsigned seed : {1u, 2u}) {
-        TempDir data;
-        for (auto& s : Only(Play("idle", seed, 100, data), "state")) EXPECT_NE(s["kind"], "WinState") << seed;
+std::string Result(const std::vector<nlohmann::json>& events) {
+    for (auto& s : Only(events, "state"))
+        if (s["kind"] == "WinState" || s["kind"] == "LoseState" || s["kind"] == "DrawState") return s["kind"];
+    return "none";
+}
+
+TEST(DuelScenario, TheBotWinsByPinningLosesByBeingPinnedAndIdlingNeverWins) {
+    struct Case {
+        const char* mode;
+        const char* result;
+        int atLeast;  // of ten seeds
+    };
+    for (const Case& c : {Case{"win", "WinState", 8}, Case{"lose", "LoseState", 8}}) {
+        int hits = 0;
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            TempDir data;
+            auto events = Play(c.mode, seed, 200, data, 1);
+            hits += Result(events) == c.result;
+            bool pinned = false;
+            for (auto& e : Only(events, "countdown")) pinned |= e["what"] == "decided";
+            EXPECT_TRUE(pinned) << c.mode << " seed " << seed << ": no round was decided by a pin";
+        }
+        EXPECT_GE(hits, c.atLeast) << c.mode;
     }
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        TempDir data;
+        EXPECT_NE(Result(Play("idle", seed, 200, data, 1)), "WinState") << seed;
+    }
+}
+
+std::vector<std::string> Templates(const std::vector<nlohmann::json>& events) {
+    std::vector<std::string> out;
+    for (auto& e : Only(events, "level")) out.push_back(e["template"]);
+    return out;
+}
+
+TEST(DuelScenario, WonLevelsAdvanceAndTheProgressCarriesOverToTheNextRun) {
+    TempDir data;
+    EXPECT_EQ(Templates(Play("win", 1, 900, data, 3)), (std::vector<std::string>{"Level1", "Level2", "Level3"}));
+    auto next = Templates(Play("win", 2, 300, data, 1));
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front(), "Level4");
+}
+
+TEST(DuelScenario, ALostLevelIsPlayedAgain) {
+    TempDir data;
+    EXPECT_EQ(Templates(Play("lose", 1, 600, data, 2)), (std::vector<std::string>{"Level1", "Level1"}));
 }
 
 }  // namespace
