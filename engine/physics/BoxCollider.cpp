@@ -14,12 +14,6 @@ void BoxCollider::SetSize(Vector3 size) {
     ShapeChanged();
 }
 
-void BoxCollider::SetCenter(Vector3 center) {
-    if (center == center_) return;
-    center_ = center;
-    ShapeChanged();
-}
-
 btCollisionShape* BoxCollider::CreateShape(Vector3 scale) const {
     Vector3 half = Vector3::Scale(Vector3{std::fabs(size_.x), std::fabs(size_.y), std::fabs(size_.z)}, scale) * 0.5f;
     half = Vector3::Max(half, Vector3{1e-4f, 1e-4f, 1e-4f});
@@ -34,10 +28,8 @@ float BoxCollider::Volume(Vector3 scale) const {
     return std::fabs(s.x * s.y * s.z);
 }
 
-ENGINE_REGISTER_COMPONENT(BoxCollider, Collider)
+ENGINE_REGISTER_COMPONENT(BoxCollider, CenteredCollider)
     .Property<Vector3>(
-        "size", [](BoxCollider& c, const Vector3& v) { c.SetSize(v); }, [](const BoxCollider& c) { return c.Size(); })
-    .Property<Vector3>(
-        "center", [](BoxCollider& c, const Vector3& v) { c.SetCenter(v); }, [](const BoxCollider& c) { return c.Center(); });
+        "size", [](BoxCollider& c, const Vector3& v) { c.SetSize(v); }, [](const BoxCollider& c) { return c.Size(); });
 
 }  // namespace Engine

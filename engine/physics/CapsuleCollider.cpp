@@ -38,12 +38,6 @@ void CapsuleCollider::SetDirection(int axis) {
     ShapeChanged();
 }
 
-void CapsuleCollider::SetCenter(Vector3 center) {
-    if (center == center_) return;
-    center_ = center;
-    ShapeChanged();
-}
-
 btCollisionShape* CapsuleCollider::CreateShape(Vector3 scale) const {
     float r, straight;
     Dimensions(radius_, height_, direction_, scale, r, straight);
@@ -58,7 +52,7 @@ float CapsuleCollider::Volume(Vector3 scale) const {
     return 3.14159265f * r * r * (straight + 4.0f / 3.0f * r);
 }
 
-ENGINE_REGISTER_COMPONENT(CapsuleCollider, Collider)
+ENGINE_REGISTER_COMPONENT(CapsuleCollider, CenteredCollider)
     .Property<float>(
         "radius", [](CapsuleCollider& c, const float& v) { c.SetRadius(v); },
         [](const CapsuleCollider& c) { return c.Radius(); })
@@ -67,9 +61,6 @@ ENGINE_REGISTER_COMPONENT(CapsuleCollider, Collider)
         [](const CapsuleCollider& c) { return c.Height(); })
     .Property<int>(
         "direction", [](CapsuleCollider& c, const int& v) { c.SetDirection(v); },
-        [](const CapsuleCollider& c) { return c.Direction(); })
-    .Property<Vector3>(
-        "center", [](CapsuleCollider& c, const Vector3& v) { c.SetCenter(v); },
-        [](const CapsuleCollider& c) { return c.Center(); });
+        [](const CapsuleCollider& c) { return c.Direction(); });
 
 }  // namespace Engine

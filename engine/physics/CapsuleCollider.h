@@ -5,7 +5,7 @@ namespace Engine {
 
 // A capsule around `center` whose total length `height` (caps included) runs along the local
 // axis `direction` (0 = x, 1 = y, 2 = z). A height below twice the radius gives a sphere.
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public CenteredCollider {
 public:
     float Radius() const { return radius_; }
     void SetRadius(float radius);
@@ -13,11 +13,8 @@ public:
     void SetHeight(float height);
     int Direction() const { return direction_; }
     void SetDirection(int axis);
-    Vector3 Center() const { return center_; }
-    void SetCenter(Vector3 center);
 
 protected:
-    Vector3 ShapeCenter() const override { return center_; }
     btCollisionShape* CreateShape(Vector3 scale) const override;
     float Volume(Vector3 scale) const override;
 
@@ -25,7 +22,6 @@ private:
     float radius_ = 0.5f;
     float height_ = 2;
     int direction_ = 1;
-    Vector3 center_;
 };
 
 }  // namespace Engine

@@ -21,12 +21,6 @@ void CharacterController::SetRadius(float radius) {
     ShapeChanged();
 }
 
-void CharacterController::SetCenter(Vector3 center) {
-    if (center == center_) return;
-    center_ = center;
-    ShapeChanged();
-}
-
 btCollisionShape* CharacterController::CreateShape(Vector3 scale) const {
     float across = std::max(scale.x, scale.z);
     float r = std::max(radius_ * across, 1e-3f);
@@ -59,16 +53,13 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     return flags_;
 }
 
-ENGINE_REGISTER_COMPONENT(CharacterController, Collider)
+ENGINE_REGISTER_COMPONENT(CharacterController, CenteredCollider)
     .Property<float>(
         "height", [](CharacterController& c, const float& v) { c.SetHeight(v); },
         [](const CharacterController& c) { return c.Height(); })
     .Property<float>(
         "radius", [](CharacterController& c, const float& v) { c.SetRadius(v); },
         [](const CharacterController& c) { return c.Radius(); })
-    .Property<Vector3>(
-        "center", [](CharacterController& c, const Vector3& v) { c.SetCenter(v); },
-        [](const CharacterController& c) { return c.Center(); })
     .Property<float>(
         "slopeLimit", [](CharacterController& c, const float& v) { c.SetSlopeLimit(v); },
         [](const CharacterController& c) { return c.SlopeLimit(); })

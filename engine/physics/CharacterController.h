@@ -15,7 +15,7 @@ constexpr bool HasFlag(CollisionFlags set, CollisionFlags flag) {
 // meets, without being pushed by the simulation. Gravity is the caller's business (add it to
 // the motion). Other bodies collide with it as with a static shape; it is found by ray casts and
 // overlaps and enters triggers.
-class CharacterController : public Collider {
+class CharacterController : public CenteredCollider {
 public:
     CharacterController() { controller_ = true; }
 
@@ -23,8 +23,6 @@ public:
     void SetHeight(float height);
     float Radius() const { return radius_; }
     void SetRadius(float radius);
-    Vector3 Center() const { return center_; }
-    void SetCenter(Vector3 center);
     // Surfaces steeper than this (degrees) count as walls: the capsule does not climb them.
     float SlopeLimit() const { return slopeLimit_; }
     void SetSlopeLimit(float degrees) { slopeLimit_ = degrees; }
@@ -44,14 +42,12 @@ public:
     Vector3 Velocity() const { return velocity_; }
 
 protected:
-    Vector3 ShapeCenter() const override { return center_; }
     btCollisionShape* CreateShape(Vector3 scale) const override;
     float Volume(Vector3 scale) const override;
 
 private:
     float height_ = 2;
     float radius_ = 0.5f;
-    Vector3 center_;
     float slopeLimit_ = 45;
     float skinWidth_ = 0.02f;
     float minMoveDistance_ = 0.001f;

@@ -46,11 +46,22 @@ bool Collider::GetBounds(Vector3& min, Vector3& max) const {
     return true;
 }
 
+void CenteredCollider::SetCenter(Vector3 center) {
+    if (center == center_) return;
+    center_ = center;
+    ShapeChanged();
+}
+
 ENGINE_REGISTER_TYPE(Collider, Behaviour)
     .Property<bool>(
         "isTrigger", [](Collider& c, const bool& v) { c.SetIsTrigger(v); }, [](const Collider& c) { return c.IsTrigger(); })
     .Property<Ref<PhysicMaterial>>(
         "material", [](Collider& c, const Ref<PhysicMaterial>& m) { c.SetMaterial(m.Get()); },
         [](const Collider& c) { return Ref<PhysicMaterial>(c.Material()); });
+
+ENGINE_REGISTER_TYPE(CenteredCollider, Collider)
+    .Property<Vector3>(
+        "center", [](CenteredCollider& c, const Vector3& v) { c.SetCenter(v); },
+        [](const CenteredCollider& c) { return c.Center(); });
 
 }  // namespace Engine

@@ -84,4 +84,17 @@ private:
     Quaternion localRotation_;
 };
 
+// A collider whose shape sits around a centre in the object's own space.
+class CenteredCollider : public Collider {
+public:
+    Vector3 Center() const { return center_; }
+    void SetCenter(Vector3 center);
+
+protected:
+    Vector3 ShapeCenter() const override { return center_; }
+
+private:
+    Vector3 center_;
+};
+
 }  // namespace Engine

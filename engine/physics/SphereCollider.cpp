@@ -14,12 +14,6 @@ void SphereCollider::SetRadius(float radius) {
     ShapeChanged();
 }
 
-void SphereCollider::SetCenter(Vector3 center) {
-    if (center == center_) return;
-    center_ = center;
-    ShapeChanged();
-}
-
 btCollisionShape* SphereCollider::CreateShape(Vector3 scale) const {
     float r = std::fabs(radius_) * std::max({scale.x, scale.y, scale.z});
     return new btSphereShape(std::max(r, 1e-4f));
@@ -30,12 +24,9 @@ float SphereCollider::Volume(Vector3 scale) const {
     return 4.18879020f * r * r * r;
 }
 
-ENGINE_REGISTER_COMPONENT(SphereCollider, Collider)
+ENGINE_REGISTER_COMPONENT(SphereCollider, CenteredCollider)
     .Property<float>(
         "radius", [](SphereCollider& c, const float& v) { c.SetRadius(v); },
-        [](const SphereCollider& c) { return c.Radius(); })
-    .Property<Vector3>(
-        "center", [](SphereCollider& c, const Vector3& v) { c.SetCenter(v); },
-        [](const SphereCollider& c) { return c.Center(); });
+        [](const SphereCollider& c) { return c.Radius(); });
 
 }  // namespace Engine
