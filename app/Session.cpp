@@ -17,8 +17,10 @@ namespace Game {
 namespace {
 constexpr float kDefaultHeadlessSeconds = 20.0f;
 
-void LoadFirstScene(Engine::Application& app) {
-    if (app.SceneCount() > 0) {
+void LoadFirstScene(Engine::Application& app, const std::string& scene) {
+    if (!scene.empty()) {
+        app.LoadSceneNow(scene);
+    } else if (app.SceneCount() > 0) {
         app.LoadSceneNow(0);
     } else {
         app.CreateScene("Empty");
@@ -37,6 +39,12 @@ int RunSession(const SessionOptions& o) {
         Engine::Application::AddLaunchHook([seed](Engine::Application&) { Engine::Random::InitState(seed); });
     }
     Engine::Application app(ao);
+    if (!o.scene.empty() && app.SceneIndexOf(o.scene) < 0) {
+        std::string names;
+        for (int i = 0; i < app.SceneCount(); ++i) names += (i ? ", " : "") + app.SceneNameAt(i);
+        std::cerr << "thumbduel: --scene " << o.scene << ": no such scene in the build list (" << names << ")\n";
+        return 2;
+    }
     if (o.seed) Engine::Random::InitState(*o.seed);
     Trace trace(app, o.trace);
     std::unique_ptr<Autoplay> bot;
@@ -44,7 +52,7 @@ int RunSession(const SessionOptions& o) {
         bot = std::make_unique<Autoplay>(app, o.autoplay);
         app.GetInput().SetSource(bot.get());
     }
-    LoadFirstScene(app);
+    LoadFirstScene(app, o.scene);
 
     const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();
     const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;

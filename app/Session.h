@@ -19,6 +19,8 @@ struct SessionOptions {
     std::string trace;
     std::string screenshot;
     float screenshotAt = 0;
+    // Empty: scene 0 of the build list; otherwise the build-list scene of that name.
+    std::string scene;
 };
 
 // Runs the game until one of the stop conditions is met; returns the process exit code.

@@ -28,6 +28,8 @@ Trace::Trace(Engine::Application& app, const std::string& path) : app_(app) {
         ownsFile_ = true;
     }
     sceneId_ = app.SceneLoaded.Subscribe([this](Engine::Scene& s) { OnScene(s); });
+    reportId_ = app.Reported.Subscribe(
+        [this](const std::string& kind, const nlohmann::json& fields) { Write(kind, fields); });
     levelId_ = Zub::Gameplay::LevelsSwitcher::LevelBuilt.Subscribe([this](int index, const std::string& templ) {
         Write("level", {{"index", index}, {"template", templ}});
     });
@@ -38,6 +40,7 @@ Trace::Trace(Engine::Application& app, const std::string& path) : app_(app) {
 
 Trace::~Trace() {
     app_.SceneLoaded.Unsubscribe(sceneId_);
+    app_.Reported.Unsubscribe(reportId_);
     Zub::Gameplay::LevelsSwitcher::LevelBuilt.Unsubscribe(levelId_);
     Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.Unsubscribe(moneyId_);
     Unhook();

@@ -44,6 +44,7 @@ private:
     std::FILE* out_ = nullptr;
     bool ownsFile_ = false;
     Engine::Event<Engine::Scene&>::Id sceneId_ = 0;
+    Engine::Event<const std::string&, const nlohmann::json&>::Id reportId_ = 0;
     Engine::Event<int, std::string>::Id levelId_ = 0;
     Engine::Event<float>::Id moneyId_ = 0;
     std::vector<Engine::Ref<Engine::Object>> referees_;

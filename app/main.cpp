@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot-at", o.screenshotAt, "game time of the screenshot in seconds")
         ->check(CLI::NonNegativeNumber)
         ->needs(shot);
+    cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.push_back(std::string(argv[i]) == "-" ? Game::kStdoutName : argv[i]);

@@ -16,7 +16,7 @@ ApplicationOptions Headless() {
     ApplicationOptions o;
     o.headless = true;
     o.inMemoryStores = true;
-    o.assetsDir = std::filesystem::path(THUMBDUEL_SOURCE_DIR) / "assets";  // the shipped CoreSettings
+    o.assetsDir = Engine::ProjectAssetsDir();  // the shipped CoreSettings
     return o;
 }
 

@@ -38,9 +38,11 @@ std::vector<std::function<void()>>& StaticResets() {
 
 std::filesystem::path DefaultAssetsDir() {
     if (const char* env = std::getenv("THUMBDUEL_ASSETS"); env && *env) return env;
-    return std::filesystem::path(THUMBDUEL_SOURCE_DIR) / "assets";
+    return ProjectAssetsDir();
 }
 }  // namespace
+
+std::filesystem::path ProjectAssetsDir() { return std::filesystem::path(THUMBDUEL_SOURCE_DIR) / "assets"; }
 
 void Application::AddLaunchHook(std::function<void(Application&)> hook) { LaunchHooks().push_back(std::move(hook)); }
 void Application::AddQuitHook(std::function<void(Application&)> hook) { QuitHooks().push_back(std::move(hook)); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
@@ -35,6 +37,9 @@ struct ApplicationOptions {
     int screenWidth = 540;
     int screenHeight = 960;
 };
+
+// The assets folder of the source tree this program was built from.
+std::filesystem::path ProjectAssetsDir();
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
@@ -119,6 +124,11 @@ public:
 
     // Raised after every scene load, once the new scene's objects have woken up.
     Event<Scene&> SceneLoaded;
+
+    // Moments worth telling tools about (the app's trace): a kind ("health", "sound", ...) and
+    // its fields. Reporting never changes what the game does.
+    Event<const std::string&, const nlohmann::json&> Reported;
+    void Report(const std::string& kind, const nlohmann::json& fields) { Reported.Invoke(kind, fields); }
 
     // Code that runs once per launch, right after the first scene has loaded.
     static void AddLaunchHook(std::function<void(Application&)> hook);

@@ -56,7 +56,7 @@ protected:
     void Start() {
         ApplicationOptions o;
         o.headless = true;
-        o.assetsDir = projectAssets_ ? std::filesystem::path(THUMBDUEL_SOURCE_DIR) / "assets" : assets_.Path();
+        o.assetsDir = projectAssets_ ? Engine::ProjectAssetsDir() : assets_.Path();
         o.inMemoryStores = !fileStores_;
         o.dataDir = data_.Path();
         Configure(o);
