@@ -12,6 +12,8 @@
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
 #include "app/Trace.h"
+#include "engine/persist/StoredSettings.h"
+#include "src/match/TwoPlayerMode.h"
 #include "engine/render/Renderer.h"
 
 namespace Game {
@@ -83,6 +85,7 @@ int RunSession(const SessionOptions& o) {
         return 2;
     }
     if (o.seed) Engine::Random::InitState(*o.seed);
+    if (o.players > 0) app.Settings().SetInt(TwoPlayerMode::kPlayersKey, o.players);
     Trace trace(app, o.trace);
     std::unique_ptr<Autoplay> bot;
     if (!o.autoplay.empty()) {

@@ -24,6 +24,8 @@ struct SessionOptions {
     std::string scene;
     // Empty: the default portrait screen.
     std::string window;
+    // 0: the stored choice; 1 or 2 players on one device (stored for the next launches too).
+    int players = 0;
 };
 
 // "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.

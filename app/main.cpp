@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
         ->needs(shot);
     cli.add_option("--window", o.window, "window (and screen) size in pixels, e.g. 1280x720")
         ->check([](const std::string& v) { return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960"; });
+    cli.add_option("--players", o.players, "1, or 2 players on one device (the right half steers the opponent)")
+        ->check(CLI::Range(1, 2));
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;
