@@ -45,7 +45,7 @@ obj("spine", "Game", comps=[{"type": "GameStateMachine", "_startState": "Running
 obj("progress", "Progress", comps=[{"type": "GameProgressionDatabase"}])
 obj("levels", "Levels", comps=[{"type": "LevelsSwitcher"}])
 
-def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0):
+def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4):
     """A fist with an upright two-bone thumb, and an invisible reference copy that the joints follow."""
     s = -1 if z < 0 else 1
     fist = obj(prefix + "Fist", prefix + " Fist", pos=[X, 0.3, z], rot=[0, yaw, 0],
@@ -67,9 +67,9 @@ def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0):
             comps=[mesh("Capsule", skin)])
         return b
     t1 = bone("Thumb1", 0.55, fist, 0.45)
-    t2 = bone("Thumb2", 1.0, t1, 0.4)
-    obj(prefix + "NailLook", parent=t2, pos=[0, 0.3, 0.12], scale=[0.2, 0.22, 0.05], comps=[mesh("Sphere", NAIL)])
-    obj(prefix + "Nail", prefix + " Nail", parent=t2, pos=[0, 0.4, 0])
+    t2 = bone("Thumb2", 1.0, t1, TIP)
+    obj(prefix + "NailLook", parent=t2, pos=[0, TIP - 0.1, 0.12], scale=[0.2, 0.22, 0.05], comps=[mesh("Sphere", NAIL)])
+    obj(prefix + "Nail", prefix + " Nail", parent=t2, pos=[0, TIP, 0])
     refroot = obj(prefix + "Ref", prefix + " Reference", pos=[X, 0.55, bz], rot=[0, yaw, 0],
                   comps=[{"type": "Animator", "controller": asset("Animations/%sHand" % prefix)}])
     r1 = obj(prefix + "RefThumb1", "Thumb1", parent=refroot)
@@ -82,7 +82,8 @@ def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0):
     return t1, t2
 
 pt1, pt2 = hand("Player", -0.45, 0, SKIN, "capsule", 300, 20)
-et1, et2 = hand("Enemy", 0.45, 180, SKIN_E, "box", 900, 40)
+# The opponent's thumb is the longer one: standing tall is not enough against it.
+et1, et2 = hand("Enemy", 0.45, 180, SKIN_E, "box", 1500, 60, TIP=0.65)
 
 # Player steering chain: screen joystick -> knob of a dummy joystick -> blend of the reference pose.
 obj("dummy", "Steering", comps=[{"type": "JoystickDummy", "knob": ref("dummyKnob"), "radius": 1},
