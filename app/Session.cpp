@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
@@ -26,12 +28,47 @@ void LoadFirstScene(Engine::Application& app, const std::string& scene) {
         app.CreateScene("Empty");
     }
 }
+// Without a working swap interval (virtual displays, some drivers) a windowed game would spin as
+// fast as it can; it waits out the rest of a display refresh instead.
+class FrameCap {
+public:
+    FrameCap() {
+        SDL_DisplayMode mode;
+        int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        period_ = static_cast<uint64_t>(SDL_GetPerformanceFrequency() / hz);
+        next_ = SDL_GetPerformanceCounter() + period_;
+    }
+    void Wait() {
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (now < next_) {
+            const double ms = 1000.0 * double(next_ - now) / double(SDL_GetPerformanceFrequency());
+            if (ms >= 1.0) SDL_Delay(static_cast<uint32_t>(ms));
+            while (SDL_GetPerformanceCounter() < next_) {
+            }
+            next_ += period_;
+        } else {
+            next_ = now + period_;  // a late frame does not make the next ones hurry
+        }
+    }
+
+private:
+    uint64_t period_ = 0, next_ = 0;
+};
 }  // namespace
+
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return std::nullopt;
+    return std::make_pair(w, h);
+}
 
 int RunSession(const SessionOptions& o) {
     Engine::ApplicationOptions ao;
     ao.headless = o.headless;
     ao.dataDir = o.dataDir;
+    if (auto size = ParseWindowSize(o.window)) std::tie(ao.screenWidth, ao.screenHeight) = *size;
     // The game reseeds the generator once per launch after the first scene load; a seed from the
     // command line goes in right after that, so that runs repeat exactly.
     if (o.seed) {
@@ -58,6 +95,8 @@ int RunSession(const SessionOptions& o) {
     const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
     float seconds = o.seconds;
     if (seconds < 0 && o.headless && o.frames == 0) seconds = kDefaultHeadlessSeconds;
+    std::optional<FrameCap> cap;
+    if (!o.headless && o.screenshot.empty()) cap.emplace();
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
@@ -71,6 +110,7 @@ int RunSession(const SessionOptions& o) {
         }
         app.Step(step);
         trace.AfterFrame();
+        if (cap) cap->Wait();
         if (o.levels > 0 && trace.LevelsEnded() >= o.levels) break;
         if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
             std::string error;

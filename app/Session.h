@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Game {
 
@@ -21,7 +22,12 @@ struct SessionOptions {
     float screenshotAt = 0;
     // Empty: scene 0 of the build list; otherwise the build-list scene of that name.
     std::string scene;
+    // Empty: the default portrait screen.
+    std::string window;
 };
+
+// "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
 
 // Runs the game until one of the stop conditions is met; returns the process exit code.
 int RunSession(const SessionOptions& options);

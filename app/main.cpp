@@ -11,7 +11,9 @@
 
 int main(int argc, char** argv) {
     Game::SessionOptions o;
-    CLI::App cli{"Thumb Duel — drag the joystick, pin the opponent's thumb."};
+    CLI::App cli{"Thumb Duel — drag the joystick, pin the opponent's thumb.", "thumbduel"};
+    // Later values win, so wrapper scripts can give defaults that the caller overrides.
+    cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.add_flag("--headless", o.headless, "run without a window or audio device");
     cli.add_option("--seconds", o.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
     cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot-at", o.screenshotAt, "game time of the screenshot in seconds")
         ->check(CLI::NonNegativeNumber)
         ->needs(shot);
+    cli.add_option("--window", o.window, "window (and screen) size in pixels, e.g. 1280x720")
+        ->check([](const std::string& v) { return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960"; });
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;

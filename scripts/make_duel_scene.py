@@ -120,7 +120,7 @@ obj("match", "Match", comps=[
      "shortWinSound": asset("Sounds/RoundWin"), "shortDrawSound": asset("Sounds/RoundDraw"), "shortLoseSound": asset("Sounds/RoundLose")}])
 
 # Interface
-obj("canvas", "Canvas", comps=[rect((0, 0), (540, 960)), {"type": "Canvas", "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5}])
+obj("canvas", "Canvas", comps=[rect((0, 0), (540, 960)), {"type": "Canvas", "referenceResolution": [540, 960], "screenMatchMode": "Expand"}])
 obj("joystick", "Joystick Area", parent="canvas", comps=[
     {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
     {"type": "Image", "color": [1, 1, 1, 0]},
