@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/Application.h"
+#include "engine/core/InstanceRegistry.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -22,11 +23,6 @@ namespace {
 // Float frame times do not sum to round numbers: 50 steps of 0.02f fall just short of one second.
 constexpr double kTimeEpsilon = 1e-5;
 
-std::vector<TweenLibrary*>& Libraries() {
-    static std::vector<TweenLibrary*> list;
-    return list;
-}
-uint32_t g_lastSerial = 0;
 
 Vector3 V3(const std::array<float, 4>& a) { return {a[0], a[1], a[2]}; }
 void Put(std::array<float, 4>& a, Vector3 v) {
@@ -277,17 +273,11 @@ struct TweenLibrary::Busy {
     TweenLibrary& lib;
 };
 
-TweenLibrary::TweenLibrary(Application& app) : app_(app), serial_(++g_lastSerial) {
-    Libraries().push_back(this);
-}
+TweenLibrary::TweenLibrary(Application& app) : app_(app), serial_(InstanceRegistry<TweenLibrary>::Add(this)) {}
 
-TweenLibrary::~TweenLibrary() { std::erase(Libraries(), this); }
+TweenLibrary::~TweenLibrary() { InstanceRegistry<TweenLibrary>::Remove(this); }
 
-TweenLibrary* TweenLibrary::Find(uint32_t serial) {
-    for (TweenLibrary* l : Libraries())
-        if (l->serial_ == serial) return l;
-    return nullptr;
-}
+TweenLibrary* TweenLibrary::Find(uint32_t serial) { return InstanceRegistry<TweenLibrary>::Find(serial); }
 
 TweenCore* TweenLibrary::Resolve(const TweenHandle& h) {
     if (h.library_ != serial_ || h.index_ >= used_) return nullptr;
