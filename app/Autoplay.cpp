@@ -11,6 +11,7 @@
 #include "src/core/GameStateMachine.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchSystem.h"
+#include "src/ui/ClaimRewardOnClick.h"
 #include "src/ui/DButton.h"
 
 namespace Game {
@@ -40,6 +41,20 @@ bool Autoplay::TapButton(Engine::Input& input, int frame) {
         return true;
     }
     return false;
+}
+
+// On the win screen a player taps the claim and then watches the coins fly until the next level
+// comes; true while there is a claim to tap or to wait for.
+bool Autoplay::ClaimReward(Engine::Input& input, int frame) {
+    auto* claim = app_.ActiveScene().FindFirst<Zub::ClaimRewardOnClick>();
+    if (!claim) return false;
+    if (claim->IsClaimed()) return true;
+    auto* button = claim->GameObject().GetComponent<Zub::UI::DButton>();
+    auto* rect = dynamic_cast<Engine::RectTransform*>(&claim->GetTransform());
+    if (!button || !button->IsInteractive() || !rect) return false;
+    Engine::Rect r = rect->WorldRect();
+    Tap(input, {r.x + r.width / 2, r.y + r.height / 2}, frame);
+    return true;
 }
 
 // Where the nail should go relative to the opponent's: above it when winning, below when losing.
@@ -82,6 +97,10 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
             return;
         }
         if (!pressed_ && frame >= nextTapAt_) {
+            if (finished && ClaimReward(input, frame)) {
+                nextTapAt_ = frame + 45;
+                return;
+            }
             if (finished ? TapButton(input, frame) : true) {
                 if (!pressed_) Tap(input, centre, frame);
             }

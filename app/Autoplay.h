@@ -23,6 +23,7 @@ private:
     enum class Hand { Up, Down };
     void Tap(Engine::Input& input, Engine::Vector2 at, int frame);
     bool TapButton(Engine::Input& input, int frame);
+    bool ClaimReward(Engine::Input& input, int frame);
     Engine::Vector2 Steer() const;
 
     Engine::Application& app_;
