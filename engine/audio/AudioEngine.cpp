@@ -16,7 +16,7 @@ AudioEngine::AudioEngine(Application& app) : app_(app), mixedUntil_(app.Unscaled
         if (auto sdl = SdlAudioDevice::Open(error)) {
             device_ = std::move(sdl);
         } else {
-            std::fprintf(stderr, "audio: no sound device (%s); sounds are recorded, not heard\n", error.c_str());
+            std::fprintf(stderr, "audio: no sound device (%s); playing without sound\n", error.c_str());
         }
     }
     if (!device_) UseDevice(std::make_unique<RecordingAudioDevice>());

@@ -15,6 +15,7 @@ class Level;
 namespace Zub {
 class PoolHub;
 class FlyingUISpawner;
+class Player;
 }
 
 namespace Zub::Core {
@@ -52,6 +53,7 @@ public:
     static Gameplay::Level* _level();
     static PoolHub* _poolHub();
     static FlyingUISpawner* _flyingSpawner();
+    static Player* _player();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search
     // runs again on the next access.
