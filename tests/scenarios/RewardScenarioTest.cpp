@@ -19,9 +19,11 @@ using Events = std::vector<nlohmann::json>;
 
 // `thumbduel --headless --autoplay <mode> --levels <levels> --data-dir <data> --trace <file>`,
 // with a time limit instead of levels when `seconds` is given.
-Events Thumbduel(const std::string& mode, const TempDir& data, int levels, float seconds = -1) {
+Events Thumbduel(const std::string& mode, const TempDir& data, int levels, float seconds = -1,
+                 const std::string& scene = "") {
     TempDir out;
     SessionOptions o;
+    o.scene = scene;
     o.headless = true;
     o.autoplay = mode;
     o.levels = levels;
@@ -93,6 +95,23 @@ TEST(RewardScenario, ALostLevelPaysNothing) {
     EXPECT_EQ(Of(events, "state").back()["kind"], "LoseState");
     EXPECT_TRUE(Of(events, "reward").empty());
     EXPECT_EQ(StoredCoins(data), 0);
+}
+
+TEST(RewardScenario, TheCoinsSamplePlaysItselfAndPaysEveryWave) {
+    TempDir data;
+    // Waves every 1.2 s: a stream paying 5 at once, a rain paying 5 coin by coin and 5 more at
+    // once, a bunch paid 10 when it is over; six waves start within 7.5 s, five have paid by then.
+    const Events events = Thumbduel("", data, 0, 7.5f, "Coins");
+    const Events money = Of(events, "money");
+    ASSERT_FALSE(money.empty());
+    for (size_t i = 1; i < money.size(); ++i) EXPECT_GT(money[i]["value"].get<float>(), money[i - 1]["value"].get<float>());
+    EXPECT_FLOAT_EQ(money.back()["value"].get<float>(), 5 + 10 + 10 + 5 + 10);
+    EXPECT_EQ(StoredCoins(data), 40);
+    const Events felt = Of(events, "haptic");
+    ASSERT_FALSE(felt.empty());
+    for (size_t i = 1; i < felt.size(); ++i)
+        EXPECT_GE(felt[i]["time"].get<double>() - felt[i - 1]["time"].get<double>(), 0.3 - 1e-6) << i;
+    EXPECT_EQ(Of(events, "sound").size(), 6u);  // the coin preset, once a wave
 }
 
 }  // namespace
