@@ -87,6 +87,19 @@ TEST_F(FlyingUITest, BunchCoinsBurstOutThenLandOnTheIconAndGoBackToTheirPoolLate
     EXPECT_EQ(hub->PoolCount(), 1u);
 }
 
+TEST_F(FlyingUITest, LaterBunchesFlyTheCoinsThePoolAlreadyHas) {
+    Begin();
+    Spawner()->SpawnBunch({270, 480, 0});
+    const size_t made = scene().FindAll<FlyingUIPoolMember>(true).size();
+    EXPECT_GE(made, 10u);
+    Wait(3.1f);  // every coin is back in the pool
+    for (int i = 0; i < 3; ++i) {
+        Spawner()->SpawnBunch({270, 480, 0});
+        Wait(3.1f);
+    }
+    EXPECT_EQ(scene().FindAll<FlyingUIPoolMember>(true).size(), made);
+}
+
 TEST_F(FlyingUITest, ABunchVibratesOnTheBurstAndTheLandingsAtMostEveryThirdOfASecond) {
     WriteBunch("[10, 10]", "[0.3, 0.3]", "[0.4, 0.8]");
     Begin();
