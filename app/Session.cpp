@@ -9,6 +9,8 @@
 #include <optional>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
@@ -23,6 +25,10 @@ namespace Game {
 
 namespace {
 constexpr float kDefaultHeadlessSeconds = 20.0f;
+// A run that counts levels has no short time limit, only this much game time per level.
+constexpr float kSecondsPerLevel = 120.0f;
+// After its last level a run waits this long at most for a won level's reward to be paid.
+constexpr float kRewardWaitSeconds = 10.0f;
 
 void LoadFirstScene(Engine::Application& app, const std::string& scene) {
     if (!scene.empty()) {
@@ -144,9 +150,17 @@ int RunSession(const SessionOptions& o) {
     const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();
     const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
     float seconds = o.seconds;
-    if (seconds < 0 && o.headless && o.frames == 0) seconds = kDefaultHeadlessSeconds;
+    if (seconds < 0 && o.headless && o.frames == 0)
+        seconds = o.levels > 0 ? kSecondsPerLevel * static_cast<float>(o.levels) : kDefaultHeadlessSeconds;
     std::optional<FrameCap> cap;
     if (!o.headless && o.screenshot.empty()) cap.emplace();
+    // The coins of a won level land (and pay) a moment after the win; a run that stops after its
+    // last level stays until then, so that every level it won is paid.
+    int rewards = 0, rewardsAtLastEnd = -1;
+    double lastEndAt = 0;
+    const auto rewardId = app.Reported.Subscribe([&rewards](const std::string& kind, const nlohmann::json&) {
+        if (kind == "reward") ++rewards;
+    });
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
@@ -161,7 +175,15 @@ int RunSession(const SessionOptions& o) {
         app.Step(step);
         trace.AfterFrame();
         if (cap) cap->Wait();
-        if (o.levels > 0 && trace.LevelsEnded() >= o.levels) break;
+        if (o.levels > 0 && trace.LevelsEnded() >= o.levels) {
+            if (rewardsAtLastEnd < 0) {
+                rewardsAtLastEnd = rewards;
+                lastEndAt = app.Time();
+            }
+            if (trace.LastFinish() != "WinState" || rewards > rewardsAtLastEnd ||
+                app.Time() >= lastEndAt + kRewardWaitSeconds)
+                break;
+        }
         if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
             std::string error;
             if (!app.Get<Engine::Renderer>().SaveScreenshot(o.screenshot, &error)) {
@@ -173,6 +195,7 @@ int RunSession(const SessionOptions& o) {
         if (o.frames > 0 && app.FrameCount() >= o.frames) break;
         if (seconds >= 0 && app.Time() + 1e-6 >= seconds) break;
     }
+    app.Reported.Unsubscribe(rewardId);
     app.Quit();
     app.GetInput().SetSource(nullptr);
     return exitCode;

@@ -14,6 +14,7 @@ class Level;
 }
 namespace Zub {
 class PoolHub;
+class FlyingUISpawner;
 class Player;
 }
 
@@ -51,6 +52,7 @@ public:
     static Databases::GameProgressionDatabase* _db();
     static Gameplay::Level* _level();
     static PoolHub* _poolHub();
+    static FlyingUISpawner* _flyingSpawner();
     static Player* _player();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search

@@ -1,6 +1,7 @@
 #include "src/core/CoreSettings.h"
 
 #include "engine/data/Register.h"
+#include "src/ui/BunchFlyingUIData.h"
 
 namespace Zub::Core {
 
@@ -46,5 +47,8 @@ ENGINE_REGISTER_ASSET(Zub::Core::CoreSettings, Engine::Asset)
     .Field("allocationEnabled", &CoreSettings::allocationEnabled)
     .Field("objectInteractorValidation", &CoreSettings::objectInteractorValidation)
     .Field("stateMachineOptimizedMode", &CoreSettings::stateMachineOptimizedMode)
+    .Field("flyingUISettings", &CoreSettings::flyingUISettings)
+    .Field("defaultBunchData", &CoreSettings::defaultBunchData)
     .Field("safeZoneOffset", &CoreSettings::safeZoneOffset)
+    .Field("winReward", &CoreSettings::winReward)
     .Field("tools", &CoreSettings::tools);
