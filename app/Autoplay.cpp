@@ -109,7 +109,8 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     auto* match = scene.FindFirst<MatchSystem>();
     bool finished = machine && machine->IsGameFinished();
     bool inPlay = match && match->RoundInPlay() && !finished;
-    Engine::Vector2 centre{app_.ScreenWidth() * 0.5f, app_.ScreenHeight() * 0.3f};
+    // Low on the screen, as a thumb on a phone would be, so the joystick leaves the faces in view.
+    Engine::Vector2 centre{app_.ScreenWidth() * 0.5f, app_.ScreenHeight() * 0.14f};
     if (!inPlay || mode_ == "idle") {
         if (pressed_ && releaseAt_ < 0) {
             input.PointerUp(pressAt_);

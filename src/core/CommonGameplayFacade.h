@@ -6,6 +6,8 @@
 #include "src/core/HapticSettings.h"
 #include "src/utilities/LazySugar.h"
 
+class EnemyFightSystem;
+
 namespace Zub::Databases {
 class GameProgressionDatabase;
 }
@@ -46,6 +48,7 @@ public:
     static RoutineResolver* _routineResolver();
     static Databases::GameProgressionDatabase* _db();
     static Gameplay::Level* _level();
+    static ::EnemyFightSystem* _enemyFightSystem();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search
     // runs again on the next access.
