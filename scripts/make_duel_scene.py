@@ -225,10 +225,11 @@ def countdown_feedback():
         {"type": "RoundedImage", "color": [0, 0, 0, 0.55], "cornerRadii": [15, 15, 15, 15], "raycastTarget": False}])
     obj("pinBarFill", "Pin Countdown Fill", parent="pinBar", comps=[
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-8, -8]},
-        {"type": "Image", "color": "#ff7043", "imageType": "Filled", "fillMethod": "Horizontal", "raycastTarget": False},
-        {"type": "FillBarWithValue", "_image": ref("pinBarFill", "Image")}])
+        {"type": "Image", "color": "#ff7043", "imageType": "Filled", "fillMethod": "Horizontal", "raycastTarget": False}])
+    # The driver stays active while the bar is hidden, so that it hears every countdown start.
     obj("pinBarDriver", "Pin Countdown Bar", parent="canvas", comps=[rect((0, 0), (0, 0)),
-        {"type": "BarCountdown", "_body": ref("pinBar"), "_fillBar": ref("pinBarFill", "FillBarWithValue")}])
+        {"type": "FillBarWithValue", "_image": ref("pinBarFill", "Image")},
+        {"type": "BarCountdown", "_body": ref("pinBar"), "_fillBar": ref("pinBarDriver", "FillBarWithValue")}])
     obj("sweat", "Sweat", parent="PlayerThumb2", active=False, pos=[0, 0.45, -0.1], comps=[
         {"type": "ParticleSystem", "looping": True, "startLifetime": 0.7, "startSpeed": 1.2, "startSize": 0.09,
          "startColor": "#4fc3f7", "rateOverTime": 28, "shape": "Sphere", "shapeRadius": 0.15, "gravityModifier": 1.2}])
