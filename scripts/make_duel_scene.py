@@ -143,9 +143,10 @@ obj("timerBack", "Round Clock", parent="canvas", comps=[rect((0, 360), (320, 22)
     {"type": "MatchTimer", "timerImage": ref("timerFill", "Image"), "roundTime": 25}])
 obj("timerFill", "Round Clock Fill", parent="timerBack", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
     {"type": "Image", "color": "#ffca28", "imageType": "Filled", "fillMethod": "Horizontal", "raycastTarget": False}])
-obj("tapToStart", "Tap To Start", parent="canvas", comps=[rect((0, -60), (520, 80)), text("TAP TO START", 44, "#ffffff")])
+obj("tapToStart", "Tap To Start", parent="canvas", comps=[rect((0, -150), (520, 80)), text("TAP TO START", 44, "#ffffff")])
 for key, label, color in [("shortWin", "ROUND WON!", "#a5d6a7"), ("shortDraw", "DRAW", "#fff59d"), ("shortLose", "ROUND LOST", "#ef9a9a")]:
-    obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 120), (520, 90)), text(label, 56, color)])
+    # Where the encouragement stands during a round, which it replaces.
+    obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 240), (520, 90)), text(label, 56, color)])
 
 objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": "canvas"})
 import os
@@ -221,7 +222,7 @@ def impact_assets():
 
 def countdown_feedback():
     """The pin countdown: a bar over the fighters, sweat on the player's thumb and the vibration."""
-    obj("pinBar", "Pin Countdown", parent="canvas", active=False, comps=[rect((0, 170), (300, 30)),
+    obj("pinBar", "Pin Countdown", parent="canvas", active=False, comps=[rect((45, 170), (230, 30)),
         {"type": "RoundedImage", "color": [0, 0, 0, 0.55], "cornerRadii": [15, 15, 15, 15], "raycastTarget": False}])
     obj("pinBarFill", "Pin Countdown Fill", parent="pinBar", comps=[
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-8, -8]},

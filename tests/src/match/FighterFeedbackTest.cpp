@@ -16,6 +16,7 @@
 #include "src/match/FingerCursor.h"
 #include "src/match/HapticOnHit.h"
 #include "src/match/OnCountdownFingerEffects.h"
+#include "src/match/RoundTextVisibility.h"
 #include "src/match/SkinChanger.h"
 #include "tests/src/match/DuelFixture.h"
 
@@ -272,6 +273,35 @@ TEST_F(FighterFeedback, TheFingerFollowsThePointerAndShowsWhilePressed) {
     Steps(3);
     EXPECT_FLOAT_EQ(picture->Alpha(), 0);
     EXPECT_NEAR(picture->GetTransform().LocalScale().x, 1, 1e-4f);
+}
+
+}  // namespace
+}  // namespace MatchTesting
+
+namespace MatchTesting {
+namespace {
+
+// The encouragement belongs to a round in play: not before the first tap, not beside "TAP TO
+// CONTINUE" or a result banner.
+TEST_F(DuelTest, TheEncouragementShowsOnlyWhileARoundIsInPlay) {
+    Engine::SceneObject* cheer = Obj("Encouragement");
+    auto* visibility = Make("Round Texts")->AddComponent<RoundTextVisibility>();
+    visibility->label = Label("Encouragement");
+    visibility->match = match;
+    PlaceHero(0, -0.3f);  // the opponent on top, touching: the referee writes "ESCAPE THE PIN!"
+    Step();
+    EXPECT_EQ(Label("Encouragement")->text, "ESCAPE THE PIN!");
+    EXPECT_FALSE(cheer->ActiveSelf()) << "before the first tap";
+    Tap();
+    Step();
+    EXPECT_TRUE(cheer->ActiveSelf());
+    ASSERT_GT(StepsUntilDecided(), 0);
+    Step();
+    EXPECT_TRUE(Obj("ShortLose")->ActiveSelf());
+    EXPECT_FALSE(cheer->ActiveSelf()) << "the banner stands alone";
+    Tap();
+    Step();
+    EXPECT_TRUE(cheer->ActiveSelf()) << "the next round";
 }
 
 }  // namespace
