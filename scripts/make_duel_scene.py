@@ -205,7 +205,9 @@ def hit_feedback(prefix):
     for o in objs:
         if o["id"] == tip:
             o["components"] += [{"type": "AudioSource"},
+                                # The thumbs are slow, heavy things: a knock at a third of a unit a second is felt.
                                 {"type": "HapticOnHit", "rb": ref(tip, "Rigidbody"), "audioSource": ref(tip, "AudioSource"),
+                                 "velocityMinimum": 0.35,
                                  "particleEffect": asset("Effects/Impact"),
                                  "soundEffects": [asset("Sounds/Hit%d" % i) for i in (1, 2, 3)]}]
 
