@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "seed of the shared random generator");
     cli.add_option("--autoplay", o.autoplay, "let a bot play: win, hold, lose or idle")
         ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
+    cli.add_option("--autoplay2", o.autoplay2, "with --players 2: a second bot on the right half: win, hold, lose or idle")
+        ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
     cli.add_option("--levels", o.levels, "stop after this many levels have ended")->check(CLI::PositiveNumber);
     cli.add_option("--trace", o.trace, "write one JSON object per event to FILE (- for stdout)");
     auto* shot = cli.add_option("--screenshot", o.screenshot, "save a frame to this PNG file and exit");
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     cli.add_option("--window", o.window, "window (and screen) size in pixels, e.g. 1280x720")
         ->check([](const std::string& v) { return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960"; });
+    cli.add_option("--players", o.players, "1, or 2 players on one device (the right half steers the opponent)")
+        ->check(CLI::Range(1, 2));
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;

@@ -149,6 +149,38 @@ for key, label, color in [("shortWin", "ROUND WON!", "#a5d6a7"), ("shortDraw", "
     obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 240), (520, 90)), text(label, 56, color)])
 
 objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": "canvas"})
+
+def two_players():
+    """A second stick and steering chain for the opponent's thumb, and the mode switch."""
+    obj("joystick2", "Joystick Area 2", parent="canvas", active=False, comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "JoystickOnUiTolvar", "joystickBase": ref("joyBase2", "Image"), "joysticKnob": ref("joyKnob2", "Image"),
+         "boundaryLimit": 90, "sensitivity": 1}])
+    obj("joyBase2", "Joystick Base 2", parent="joystick2", comps=[rect((0, -250), (200, 200)),
+        {"type": "RoundedImage", "color": [1, 0.85, 0.7, 0.35], "cornerRadii": [100, 100, 100, 100], "raycastTarget": False}])
+    obj("joyKnob2", "Joystick Knob 2", parent="joyBase2", comps=[rect((0, 0), (90, 90)),
+        {"type": "RoundedImage", "color": [1, 0.85, 0.7, 0.85], "cornerRadii": [45, 45, 45, 45], "raycastTarget": False}])
+    obj("dummy2", "Steering 2", active=False, comps=[
+        {"type": "JoystickDummy", "knob": ref("dummyKnob2"), "radius": 1},
+        {"type": "HandKnobMoverFromJoystickUI", "joystickOnUiTolvar": ref("joystick2", "JoystickOnUiTolvar"),
+         "multiplier": 1, "knob": ref("dummyKnob2")},
+        {"type": "RootRbAnimBlendControl", "anim": ref("EnemyRef", "Animator"),
+         "joystickDummy": ref("dummy2", "JoystickDummy"), "smoothingSpeed": 8},
+        {"type": "CJDrivesManipulator", "cjs": [ref(et1, "ConfigurableJoint"), ref(et2, "ConfigurableJoint")],
+         "multiplicationFac": 2.5, "joystickDummy": ref("dummy2", "JoystickDummy")}])
+    obj("dummyKnob2", "Steering Knob 2", parent="dummy2")
+    obj("modeButton", "Players Button", parent="tapToStart", comps=[rect((0, -255), (260, 70)),
+        {"type": "RoundedImage", "color": [0.1, 0.1, 0.1, 0.45], "cornerRadii": [20, 20, 20, 20]},
+        {"type": "DButton", "Clicked": [{"target": ref("players", "TwoPlayerMode"), "operation": "TogglePlayers"}]}])
+    obj("modeLabel", "Label", parent="modeButton", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        text("2 PLAYERS", 30, "#ffffff")])
+    obj("players", "Players", comps=[{"type": "TwoPlayerMode", "opponent": ref("enemyAI", "RandomAnimAttackPlayer"),
+        "opponentHand": ref("EnemyRef", "Animator"), "steeredHand": asset("Animations/SecondHand"),
+        "leftStick": ref("joystick", "JoystickOnUiTolvar"), "rightStick": ref("joystick2", "JoystickOnUiTolvar"),
+        "twoPlayerOnly": [ref("joystick2"), ref("dummy2")], "finishWindows": ref("finish", "GameFinishWindowsSwitcher"),
+        "modeButtonLabel": ref("modeLabel", "Text")}])
+
+two_players()
 import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 

@@ -39,11 +39,12 @@ def tutorial():
     return [
         ui("tutorial", "Tutorial", "level", (0, 0), (540, 960),
            [{"type": "Canvas", "referenceResolution": [540, 960], "screenMatchMode": "Expand"}, {"type": "Tutorial"}]),
-        ui("tutorialShade", "Shade", "tutorial", (0, -345), (540, 290), [rounded([0, 0, 0, 0.35], [40, 40, 0, 0])]),
-        ui("tutorialThumb", "Thumb", "tutorial", (0, -410), (70, 130), [rounded([1, 0.87, 0.75, 1], [35, 35, 20, 20])]),
-        ui("tutorialNail", "Nail", "tutorialThumb", (0, 36), (44, 40), [rounded([1, 0.95, 0.93, 1], [20, 20, 14, 14])]),
-        ui("tutorialArrow", "Arrow", "tutorial", (0, -300), (120, 80), [label("\u25b2", 64)]),
-        ui("tutorialText", "Hint", "tutorial", (0, -240), (520, 60), [label("DRAG UP TO STAND TALL", 36)]),
+        # Between the tap prompt and the players button, the thumb off to the side of the button.
+        ui("tutorialShade", "Shade", "tutorial", (0, -285), (540, 190), [rounded([0, 0, 0, 0.35], [30, 30, 30, 30])]),
+        ui("tutorialText", "Hint", "tutorial", (0, -220), (520, 60), [label("DRAG UP TO STAND TALL", 36)]),
+        ui("tutorialThumb", "Thumb", "tutorial", (-175, -320), (56, 100), [rounded([1, 0.87, 0.75, 1], [28, 28, 16, 16])]),
+        ui("tutorialNail", "Nail", "tutorialThumb", (0, 28), (36, 32), [rounded([1, 0.95, 0.93, 1], [16, 16, 11, 11])]),
+        ui("tutorialArrow", "Arrow", "tutorial", (-95, -300), (80, 80), [label("\u25b2", 56)]),
     ]
 
 
