@@ -165,9 +165,10 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     auto* match = scene.FindFirst<MatchSystem>();
     bool finished = machine && machine->IsGameFinished();
     bool inPlay = match && match->RoundInPlay() && !finished;
-    // Two players split the screen: each bot keeps to the middle of its own half.
+    // Two players split the screen: each bot keeps to the middle of its own half, low on the
+    // screen as a thumb on a phone would be, so the joystick leaves the faces in view.
     const float across = side_ == Side::Right ? 0.75f : (TwoPlayers() ? 0.25f : 0.5f);
-    Engine::Vector2 centre{app_.ScreenWidth() * across, app_.ScreenHeight() * 0.3f};
+    Engine::Vector2 centre{app_.ScreenWidth() * across, app_.ScreenHeight() * 0.14f};
     if (!inPlay || mode_ == "idle") {
         if (pressed_ && releaseAt_ < 0) {
             Lift(input);

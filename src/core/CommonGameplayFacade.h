@@ -6,6 +6,8 @@
 #include "src/core/HapticSettings.h"
 #include "src/utilities/LazySugar.h"
 
+class EnemyFightSystem;
+
 namespace Zub::Databases {
 class GameProgressionDatabase;
 }
@@ -51,6 +53,7 @@ public:
     static RoutineResolver* _routineResolver();
     static Databases::GameProgressionDatabase* _db();
     static Gameplay::Level* _level();
+    static ::EnemyFightSystem* _enemyFightSystem();
     static PoolHub* _poolHub();
     static FlyingUISpawner* _flyingSpawner();
     static Player* _player();
