@@ -6,7 +6,7 @@ class SceneObject;
 
 namespace Zub::Gameplay {
 
-// Anything that hands out a fresh (or reused) object on request.
+// Something that hands out an object on request: a pool ring or a spawner.
 class ISpawner {
 public:
     virtual ~ISpawner() = default;
