@@ -86,7 +86,7 @@ struct NavWorld::Impl {
     }
 };
 
-NavWorld::NavWorld(Application&) : impl_(std::make_unique<Impl>()) {}
+NavWorld::NavWorld(Application& app) : app_(app), impl_(std::make_unique<Impl>()) {}
 NavWorld::~NavWorld() {
     for (NavMeshAgent* a : agents_) {
         a->world_ = nullptr;
@@ -559,10 +559,11 @@ void NavWorld::StepCrowd(float dt) {
     }
 }
 
-void NavWorld::FixedStep(float dt) {
+void NavWorld::AfterUpdate() {
     if (agents_.empty()) return;
     EnsureBaked();
-    StepCrowd(dt);
+    const float dt = app_.DeltaTime();
+    if (dt > 0) StepCrowd(dt);
 }
 
 void NavWorld::SceneUnloading(Scene&) {
