@@ -17,6 +17,11 @@ namespace Game {
 
 namespace {
 constexpr float kStickReach = 80;  // pixels of drag for a full deflection
+constexpr float kReaction = 0.2f;   // seconds from seeing the opponent move to moving the stick
+constexpr float kVelocitySpan = 0.1f;  // how far back the bot compares to tell where a thumb is heading
+constexpr float kRearSpeed = 0.3f;  // nail speed (units/s) away or upwards that reads as rearing
+constexpr float kLowNail = 1.25f;   // a nail below this height has come down and can be pressed on
+constexpr float kDodge = 1.0f;      // sideways stick while getting out from under a swing
 }
 
 Autoplay::Autoplay(Engine::Application& app, std::string mode) : app_(app), mode_(std::move(mode)) {}
@@ -42,21 +47,52 @@ bool Autoplay::TapButton(Engine::Input& input, int frame) {
     return false;
 }
 
-// Where the nail should go relative to the opponent's: above it when winning, below when losing.
-Engine::Vector2 Autoplay::Steer() const {
+Autoplay::Seen Autoplay::Look(Engine::Vector3 enemyNow) {
+    const float now = app_.Time();
+    sightings_.emplace_back(now, enemyNow);
+    // Keep just enough to look one reaction time back and a little before that.
+    while (sightings_.size() > 2 && sightings_[1].first <= now - kReaction - kVelocitySpan) sightings_.pop_front();
+    auto at = [&](float t) {
+        for (auto it = sightings_.rbegin(); it != sightings_.rend(); ++it)
+            if (it->first <= t) return it->second;
+        return sightings_.front().second;
+    };
+    const Engine::Vector3 seen = at(now - kReaction);
+    const Engine::Vector3 before = at(now - kReaction - kVelocitySpan);
+    return {seen, (seen - before) * (1.0f / kVelocitySpan)};
+}
+
+// Where to push the stick: x follows the opponent sideways, y stands tall (+1) or crouches (-1).
+Engine::Vector2 Autoplay::Steer() {
     Engine::Scene& scene = app_.ActiveScene();
     auto* referee = scene.FindFirst<EnemyFightSystem>();
     if (!referee || !referee->heroNail || !referee->enemyNail) return {};
-    Engine::Vector3 hero = referee->heroNail->GetTransform().Position();
-    Engine::Vector3 enemy = referee->enemyNail->GetTransform().Position();
-    float side = std::clamp((enemy.x - hero.x) * 3.0f, -1.0f, 1.0f);
-    if (std::getenv("THUMBDUEL_BOT_DEBUG") && app_.FrameCount() % 30 == 0)
-        std::fprintf(stderr, "t=%.1f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) dist=%.2f inter=%d\n", app_.Time(), hero.x,
-                     hero.y, hero.z, enemy.x, enemy.y, enemy.z, Engine::Vector3::Distance(hero, enemy), referee->interacting);
-    // Winning stands tall and hooks forward, so that the opponent's attacks come in under our
-    // nail and we press down on them; losing crouches low and lets the opponent come over the top.
+    // A new level is a new opponent: what was seen of the last one means nothing.
+    if (referee->InstanceId() != refereeId_) {
+        refereeId_ = referee->InstanceId();
+        sightings_.clear();
+        dodging_ = false;
+    }
+    const Engine::Vector3 hero = referee->heroNail->GetTransform().Position();
+    const Seen enemy = Look(referee->enemyNail->GetTransform().Position());
+    const float side = std::clamp((enemy.position.x - hero.x) * 3.0f, -1.0f, 1.0f);
+    if (std::getenv("THUMBDUEL_BOT_DEBUG") && app_.FrameCount() % 10 == 0)
+        std::fprintf(stderr, "t=%.2f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) v=%.2f inter=%d count=%.2f\n", app_.Time(),
+                     hero.x, hero.y, hero.z, enemy.position.x, enemy.position.y, enemy.position.z, enemy.velocity.y,
+                     referee->interacting, referee->countdownTimer);
     if (mode_ == "lose") return {side, -1.0f};
-    return {side * 0.5f, 1.0f};
+    if (mode_ == "hold") return {side * 0.5f, 1.0f};
+    // Reading the opponent: a thumb that rears back is about to swing over the top, so get out
+    // from under it until it has come down; one that has come down low is there to be pressed on.
+    const bool low = enemy.position.y < kLowNail;
+    const bool rearing = enemy.velocity.z > kRearSpeed || enemy.velocity.y > kRearSpeed;
+    if (low) dodging_ = false;
+    else if (rearing && !referee->interacting) dodging_ = true;
+    if (dodging_) {
+        const float away = enemy.position.x > hero.x ? -1.0f : 1.0f;
+        return {away * kDodge, 0.0f};
+    }
+    return {side, 1.0f};
 }
 
 void Autoplay::Feed(Engine::Input& input, int frame) {

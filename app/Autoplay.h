@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -13,7 +14,9 @@ namespace Game {
 
 // A bot that plays through the same input a person uses: taps to start rounds and to continue,
 // and drags on the floating joystick. It reads the game's state to decide, but never touches it.
-// "win" tries to pin the opponent, "lose" lets itself be pinned, "idle" only taps.
+// "win" reads the opponent's pose as a player would, a human reaction time late: it ducks under
+// an attack that rears up and rises to press on one that comes down; "hold" only stands tall and
+// follows sideways; "lose" crouches and lets itself be pinned; "idle" only taps.
 class Autoplay : public Engine::InputSource {
 public:
     Autoplay(Engine::Application& app, std::string mode);
@@ -23,7 +26,13 @@ private:
     enum class Hand { Up, Down };
     void Tap(Engine::Input& input, Engine::Vector2 at, int frame);
     bool TapButton(Engine::Input& input, int frame);
-    Engine::Vector2 Steer() const;
+    Engine::Vector2 Steer();
+    // What the bot saw of the opponent's nail one reaction time ago: position and its velocity.
+    struct Seen {
+        Engine::Vector3 position;
+        Engine::Vector3 velocity;
+    };
+    Seen Look(Engine::Vector3 enemyNow);
 
     Engine::Application& app_;
     std::string mode_;
@@ -32,6 +41,9 @@ private:
     int nextTapAt_ = 0;
     Engine::Vector2 pressAt_{};
     float phase_ = 0;
+    std::deque<std::pair<float, Engine::Vector3>> sightings_;
+    bool dodging_ = false;
+    uint64_t refereeId_ = 0;
 };
 
 }  // namespace Game

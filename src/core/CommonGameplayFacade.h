@@ -13,6 +13,7 @@ namespace Zub::Gameplay {
 class Level;
 }
 namespace Zub {
+class PoolHub;
 class Player;
 }
 
@@ -49,6 +50,7 @@ public:
     static RoutineResolver* _routineResolver();
     static Databases::GameProgressionDatabase* _db();
     static Gameplay::Level* _level();
+    static PoolHub* _poolHub();
     static Player* _player();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search
