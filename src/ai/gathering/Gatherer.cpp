@@ -1,5 +1,8 @@
 #include "src/ai/gathering/Gatherer.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
@@ -71,6 +74,7 @@ bool Gatherer::Take() {
 void Gatherer::DropAllResources() {
     if (_gathered <= 0) return;
     if (WoodDropper* dropper = GetScene().FindFirst<WoodDropper>()) dropper->Drop(_gathered, GetTransform().Position());
+    Engine::Application::Current().Report("drop", {{"gatherer", GameObject().Name()}, {"units", _gathered}});
     _gathered = 0;
     OnGatheredChanged.Invoke(0);
 }
