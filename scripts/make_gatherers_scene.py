@@ -156,18 +156,20 @@ add({"id": "barFill", "name": "Runner Progress Fill", "parent": "barBack", "comp
 add({"id": "barText", "name": "Runner Progress Label", "parent": "canvas", "components": [
     rect((0, 365), (420, 30)), {"type": "Text", "text": "RUNNER TO FINISH", "fontSize": 18, "color": "#e3f2fd",
                                "alignment": "MiddleCenter", "raycastTarget": False}]})
-add({"id": "winText", "name": "Runner Wins", "parent": "canvas", "active": False, "components": [
-    rect((0, 250), (440, 80)), {"type": "RoundedImage", "color": [0, 0, 0, 0.55], "cornerRadii": [20, 20, 20, 20],
-                               "raycastTarget": False}]})
-add({"id": "winLabel", "name": "Runner Wins Label", "parent": "winText", "components": [
-    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Text", "text": "RUNNER WINS!", "fontSize": 48, "color": "#ffeb3b", "fontStyle": "Bold",
-                               "alignment": "MiddleCenter", "raycastTarget": False}]})
 add({"id": "legend", "name": "Legend", "parent": "canvas", "components": [
     rect((0, -445), (520, 50)), {"type": "Text", "text": "Gatherers carry wood to the stockpile and run from the beast",
                                 "fontSize": 16, "color": "#f1f8e9", "alignment": "MiddleCenter", "raycastTarget": False}]})
 add({"id": "stockText", "name": "Stock Count", "parent": "canvas", "components": [
     rect((0, 0), (200, 40)), {"type": "Text", "text": "", "fontSize": 26, "color": "#fff8e1", "fontStyle": "Bold",
                              "alignment": "MiddleCenter", "raycastTarget": False}]})
+
+# Last, so that it covers the bar it replaces.
+add({"id": "winText", "name": "Runner Wins", "parent": "canvas", "active": False, "components": [
+    rect((0, 385), (440, 76)), {"type": "RoundedImage", "color": [0.1, 0.2, 0.1, 1], "cornerRadii": [20, 20, 20, 20],
+                               "raycastTarget": False}]})
+add({"id": "winLabel", "name": "Runner Wins Label", "parent": "winText", "components": [
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Text", "text": "RUNNER WINS!", "fontSize": 48, "color": "#ffeb3b", "fontStyle": "Bold",
+                               "alignment": "MiddleCenter", "raycastTarget": False}]})
 
 scene = {"objects": objects}
 
