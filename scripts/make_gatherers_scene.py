@@ -178,6 +178,7 @@ gatherer = {"type": "Prefab", "objects": [
         {"type": "NavMeshAgent", "speed": 3.0, "acceleration": 10, "radius": 0.35, "height": 1.6, "updateRotation": False},
         {"type": "Rigidbody", "isKinematic": True},
         {"type": "SphereCollider", "radius": 2.5, "center": [0, 0.5, 0], "isTrigger": True},
+        {"type": "Animator", "controller": {"asset": "Animations/Gatherer"}},
         {"type": "Gatherer", "_maxCarried": 12}]},
     {"id": "body", "name": "Body", "parent": "gatherer", "position": [0, 0.6, 0], "scale": [0.75, 0.6, 0.75],
      "components": [mesh("Capsule", "#3949ab")]},
@@ -201,6 +202,44 @@ pile = {"type": "Prefab", "objects": [
      "components": [mesh("Cylinder", "#a1887f")]}]}
 
 
+def clip(length, loop, curves):
+    return {"type": "AnimationClip", "length": length, "loop": loop,
+            "curves": [{"path": p, "property": prop, "keys": [list(k) for k in keys]} for p, prop, keys in curves]}
+
+
+# The look follows the gatherer's state: standing, walking (a bob), chopping (a bow per take) and
+# fleeing (quick hops).
+BODY_Y, HEAD_Y, BASKET_Y = 0.6, 1.35, 0.65
+clips = {
+    "GathererIdle": clip(1, True, [("Body", "localPosition.y", [(0, BODY_Y), (1, BODY_Y)]),
+                                   ("Head", "localPosition.y", [(0, HEAD_Y), (1, HEAD_Y)]),
+                                   ("Head", "localEulerAngles.x", [(0, 0), (1, 0)])]),
+    "GathererWalk": clip(0.5, True, [("Body", "localPosition.y", [(0, BODY_Y), (0.25, BODY_Y + 0.12), (0.5, BODY_Y)]),
+                                     ("Head", "localPosition.y", [(0, HEAD_Y), (0.25, HEAD_Y + 0.12), (0.5, HEAD_Y)]),
+                                     ("Basket", "localPosition.y", [(0, BASKET_Y), (0.25, BASKET_Y + 0.12), (0.5, BASKET_Y)])]),
+    "GathererChop": clip(0.3, False, [("Head", "localPosition.z", [(0, 0), (0.12, 0.3), (0.3, 0)]),
+                                      ("Head", "localPosition.y", [(0, HEAD_Y), (0.12, HEAD_Y - 0.2), (0.3, HEAD_Y)]),
+                                      ("Body", "localEulerAngles.x", [(0, 0), (0.12, 25), (0.3, 0)])]),
+    "GathererFlee": clip(0.3, True, [("Body", "localPosition.y", [(0, BODY_Y), (0.15, BODY_Y + 0.35), (0.3, BODY_Y)]),
+                                     ("Head", "localPosition.y", [(0, HEAD_Y), (0.15, HEAD_Y + 0.35), (0.3, HEAD_Y)]),
+                                     ("Basket", "localPosition.y", [(0, BASKET_Y), (0.15, BASKET_Y + 0.35), (0.3, BASKET_Y)])]),
+}
+controller = {
+    "type": "AnimatorController",
+    "parameters": [{"name": "Speed", "type": "Float"}, {"name": "Harvest", "type": "Trigger"}, {"name": "Flee", "type": "Bool"}],
+    "states": [{"name": n[len("Gatherer"):], "clip": {"asset": "Animations/" + n}} for n in clips],
+    "transitions": [
+        {"from": "*", "to": "Flee", "conditions": [{"parameter": "Flee", "mode": "If"}], "duration": 0.1,
+         "canTransitionToSelf": False},
+        {"from": "Flee", "to": "Idle", "conditions": [{"parameter": "Flee", "mode": "IfNot"}], "duration": 0.15},
+        {"from": "*", "to": "Chop", "conditions": [{"parameter": "Harvest", "mode": "If"}], "duration": 0.05},
+        {"from": "Chop", "to": "Idle", "hasExitTime": True, "exitTime": 1, "duration": 0.05},
+        {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.5}], "duration": 0.1},
+        {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "Less", "threshold": 0.5}], "duration": 0.1},
+    ],
+}
+
+
 def write(path, data):
     with open(os.path.join(ROOT, path), "w") as f:
         json.dump(data, f, indent=1)
@@ -211,3 +250,6 @@ os.makedirs(os.path.join(ROOT, "scenes", "samples"), exist_ok=True)
 write("scenes/samples/Gatherers.json", scene)
 write("Prefabs/Gatherer.json", gatherer)
 write("Prefabs/WoodPile.json", pile)
+for name, data in clips.items():
+    write(f"Animations/{name}.json", data)
+write("Animations/Gatherer.json", controller)
