@@ -204,6 +204,25 @@ TEST_F(GatherersTest, ABeastMakesTheGathererDropItsLoadAsAPileAndRunUntilItIsGon
     (void)beast;
 }
 
+TEST_F(GatherersTest, APileSnapsOntoTheMeshAndADroppedPileHoldsTheDroppedLoad) {
+    wood->GetTransform().SetPosition({6, 3, 2});
+    EXPECT_TRUE(wood->SnapToNavMesh());
+    EXPECT_NEAR(wood->GetTransform().Position().y, 0, 0.2f);
+    wood->GetTransform().SetPosition({6, 30, 2});
+    EXPECT_FALSE(wood->SnapToNavMesh());
+    dropper->Drop(7, {1, 0, 2});
+    GatherableResource* dropped = nullptr;
+    for (auto* r : scene().FindAll<GatherableResource>())
+        if (r != wood) dropped = r;
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->Available(), 7);
+    EXPECT_EQ(dropped->GetTransform().Position(), (Vector3{1, 0, 2}));
+    // Its size is that of a full pile until the next take.
+    EXPECT_EQ(dropped->GetTransform().LocalScale(), Vector3::One());
+    EXPECT_TRUE(dropped->Take());
+    EXPECT_NEAR(dropped->GetTransform().LocalScale().x, 6.0f / 20, 1e-5f);
+}
+
 TEST_F(GatherersTest, AGathererThatCannotMoveGivesUpAfterASecondStandingStill) {
     Gatherer* g = MakeGatherer({0, 0, 0});
     g->GetComponent<Engine::NavMeshAgent>()->speed = 0;
