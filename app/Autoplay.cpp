@@ -11,6 +11,7 @@
 #include "src/core/GameStateMachine.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchSystem.h"
+#include "src/match/TwoPlayerMode.h"
 #include "src/ui/DButton.h"
 
 namespace Game {
@@ -22,15 +23,50 @@ constexpr float kVelocitySpan = 0.1f;  // how far back the bot compares to tell 
 constexpr float kRearSpeed = 0.3f;  // nail speed (units/s) away or upwards that reads as rearing
 constexpr float kLowNail = 1.25f;   // a nail below this height has come down and can be pressed on
 constexpr float kDodge = 1.0f;      // sideways stick while getting out from under a swing
+
+constexpr int kRightFinger = 1001;  // the right bot's own finger, as the device would number it
+}  // namespace
+
+Autoplay::Autoplay(Engine::Application& app, std::string mode, Side side)
+    : app_(app), mode_(std::move(mode)), side_(side) {}
+
+bool Autoplay::TwoPlayers() const {
+    auto* mode = app_.ActiveScene().FindFirst<TwoPlayerMode>();
+    return mode && mode->IsTwoPlayers();
 }
 
-Autoplay::Autoplay(Engine::Application& app, std::string mode) : app_(app), mode_(std::move(mode)) {}
+// The left bot is the mouse (a finger on a phone); the right bot is a second finger.
+void Autoplay::Press(Engine::Input& input, Engine::Vector2 at) {
+    if (side_ == Side::Right) {
+        input.TouchBegin(kRightFinger, at);
+    } else {
+        input.PointerDown(at);
+    }
+    pressed_ = true;
+    pressAt_ = at;
+}
+
+void Autoplay::Move(Engine::Input& input, Engine::Vector2 at) {
+    if (side_ == Side::Right) {
+        input.TouchMove(kRightFinger, at);
+    } else {
+        input.PointerMove(at);
+    }
+    pressAt_ = at;
+}
+
+void Autoplay::Lift(Engine::Input& input) {
+    if (side_ == Side::Right) {
+        input.TouchEnd(kRightFinger, pressAt_);
+    } else {
+        input.PointerUp(pressAt_);
+    }
+    pressed_ = false;
+}
 
 void Autoplay::Tap(Engine::Input& input, Engine::Vector2 at, int frame) {
-    input.PointerDown(at);
-    pressed_ = true;
+    Press(input, at);
     releaseAt_ = frame + 1;
-    pressAt_ = at;
 }
 
 // Presses the first interactive button on screen, as a player continuing after a result would.
@@ -73,9 +109,15 @@ Engine::Vector2 Autoplay::Steer() {
         sightings_.clear();
         dodging_ = false;
     }
-    const Engine::Vector3 hero = referee->heroNail->GetTransform().Position();
-    const Seen enemy = Look(referee->enemyNail->GetTransform().Position());
-    const float side = std::clamp((enemy.position.x - hero.x) * 3.0f, -1.0f, 1.0f);
+    // The right bot plays the opponent's thumb: the nails swap roles, and as that hand faces the
+    // other way its stick's sideways axis and the direction of rearing are mirrored.
+    const bool right = side_ == Side::Right;
+    const float mirror = right ? -1.0f : 1.0f;
+    Engine::Transform& ownNail = (right ? referee->enemyNail : referee->heroNail)->GetTransform();
+    Engine::Transform& otherNail = (right ? referee->heroNail : referee->enemyNail)->GetTransform();
+    const Engine::Vector3 hero = ownNail.Position();
+    const Seen enemy = Look(otherNail.Position());
+    const float side = std::clamp(mirror * (enemy.position.x - hero.x) * 3.0f, -1.0f, 1.0f);
     if (std::getenv("THUMBDUEL_BOT_DEBUG") && app_.FrameCount() % 10 == 0)
         std::fprintf(stderr, "t=%.2f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) v=%.2f inter=%d count=%.2f\n", app_.Time(),
                      hero.x, hero.y, hero.z, enemy.position.x, enemy.position.y, enemy.position.z, enemy.velocity.y,
@@ -85,11 +127,11 @@ Engine::Vector2 Autoplay::Steer() {
     // Reading the opponent: a thumb that rears back is about to swing over the top, so get out
     // from under it until it has come down; one that has come down low is there to be pressed on.
     const bool low = enemy.position.y < kLowNail;
-    const bool rearing = enemy.velocity.z > kRearSpeed || enemy.velocity.y > kRearSpeed;
+    const bool rearing = mirror * enemy.velocity.z > kRearSpeed || enemy.velocity.y > kRearSpeed;
     if (low) dodging_ = false;
     else if (rearing && !referee->interacting) dodging_ = true;
     if (dodging_) {
-        const float away = enemy.position.x > hero.x ? -1.0f : 1.0f;
+        const float away = mirror * (enemy.position.x > hero.x ? -1.0f : 1.0f);
         return {away * kDodge, 0.0f};
     }
     return {side, 1.0f};
@@ -98,8 +140,7 @@ Engine::Vector2 Autoplay::Steer() {
 void Autoplay::Feed(Engine::Input& input, int frame) {
     if (!app_.HasActiveScene()) return;
     if (pressed_ && releaseAt_ >= 0 && frame >= releaseAt_) {
-        input.PointerUp(pressAt_);
-        pressed_ = false;
+        Lift(input);
         releaseAt_ = -1;
         nextTapAt_ = frame + 20;
         return;
@@ -109,15 +150,17 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     auto* match = scene.FindFirst<MatchSystem>();
     bool finished = machine && machine->IsGameFinished();
     bool inPlay = match && match->RoundInPlay() && !finished;
-    Engine::Vector2 centre{app_.ScreenWidth() * 0.5f, app_.ScreenHeight() * 0.3f};
+    // Two players split the screen: each bot keeps to the middle of its own half.
+    const float across = side_ == Side::Right ? 0.75f : (TwoPlayers() ? 0.25f : 0.5f);
+    Engine::Vector2 centre{app_.ScreenWidth() * across, app_.ScreenHeight() * 0.3f};
     if (!inPlay || mode_ == "idle") {
         if (pressed_ && releaseAt_ < 0) {
-            input.PointerUp(pressAt_);
-            pressed_ = false;
+            Lift(input);
             nextTapAt_ = frame + 20;
             return;
         }
-        if (!pressed_ && frame >= nextTapAt_) {
+        // Starting rounds and continuing after a result are the left player's taps.
+        if (side_ == Side::Left && !pressed_ && frame >= nextTapAt_) {
             if (finished ? TapButton(input, frame) : true) {
                 if (!pressed_) Tap(input, centre, frame);
             }
@@ -125,18 +168,17 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
         }
         return;
     }
-    // In a round: hold the joystick and steer.
+    // In a round: hold the joystick and steer. The finger rests a moment where it landed, as a
+    // person's does; a press that the input takes a frame late must not swallow the first move.
     if (!pressed_) {
-        input.PointerDown(centre);
-        pressed_ = true;
+        Press(input, centre);
         releaseAt_ = -1;
-        pressAt_ = centre;
+        steerFrom_ = frame + 3;
         return;
     }
+    if (frame < steerFrom_) return;
     Engine::Vector2 stick = Steer();
-    Engine::Vector2 at = centre + Engine::Vector2{stick.x, stick.y} * kStickReach;
-    input.PointerMove(at);
-    pressAt_ = at;
+    Move(input, centre + Engine::Vector2{stick.x, stick.y} * kStickReach);
 }
 
 }  // namespace Game

@@ -129,10 +129,15 @@ int RunSession(const SessionOptions& o) {
     if (o.seed) Engine::Random::InitState(*o.seed);
     if (o.players > 0) app.Settings().SetInt(TwoPlayerMode::kPlayersKey, o.players);
     Trace trace(app, o.trace);
-    std::unique_ptr<Autoplay> bot;
-    if (!o.autoplay.empty()) {
-        bot = std::make_unique<Autoplay>(app, o.autoplay);
-        app.GetInput().SetSource(bot.get());
+    std::unique_ptr<Autoplay> bot, bot2;
+    std::unique_ptr<BotPair> bots;
+    if (!o.autoplay.empty()) bot = std::make_unique<Autoplay>(app, o.autoplay);
+    if (!o.autoplay2.empty()) bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right);
+    if (bot && bot2) {
+        bots = std::make_unique<BotPair>(*bot, *bot2);
+        app.GetInput().SetSource(bots.get());
+    } else if (bot || bot2) {
+        app.GetInput().SetSource(bot ? bot.get() : bot2.get());
     }
     LoadFirstScene(app, o.scene);
 

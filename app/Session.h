@@ -29,6 +29,8 @@ struct SessionOptions {
     std::string window;
     // 0: the stored choice; 1 or 2 players on one device (stored for the next launches too).
     int players = 0;
+    // A second bot on the right half (two players): win, lose or idle.
+    std::string autoplay2;
 };
 
 // "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "seed of the shared random generator");
     cli.add_option("--autoplay", o.autoplay, "let a bot play: win, hold, lose or idle")
         ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
+    cli.add_option("--autoplay2", o.autoplay2, "with --players 2: a second bot on the right half: win, hold, lose or idle")
+        ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
     cli.add_option("--levels", o.levels, "stop after this many levels have ended")->check(CLI::PositiveNumber);
     cli.add_option("--trace", o.trace, "write one JSON object per event to FILE (- for stdout)");
     auto* shot = cli.add_option("--screenshot", o.screenshot, "save a frame to this PNG file and exit");

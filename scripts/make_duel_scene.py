@@ -171,7 +171,7 @@ def two_players():
     obj("modeLabel", "Label", parent="modeButton", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         text("2 PLAYERS", 30, "#ffffff")])
     obj("players", "Players", comps=[{"type": "TwoPlayerMode", "opponent": ref("enemyAI", "RandomAnimAttackPlayer"),
-        "opponentHand": ref("EnemyRef", "Animator"), "steeredHand": asset("Animations/PlayerHand"),
+        "opponentHand": ref("EnemyRef", "Animator"), "steeredHand": asset("Animations/SecondHand"),
         "leftStick": ref("joystick", "JoystickOnUiTolvar"), "rightStick": ref("joystick2", "JoystickOnUiTolvar"),
         "twoPlayerOnly": [ref("joystick2"), ref("dummy2")], "finishWindows": ref("finish", "GameFinishWindowsSwitcher"),
         "modeButtonLabel": ref("modeLabel", "Text")}])
