@@ -144,6 +144,15 @@ for key, label, color in [("shortWin", "ROUND WON!", "#a5d6a7"), ("shortDraw", "
     obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 120), (520, 90)), text(label, 56, color)])
 
 objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": "canvas"})
+
+def save_warning():
+    # Shown only while the save file cannot be written (a full disk): the progress is in memory.
+    obj("saveWarning", "Save Warning", parent="canvas", comps=[rect((0, 470), (520, 44)),
+        {"type": "SaveWarning", "label": ref("saveWarningText")}])
+    obj("saveWarningText", "Save Warning Text", parent="saveWarning", active=False, comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        text("PROGRESS NOT SAVED", 30, "#ff8a80")])
+save_warning()
 import os
 json.dump({"objects": objs}, open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"), "w"), indent=1)
 print(len(objs), "objects")
