@@ -147,11 +147,14 @@ objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": 
 
 def save_warning():
     # Shown only while the save file cannot be written (a full disk): the progress is in memory.
-    obj("saveWarning", "Save Warning", parent="canvas", comps=[rect((0, 470), (520, 44)),
-        {"type": "SaveWarning", "label": ref("saveWarningText")}])
-    obj("saveWarningText", "Save Warning Text", parent="saveWarning", active=False, comps=[
+    obj("saveWarning", "Save Warning", parent="canvas", comps=[rect((0, 308), (360, 44)),
+        {"type": "SaveWarning", "label": ref("saveWarningBack")}])
+    obj("saveWarningBack", "Save Warning Back", parent="saveWarning", active=False, comps=[
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-        text("PROGRESS NOT SAVED", 30, "#ff8a80")])
+        {"type": "RoundedImage", "color": [0.3, 0, 0, 0.6], "cornerRadii": [14, 14, 14, 14], "raycastTarget": False}])
+    obj("saveWarningText", "Save Warning Text", parent="saveWarningBack", comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        text("PROGRESS NOT SAVED", 28, "#ff8a80")])
 save_warning()
 import os
 json.dump({"objects": objs}, open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"), "w"), indent=1)

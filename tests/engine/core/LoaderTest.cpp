@@ -210,6 +210,22 @@ TEST_F(Loader, MessagesStayShortWhateverTheFileHolds) {
     }
 }
 
+TEST_F(Loader, AnAssetFileLargerThanAnyAssetIsNotRead) {
+    WriteAsset("Prefabs/Huge.json", "");
+    std::filesystem::resize_file(AssetsDir() / "Prefabs/Huge.json", AssetDatabase::kMaxFileBytes + 1);
+    Scenes({{"Bad", R"({"objects": [{"prefab": {"asset": "Prefabs/Huge"}}]})"}});
+    app.reset();
+    Start();
+    try {
+        app->LoadSceneNow("Bad");
+        ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Prefabs/Huge.json: the file has 67108865 bytes, more than the 64 MiB an asset may have "
+                  "(referenced from scenes/Bad.json: /objects/0/prefab)");
+    }
+}
+
 TEST_F(Loader, TemplateInstancesGetTheirOwnCopiesWithInnerReferencesRemapped) {
     WriteAsset("Prefabs/Pair.json", R"({"type": "Prefab", "objects": [
         {"id": "root", "name": "Pair", "components": [{"type": "Linker", "target": {"ref": "tip"}, "peer": {"ref": "tip", "component": "Linker"}}]},
