@@ -17,8 +17,12 @@
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
 #include "app/Trace.h"
+#include "engine/persist/SaveStore.h"
+#include "engine/persist/StoredSettings.h"
 #include "engine/persist/Stores.h"
+#include "src/match/TwoPlayerMode.h"
 #include "engine/render/Renderer.h"
+#include "src/core/GameplaySettings.h"
 #include "src/core/SingletonData.h"
 
 namespace Game {
@@ -34,6 +38,39 @@ void LoadFirstScene(Engine::Application& app, const std::string& scene) {
     } else {
         app.CreateScene("Empty");
     }
+}
+// A data folder for one measuring run, removed when the run ends.
+struct FreshFolder {
+    std::filesystem::path path;
+    FreshFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "thumbduel-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary data folder");
+        path = pattern;
+    }
+    ~FreshFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// The level switcher builds the template after the passed ones, so a fresh folder that says
+// N - 1 levels are passed starts at template N. Saved progress is never overwritten.
+bool StartAtLevel(Engine::Application& app, int level, const std::filesystem::path& dataDir) {
+    const Zub::Core::GameplaySettings* settings = Zub::Core::GameplaySettings::Instance();
+    const int count = settings ? static_cast<int>(settings->levels.size()) : 0;
+    if (level > count) {
+        std::cerr << "thumbduel: --level " << level << ": the game has " << count << " level templates\n";
+        return false;
+    }
+    Engine::SaveStore& save = app.Save();
+    for (const char* key : {"PassedLevels", "LastSceneNumber", "LastShuffledIndexLevels", "IsLastLevelWinLevels"})
+        if (save.HasKey(key)) {
+            std::cerr << "thumbduel: --level needs a data folder without saved progress; " << dataDir.string()
+                      << " holds \"" << key << "\" (leave out --data-dir for a fresh one)\n";
+            return false;
+        }
+    save.SaveInt("PassedLevels", level - 1);
+    return true;
 }
 // Without a working swap interval (virtual displays, some drivers) a windowed game would spin as
 // fast as it can; it waits out the rest of a display refresh instead.
@@ -126,6 +163,11 @@ int RunSession(const SessionOptions& o) {
     Engine::ApplicationOptions ao;
     ao.headless = o.headless;
     ao.dataDir = o.dataDir;
+    std::unique_ptr<FreshFolder> scratch;
+    if (o.level > 0 && ao.dataDir.empty()) {
+        scratch = std::make_unique<FreshFolder>();
+        ao.dataDir = scratch->path;
+    }
     if (auto size = ParseWindowSize(o.window)) std::tie(ao.screenWidth, ao.screenHeight) = *size;
     // The game reseeds the generator once per launch after the first scene load; a seed from the
     // command line goes in right after that, so that runs repeat exactly.
@@ -141,12 +183,19 @@ int RunSession(const SessionOptions& o) {
         std::cerr << "thumbduel: --scene " << o.scene << ": no such scene in the build list (" << names << ")\n";
         return 2;
     }
+    if (o.level > 0 && !StartAtLevel(app, o.level, ao.dataDir)) return 2;
     if (o.seed) Engine::Random::InitState(*o.seed);
+    if (o.players > 0) app.Settings().SetInt(TwoPlayerMode::kPlayersKey, o.players);
     Trace trace(app, o.trace);
-    std::unique_ptr<Autoplay> bot;
-    if (!o.autoplay.empty()) {
-        bot = std::make_unique<Autoplay>(app, o.autoplay);
-        app.GetInput().SetSource(bot.get());
+    std::unique_ptr<Autoplay> bot, bot2;
+    std::unique_ptr<BotPair> bots;
+    if (!o.autoplay.empty()) bot = std::make_unique<Autoplay>(app, o.autoplay);
+    if (!o.autoplay2.empty()) bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right);
+    if (bot && bot2) {
+        bots = std::make_unique<BotPair>(*bot, *bot2);
+        app.GetInput().SetSource(bots.get());
+    } else if (bot || bot2) {
+        app.GetInput().SetSource(bot ? bot.get() : bot2.get());
     }
     LoadFirstScene(app, o.scene);
 

@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
         ->check(number(0.0001, 1.0));
     cli.add_option("--data-dir", o.dataDir, "folder for the save files")->check(nonEmpty);
     cli.add_option("--seed", o.seed, "seed of the shared random generator")->check(number(0, 4294967295.0, true));
-    cli.add_option("--autoplay", o.autoplay, "let a bot play: win, lose or idle")
-        ->check(CLI::IsMember({"win", "lose", "idle"}));
+    cli.add_option("--autoplay", o.autoplay, "let a bot play: win, hold, lose or idle")
+        ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
+    cli.add_option("--autoplay2", o.autoplay2, "with --players 2: a second bot on the right half: win, hold, lose or idle")
+        ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
     cli.add_option("--levels", o.levels, "stop after this many levels have ended (alone: play until then)")
         ->check(number(1, 1e9, true));
     cli.add_option("--trace", o.trace, "write one JSON object per event to FILE (- for stdout)")->check(nonEmpty);
@@ -37,8 +39,12 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot-at", o.screenshotAt, "game time of the screenshot in seconds")
         ->check(number(0, 1e7))
         ->needs(shot);
+    cli.add_option("--level", o.level, "start at this level template (1-based) on a fresh data folder")
+        ->check(number(1, 1e6, true));
     cli.add_option("--window", o.window, "window (and screen) size in pixels, e.g. 1280x720")
         ->check([](const std::string& v) { return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960"; });
+    cli.add_option("--players", o.players, "1, or 2 players on one device (the right half steers the opponent)")
+        ->check(number(1, 2, true));
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)")
         ->check(nonEmpty);
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.

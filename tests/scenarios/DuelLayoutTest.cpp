@@ -15,6 +15,7 @@ namespace {
 
 struct Screen {
     int width, height;
+    bool es = false;  // through OpenGL ES 3.0, as on a phone
 };
 
 class DuelLayout : public RenderingTest, public ::testing::WithParamInterface<Screen> {
@@ -23,6 +24,7 @@ protected:
         o.headless = false;
         o.screenWidth = GetParam().width;
         o.screenHeight = GetParam().height;
+        o.openGlEs = GetParam().es;
     }
 };
 
@@ -32,14 +34,21 @@ bool Near(Pixel p, Color c) {
 }
 
 // Every label the start screen shows lies inside the screen and is drawn there, in portrait and
-// landscape alike.
+// landscape alike, and through the phones' drawing interface too.
 TEST_P(DuelLayout, EveryShownLabelIsOnScreenAndDrawn) {
     UseProjectAssets();
     Start();
+    EXPECT_EQ(GetRenderer().ApiVersion().find("OpenGL ES") != std::string::npos, GetParam().es)
+        << GetRenderer().ApiVersion();
     app->LoadSceneNow("Duel");
     app->StepFrames(3, 1.0f / 60);
     Picture pic = Shot();
     ASSERT_EQ(pic.width, GetParam().width);
+    // The table and the hands fill the lower part of the screen, where the sky would otherwise be.
+    const Pixel sky = pic.At(2, pic.height - 2);
+    auto isSky = [&](Pixel p) { return std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) < 30; };
+    const int lower = pic.width * (pic.height / 3);
+    EXPECT_LT(pic.Count(0, 0, pic.width, pic.height / 3, isSky), lower / 4) << "the 3D scene is not drawn";
     int checked = 0;
     for (Text* text : app->ActiveScene().FindAll<Text>()) {
         if (text->text.empty() || text->color.a < 0.5f || !text->GetCanvas()) continue;
@@ -61,9 +70,11 @@ TEST_P(DuelLayout, EveryShownLabelIsOnScreenAndDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DuelLayout,
-                         ::testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1280, 720}),
+                         ::testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1280, 720},
+                                           Screen{540, 960, true}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    (info.param.es ? "_es" : "");
                          });
 
 }  // namespace
