@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -17,9 +21,11 @@
 #include "app/Trace.h"
 #include "engine/persist/SaveStore.h"
 #include "engine/persist/StoredSettings.h"
+#include "engine/persist/Stores.h"
 #include "src/match/TwoPlayerMode.h"
 #include "engine/render/Renderer.h"
 #include "src/core/GameplaySettings.h"
+#include "src/core/SingletonData.h"
 
 namespace Game {
 
@@ -108,6 +114,57 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
     return std::make_pair(w, h);
 }
 
+namespace {
+std::string Shown(const std::string& text) { return text.size() <= 24 ? text : text.substr(0, 24) + "..."; }
+
+std::string Short(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
+// A file that may be written: opened for appending (created when missing, then removed again).
+std::string CheckWritableFile(const std::string& option, const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    if (existed && std::filesystem::is_directory(path, ec)) return option + " " + path + ": is a folder";
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) return option + " " + path + ": cannot write there: " + std::strerror(errno);
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(path, ec);
+    return "";
+}
+}  // namespace
+
+std::string CheckNumber(const std::string& text, double low, double high, bool whole) {
+    const std::string range = "expected " + std::string(whole ? "a whole number" : "a number") + " from " +
+                              Short(low) + " to " + Short(high) + ", got '" + Shown(text) + "'";
+    if (text.empty()) return range;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != 0 || errno == ERANGE || !std::isfinite(v) || v < low || v > high) return range;
+    if (whole && v != std::floor(v)) return range;
+    return "";
+}
+
+std::string CheckPaths(const SessionOptions& o) {
+    if (!o.trace.empty() && o.trace != "-" && o.trace != kStdoutName)
+        if (std::string e = CheckWritableFile("--trace", o.trace); !e.empty()) return e;
+    if (!o.screenshot.empty())
+        if (std::string e = CheckWritableFile("--screenshot", o.screenshot); !e.empty()) return e;
+    if (!o.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.dataDir, ec);
+        if (!std::filesystem::is_directory(o.dataDir, ec))
+            return "--data-dir " + o.dataDir + ": not a folder that can be made" + (ec ? ": " + ec.message() : "");
+        const std::string probe = (std::filesystem::path(o.dataDir) / ".thumbduel-probe").string();
+        if (std::string e = CheckWritableFile("--data-dir", probe); !e.empty())
+            return "--data-dir " + o.dataDir + ": cannot write there";
+    }
+    return "";
+}
+
 int RunSession(const SessionOptions& o) {
     Engine::ApplicationOptions ao;
     ao.headless = o.headless;
@@ -125,6 +182,7 @@ int RunSession(const SessionOptions& o) {
         Engine::Application::AddLaunchHook([seed](Engine::Application&) { Engine::Random::InitState(seed); });
     }
     Engine::Application app(ao);
+    Zub::Core::LoadSettingsAssets(app);
     if (!o.scene.empty() && app.SceneIndexOf(o.scene) < 0) {
         std::string names;
         for (int i = 0; i < app.SceneCount(); ++i) names += (i ? ", " : "") + app.SceneNameAt(i);
@@ -150,8 +208,7 @@ int RunSession(const SessionOptions& o) {
     const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();
     const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
     float seconds = o.seconds;
-    if (seconds < 0 && o.headless && o.frames == 0)
-        seconds = o.levels > 0 ? kSecondsPerLevel * static_cast<float>(o.levels) : kDefaultHeadlessSeconds;
+    if (seconds < 0 && o.headless && o.frames == 0 && o.levels == 0) seconds = kDefaultHeadlessSeconds;
     std::optional<FrameCap> cap;
     if (!o.headless && o.screenshot.empty()) cap.emplace();
     // The coins of a won level land (and pay) a moment after the win; a run that stops after its
@@ -198,6 +255,12 @@ int RunSession(const SessionOptions& o) {
     app.Reported.Unsubscribe(rewardId);
     app.Quit();
     app.GetInput().SetSource(nullptr);
+    if (!app.GetStores().Flush()) {
+        std::string reason = app.GetStores().UnsavedReason();
+        if (reason.rfind("thumbduel: ", 0) == 0) reason.erase(0, 11);
+        std::cerr << "thumbduel: PROGRESS NOT SAVED: " << reason << "\n";
+        exitCode = 1;
+    }
     return exitCode;
 }
 

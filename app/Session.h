@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <utility>
 #include <string>
 #include <utility>
 
@@ -38,5 +39,13 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
 
 // Runs the game until one of the stop conditions is met; returns the process exit code.
 int RunSession(const SessionOptions& options);
+
+// Reads a number option: empty when `text` is a finite number from `low` to `high` (a whole one
+// when `whole`), else a short reason that quotes the text only as far as it is readable.
+std::string CheckNumber(const std::string& text, double low, double high, bool whole = false);
+
+// Why the files or folders the options name cannot be used (the trace, the screenshot, the data
+// folder); empty when they can. Run before starting, so a typo costs no play time.
+std::string CheckPaths(const SessionOptions& options);
 
 }  // namespace Game

@@ -178,6 +178,17 @@ def reward_hud():
         {"type": "PlayWinAudioOnWin", "_winClips": [asset("Sounds/LevelWin")], "_drawClips": [asset("Sounds/LevelDraw")],
          "_loseClips": [asset("Sounds/LevelLose")]}])
 
+def save_warning():
+    # Shown only while the save file cannot be written (a full disk): the progress is in memory.
+    obj("saveWarning", "Save Warning", parent="canvas", comps=[rect((0, 308), (360, 44)),
+        {"type": "SaveWarning", "label": ref("saveWarningBack")}])
+    obj("saveWarningBack", "Save Warning Back", parent="saveWarning", active=False, comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "RoundedImage", "color": [0.3, 0, 0, 0.6], "cornerRadii": [14, 14, 14, 14], "raycastTarget": False}])
+    obj("saveWarningText", "Save Warning Text", parent="saveWarningBack", comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        text("PROGRESS NOT SAVED", 28, "#ff8a80")])
+save_warning()
 
 def two_players():
     """A second stick and steering chain for the opponent's thumb, and the mode switch."""
