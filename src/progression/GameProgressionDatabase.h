@@ -40,7 +40,7 @@ private:
     static int StoredCoins();
     void SaveCoins(float value);
 
-    Engine::Event<float>::Id _coinSaver = 0;
+    Engine::Subscription _coinSaver;
 };
 
 }  // namespace Zub::Databases
