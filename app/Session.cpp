@@ -32,7 +32,6 @@ namespace Game {
 namespace {
 constexpr float kDefaultHeadlessSeconds = 20.0f;
 // A run that counts levels has no short time limit, only this much game time per level.
-constexpr float kSecondsPerLevel = 120.0f;
 // After its last level a run waits this long at most for a won level's reward to be paid.
 constexpr float kRewardWaitSeconds = 10.0f;
 
