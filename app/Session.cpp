@@ -14,6 +14,8 @@
 #include "app/Autoplay.h"
 #include "app/Trace.h"
 #include "engine/persist/SaveStore.h"
+#include "engine/persist/Stores.h"
+#include "engine/platform/AnalyticsLog.h"
 #include "engine/persist/StoredSettings.h"
 #include "src/match/TwoPlayerMode.h"
 #include "engine/render/Renderer.h"
@@ -100,6 +102,21 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
     if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
     if (w < 64 || h < 64 || w > 16384 || h > 16384) return std::nullopt;
     return std::make_pair(w, h);
+}
+
+int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
+    const std::filesystem::path dir = o.dataDir.empty() ? Engine::Stores::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    std::vector<Engine::AnalyticsEvent> events;
+    try {
+        events = Engine::AnalyticsLog::ReadFile(dir / Engine::Stores::FileName());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "thumbduel: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(out, "%-6s %7s %12s %6s %16s\n", "level", "starts", "completions", "fails", "median duration");
+    for (const Engine::LevelFigures& f : Engine::SummariseByLevel(events))
+        std::fprintf(out, "%-6d %7d %12d %6d %14.1f s\n", f.level, f.starts, f.completions, f.fails, f.medianDuration);
+    return 0;
 }
 
 int RunSession(const SessionOptions& o) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,10 +32,15 @@ struct SessionOptions {
     int players = 0;
     // A second bot on the right half (two players): win, lose or idle.
     std::string autoplay2;
+    // Print the stored analytics events instead of playing.
+    bool analytics = false;
 };
 
 // "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
+
+// Prints the analytics events kept in the data folder as a table per level; returns the exit code.
+int PrintAnalytics(const SessionOptions& options, std::FILE* out);
 
 // Runs the game until one of the stop conditions is met; returns the process exit code.
 int RunSession(const SessionOptions& options);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) { return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960"; });
     cli.add_option("--players", o.players, "1, or 2 players on one device (the right half steers the opponent)")
         ->check(CLI::Range(1, 2));
+    cli.add_flag("--analytics", o.analytics, "print the analytics kept in the data folder, per level, and exit");
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (o.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (o.analytics) return Game::PrintAnalytics(o, stdout);
     try {
         return Game::RunSession(o);
     } catch (const std::exception& e) {
