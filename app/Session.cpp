@@ -12,6 +12,7 @@
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
+#include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/persist/SaveStore.h"
 #include "engine/persist/Stores.h"
@@ -120,7 +121,17 @@ int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
 }
 
 int RunSession(const SessionOptions& o) {
+    std::unique_ptr<ReplaySource> replay;
+    if (!o.replay.empty()) {
+        try {
+            replay = ReplaySource::Load(o.replay);
+        } catch (const std::exception& e) {
+            std::cerr << "thumbduel: " << e.what() << "\n";
+            return 2;
+        }
+    }
     Engine::ApplicationOptions ao;
+    if (replay) std::tie(ao.screenWidth, ao.screenHeight) = std::make_pair(replay->ScreenWidth(), replay->ScreenHeight());
     ao.headless = o.headless;
     ao.dataDir = o.dataDir;
     std::unique_ptr<FreshFolder> scratch;
@@ -155,6 +166,19 @@ int RunSession(const SessionOptions& o) {
         app.GetInput().SetSource(bots.get());
     } else if (bot || bot2) {
         app.GetInput().SetSource(bot ? bot.get() : bot2.get());
+    }
+    if (replay) {
+        app.GetInput().SetSource(replay.get());
+        app.GetInput().SetDeviceEventsIgnored(true);
+    }
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        try {
+            recorder = std::make_unique<ReplayRecorder>(app.GetInput(), o.record, app.ScreenWidth(), app.ScreenHeight());
+        } catch (const std::exception& e) {
+            std::cerr << "thumbduel: " << e.what() << "\n";
+            return 2;
+        }
     }
     LoadFirstScene(app, o.scene);
 

@@ -34,6 +34,9 @@ struct SessionOptions {
     std::string autoplay2;
     // Print the stored analytics events instead of playing.
     bool analytics = false;
+    // Write every input event to this file / play the events of this file instead of the devices.
+    std::string record;
+    std::string replay;
 };
 
 // "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.
