@@ -18,8 +18,11 @@
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
+#include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/persist/SaveStore.h"
+#include "engine/persist/Stores.h"
+#include "engine/platform/AnalyticsLog.h"
 #include "engine/persist/StoredSettings.h"
 #include "engine/persist/Stores.h"
 #include "src/match/TwoPlayerMode.h"
@@ -152,6 +155,8 @@ std::string CheckPaths(const SessionOptions& o) {
         if (std::string e = CheckWritableFile("--trace", o.trace); !e.empty()) return e;
     if (!o.screenshot.empty())
         if (std::string e = CheckWritableFile("--screenshot", o.screenshot); !e.empty()) return e;
+    if (!o.record.empty())
+        if (std::string e = CheckWritableFile("--record", o.record); !e.empty()) return e;
     if (!o.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.dataDir, ec);
@@ -164,8 +169,33 @@ std::string CheckPaths(const SessionOptions& o) {
     return "";
 }
 
+int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
+    const std::filesystem::path dir = o.dataDir.empty() ? Engine::Stores::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    std::vector<Engine::AnalyticsEvent> events;
+    try {
+        events = Engine::AnalyticsLog::ReadFile(dir / Engine::Stores::FileName());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "thumbduel: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(out, "%-6s %7s %12s %6s %16s\n", "level", "starts", "completions", "fails", "median duration");
+    for (const Engine::LevelFigures& f : Engine::SummariseByLevel(events))
+        std::fprintf(out, "%-6d %7d %12d %6d %14.1f s\n", f.level, f.starts, f.completions, f.fails, f.medianDuration);
+    return 0;
+}
+
 int RunSession(const SessionOptions& o) {
+    std::unique_ptr<ReplaySource> replay;
+    if (!o.replay.empty()) {
+        try {
+            replay = ReplaySource::Load(o.replay);
+        } catch (const std::exception& e) {
+            std::cerr << "thumbduel: " << e.what() << "\n";
+            return 2;
+        }
+    }
     Engine::ApplicationOptions ao;
+    if (replay) std::tie(ao.screenWidth, ao.screenHeight) = std::make_pair(replay->ScreenWidth(), replay->ScreenHeight());
     ao.headless = o.headless;
     ao.dataDir = o.dataDir;
     std::unique_ptr<FreshFolder> scratch;
@@ -201,6 +231,19 @@ int RunSession(const SessionOptions& o) {
         app.GetInput().SetSource(bots.get());
     } else if (bot || bot2) {
         app.GetInput().SetSource(bot ? bot.get() : bot2.get());
+    }
+    if (replay) {
+        app.GetInput().SetSource(replay.get());
+        app.GetInput().SetDeviceEventsIgnored(true);
+    }
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        try {
+            recorder = std::make_unique<ReplayRecorder>(app.GetInput(), o.record, app.ScreenWidth(), app.ScreenHeight());
+        } catch (const std::exception& e) {
+            std::cerr << "thumbduel: " << e.what() << "\n";
+            return 2;
+        }
     }
     LoadFirstScene(app, o.scene);
 

@@ -46,6 +46,7 @@ obj("mat", "Table Mat", pos=[0, 0.005, 0], scale=[0.35, 1, 0.45], comps=[mesh("P
 obj("spine", "Game", comps=[{"type": "GameStateMachine", "_startState": "Running"}, {"type": "_1_PushWinLoseState"}])
 obj("progress", "Progress", comps=[{"type": "GameProgressionDatabase"}])
 obj("levels", "Levels", comps=[{"type": "LevelsSwitcher"}])
+obj("analytics", "Analytics", comps=[{"type": "AnalyticsNuro"}])
 
 def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4):
     """A fist with an upright two-bone thumb, and an invisible reference copy that the joints follow."""
