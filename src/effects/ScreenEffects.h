@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/render/ParticleSystem.h"
+#include "engine/routine/Routine.h"
+#include "src/core/GameStateMachineUser.h"
+#include "src/core/SmartScript.h"
+#include "src/gameplay/PoolType.h"
+
+namespace Zub {
+
+// Keeps throwing pooled confetti around its object while it is enabled; once found disabled it
+// stops for good.
+class FastConfettiMaker : public Core::SmartScript {
+public:
+    Engine::Ref<PoolType> vfx;
+    float _spawnDelay = 0.2f;
+    float _spawnRange = 1;
+
+    void Start() override;
+
+private:
+    Engine::Routine SpawnLoop();
+};
+
+// A wind of speed lines that goes away with the game's end.
+class SpeedWindEffect : public Core::GameStateMachineUser {
+public:
+    float _defaultRateOverTime = 10;
+    Engine::Ref<Engine::ParticleSystem> _particleSystem;
+
+    void Start() override;
+    void OnGameFinish() override;
+};
+
+}  // namespace Zub
