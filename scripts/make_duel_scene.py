@@ -36,11 +36,79 @@ def text(t, size, color="#ffffff", align="MiddleCenter"):
 SKIN = "#f2c29b"; SKIN_E = "#c98f6a"; NAIL = "#fbe3dc"
 
 # World
+FX_LAYER = 8
+# The brain moves the real camera to the live virtual camera of the phase; it never sees the effect
+# cameras' layer, which is drawn into the interface instead.
 obj("camera", "Main Camera", pos=[2.6, 2.3, -2.6], rot=[22, -45, 0], tag="MainCamera",
-    comps=[{"type": "Camera", "fieldOfView": 55, "clearFlags": "SolidColor", "backgroundColor": "#6fa8dc"}])
+    comps=[{"type": "Camera", "fieldOfView": 55, "clearFlags": "SolidColor", "backgroundColor": "#6fa8dc",
+            "cullingMask": -1 & ~(1 << FX_LAYER)},
+           {"type": "MainCameraMark"},
+           {"type": "CameraBrain", "blendTime": 1.1, "blendEase": "InOutCubic"}])
 obj("light", "Light", pos=[0, 5, 0], rot=[55, -25, 0], comps=[{"type": "Light", "intensity": 0.9, "ambient": [0.42, 0.42, 0.48, 1]}])
 obj("table", "Table", pos=[0, -0.1, 0], scale=[7, 0.2, 7], comps=[mesh("Box", "#8d5a3b"), {"type": "BoxCollider"}])
 obj("mat", "Table Mat", pos=[0, 0.005, 0], scale=[0.35, 1, 0.45], comps=[mesh("Plane", "#2e7d4f")])
+
+def phase_cameras():
+    """A virtual camera per phase. The fight camera ends exactly where the fixed camera used to be,
+    so both thumbs and both faces stay in view while it counts."""
+    import math
+    def look_point(pos, rot, d):
+        pitch, yaw = math.radians(rot[0]), math.radians(rot[1])
+        f = [math.sin(yaw) * math.cos(pitch), -math.sin(pitch), math.cos(yaw) * math.cos(pitch)]
+        return [round(pos[i] + f[i] * d, 4) for i in range(3)]
+    FIGHT_ROT, FIGHT_DIST = [22, -45, 0], 4.0
+    centre = look_point([2.6, 2.3, -2.6], FIGHT_ROT, FIGHT_DIST)
+    obj("arenaCentre", "Arena Centre", pos=centre)
+    obj("winFocus", "Win Focus", pos=[0, 0.65, -0.1])
+    def vcam(id, name, rot, dist, priority, comps=(), target="arenaCentre", fov=55):
+        obj(id, name, rot=rot, comps=[{"type": "VirtualCamera", "priority": priority, "follow": ref(target),
+            "fieldOfView": fov, "framing": {"cameraDistance": dist}, "noise": {"seed": len(objs)}}] + list(comps))
+    # Start: high and wide over the table; shown for the level's first frame only.
+    vcam("startCam", "Start Camera", [38, -28, 0], 7.5, 10)
+    # Fight: raised when play runs, and zooming in from a little further back as the blend lands.
+    vcam("fightCam", "Fight Camera", FIGHT_ROT, FIGHT_DIST + 1.2, 0, [
+        {"type": "SetCameraPriorityOnGameRun", "_priority": 20},
+        {"type": "AnimatedZoomHub", "_playAtStart": True, "_to": -1.2, "_duration": 2.0, "_ease": "OutCubic"}])
+    # Result: close on the winning thumb, with a short kick when the match is won.
+    vcam("resultCam", "Result Camera", [18, -58, 0], 3.4, 0, [
+        {"type": "SetCameraPriorityOnGameWin", "_priority": 30},
+        {"type": "GameplayCameraShaker", "_winShake": asset("Effects/WinShake")}], target="winFocus", fov=50)
+    write_asset("Effects/WinShake", {"type": "ShakeProfile", "intensity": 2.2, "frequency": 2.5, "time": 0.7, "delay": 0.15})
+
+
+def confetti():
+    """Pooled bursts of paper over the table once the match is won."""
+    makers = []
+    for i, (colour, x) in enumerate([("#ef5350", -0.6), ("#ffd54f", 0.0), ("#4fc3f7", 0.6), ("#81c784", 0.2)]):
+        kind = "Pools/Confetti%d" % i
+        write_asset("Effects/Confetti%d" % i, prefab("Confetti", [{"type": "PoolMember"},
+            {"type": "ParticleSystem", "looping": False, "duration": 0.2, "startLifetime": 1.6, "startSpeed": 2.2,
+             "startSize": 0.07, "startColor": colour, "rateOverTime": 0, "burstCount": 26, "shape": "Sphere",
+             "shapeRadius": 0.1, "gravityModifier": 0.35, "maxParticles": 30, "randomSeed": 11 + i}]))
+        write_asset(kind, {"type": "PoolType", "poolName": "Confetti%d" % i, "prefab": asset("Effects/Confetti%d" % i),
+                           "size": 6, "sizeUp": 4, "lifetime": 1.8})
+        makers.append(obj("confetti%d" % i, "Confetti %d" % i, parent="confetti", pos=[x, 0, 0.1 * i],
+                          comps=[{"type": "FastConfettiMaker", "vfx": asset(kind), "_spawnDelay": 0.3 + 0.05 * i,
+                                  "_spawnRange": 0.6, "_seed": 7 + i}]))
+    return makers
+
+
+def coin_burst():
+    """A burst of coins drawn by an effect camera into a texture that the interface shows over the
+    win window when the reward is claimed."""
+    write_asset("Effects/CoinBurstTexture", {"type": "RenderTexture", "width": 512, "height": 512, "depth": 24})
+    write_asset("Effects/CoinBurst", {"type": "FXRenderTextureType", "lifetime": 1.6})
+    obj("fxCamera", "Effect Camera", pos=[0, -40, -3], layer=FX_LAYER, comps=[
+        {"type": "Camera", "fieldOfView": 50, "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 0],
+         "cullingMask": 1 << FX_LAYER, "depth": -1, "targetTexture": asset("Effects/CoinBurstTexture")},
+        {"type": "FXCamera"}])
+    obj("fxCoinBurst", "Coin Burst", parent="fxCamera", pos=[0, 0, 3], layer=FX_LAYER, comps=[
+        {"type": "FXRenderTextureParticle", "fxType": asset("Effects/CoinBurst")},
+        {"type": "ParticleSystem", "looping": False, "duration": 0.3, "startLifetime": 1.3, "startSpeed": 2.6,
+         "startSize": 0.16, "startColor": "#ffca28", "rateOverTime": 0, "burstCount": 40, "shape": "Sphere",
+         "shapeRadius": 0.1, "gravityModifier": 0.5, "maxParticles": 48, "randomSeed": 5}])
+    obj("fxHub", "Effect Cameras", comps=[{"type": "FXCameraHub"}])
+
 
 # Game spine, progress and the level of this load (built from the level templates).
 obj("spine", "Game", comps=[{"type": "GameStateMachine", "_startState": "Running"}, {"type": "_1_PushWinLoseState"}])
@@ -149,7 +217,11 @@ for key, label, color in [("shortWin", "ROUND WON!", "#a5d6a7"), ("shortDraw", "
     # Where the encouragement stands during a round, which it replaces.
     obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 240), (520, 90)), text(label, 56, color)])
 
-objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": "canvas"})
+# CLAIM also plays the coin burst of the effect camera (the hub is made with it, further down).
+objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": "canvas", "overrides": {
+    "win/button": {"components": {"DButton": {"Clicked": [
+        {"target": ref("finish/win/button", "AudioSource"), "operation": "Play"},
+        {"target": ref("fxHub", "FXCameraHub"), "operation": "PlayFX", "argument": asset("Effects/CoinBurst")}]}}}}})
 
 def stretch():
     return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
@@ -342,6 +414,20 @@ def round_texts():
 
 
 round_texts()
+
+
+def camera_effects():
+    phase_cameras()
+    obj("confetti", "Win Confetti", pos=[0, 1.3, 0], active=False)
+    confetti()
+    obj("levelEffects", "Level Effects", comps=[{"type": "LevelEffects", "_winEffect": ref("confetti")}])
+    coin_burst()
+    # Last in the canvas, so the burst draws over the win window and the flying coins.
+    obj("fxCoinImage", "Coin Burst Image", parent="canvas", comps=[rect((0, 60), (540, 540)),
+        {"type": "RawImage", "raycastTarget": False}, {"type": "FXRenderTexture", "fxType": asset("Effects/CoinBurst")}])
+
+
+camera_effects()
 
 json.dump({"objects": objs}, open(os.path.join(ROOT, "assets", "scenes", "Duel.json"), "w"), indent=1)
 print(len(objs), "objects")

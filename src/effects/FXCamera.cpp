@@ -97,9 +97,10 @@ void FXCameraHub::PlayFX(FXRenderTextureType* type) {
 }  // namespace Zub
 
 ENGINE_REGISTER_ASSET(Zub::FXRenderTextureType, Engine::Asset).Field("lifetime", &Zub::FXRenderTextureType::lifetime);
-ENGINE_REGISTER_COMPONENT(Zub::FXRenderTexture, Zub::Core::SmartScript).Field("type", &Zub::FXRenderTexture::type);
+// "type" names the component in scene data, so the kind is authored as "fxType".
+ENGINE_REGISTER_COMPONENT(Zub::FXRenderTexture, Zub::Core::SmartScript).Field("fxType", &Zub::FXRenderTexture::type);
 ENGINE_REGISTER_COMPONENT(Zub::FXRenderTextureParticle, Zub::Core::SmartScript)
-    .Field("type", &Zub::FXRenderTextureParticle::type);
+    .Field("fxType", &Zub::FXRenderTextureParticle::type);
 ENGINE_REGISTER_COMPONENT(Zub::FXCamera, Zub::Core::SmartScript)
     .Operation("PlayFX", &Zub::FXCamera::PlayFX)
     .Operation("PlayRandom", &Zub::FXCamera::PlayRandom);

@@ -1,4 +1,5 @@
 #pragma once
+#include <random>
 #include "engine/render/ParticleSystem.h"
 #include "engine/routine/Routine.h"
 #include "src/core/GameStateMachineUser.h"
@@ -14,11 +15,16 @@ public:
     Engine::Ref<PoolType> vfx;
     float _spawnDelay = 0.2f;
     float _spawnRange = 1;
+    // Scatter comes from a generator of its own: decoration must not shift the draws that decide
+    // the game (a seeded match plays the same with or without confetti).
+    int _seed = 1;
 
     void Start() override;
 
 private:
     Engine::Routine SpawnLoop();
+    Engine::Vector3 Offset();
+    std::mt19937 _scatter;
 };
 
 // A wind of speed lines that goes away with the game's end.

@@ -17,7 +17,9 @@ void Paint(Engine::Scene& scene, const std::string& name, Engine::Color color) {
 void LevelLook::Awake() {
     Engine::Scene& scene = GetScene();
     if (skyColor.a > 0)
-        for (Engine::Camera* camera : scene.FindAll<Engine::Camera>(true)) camera->backgroundColor = skyColor;
+        // Only the sky: a camera drawing into a texture keeps its own (often see-through) background.
+        for (Engine::Camera* camera : scene.FindAll<Engine::Camera>(true))
+            if (!camera->targetTexture) camera->backgroundColor = skyColor;
     Paint(scene, tableName, tableColor);
     Paint(scene, matName, matColor);
 }
