@@ -8,6 +8,9 @@
 
 class EnemyFightSystem;
 
+namespace Engine {
+class Camera;
+}
 namespace Zub::Databases {
 class GameProgressionDatabase;
 }
@@ -57,6 +60,8 @@ public:
     static PoolHub* _poolHub();
     static FlyingUISpawner* _flyingSpawner();
     static Player* _player();
+    // The camera on the first object carrying MainCameraMark.
+    static Engine::Camera* _mainCamera();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search
     // runs again on the next access.

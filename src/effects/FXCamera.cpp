@@ -7,6 +7,7 @@
 #include "engine/data/Register.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RawImage.h"
+#include "src/core/CommonGameplayFacade.h"
 #include "src/utilities/EnumerableSugar.h"
 #include "src/utilities/GameplaySugar.h"
 
@@ -95,6 +96,25 @@ void FXCameraHub::PlayFX(FXRenderTextureType* type) {
 }
 
 }  // namespace Zub
+
+namespace Zub::Core {
+
+namespace {
+Engine::Ref<Engine::Camera> mainCameraCache;
+[[maybe_unused]] const bool mainCameraResetRegistered =
+    (Engine::Application::AddStaticReset([] { mainCameraCache.Reset(); }), true);
+}  // namespace
+
+Engine::Camera* CommonGameplayFacade::_mainCamera() {
+    if (Engine::Camera* c = mainCameraCache.Get()) return c;
+    MainCameraMark* mark = nullptr;
+    if (Engine::Application::HasCurrent() && Engine::Application::Current().HasActiveScene())
+        mark = Engine::Application::Current().ActiveScene().FindFirst<MainCameraMark>();
+    mainCameraCache = mark ? mark->GetComponent<Engine::Camera>() : nullptr;
+    return mainCameraCache.Get();
+}
+
+}  // namespace Zub::Core
 
 ENGINE_REGISTER_ASSET(Zub::FXRenderTextureType, Engine::Asset).Field("lifetime", &Zub::FXRenderTextureType::lifetime);
 // "type" names the component in scene data, so the kind is authored as "fxType".
