@@ -8,6 +8,13 @@
 #include "engine/ui/Text.h"
 #include "src/animation/AnimationTriggers.h"
 #include "src/core/GameStateMachine.h"
+#include "engine/render/Camera.h"
+#include "engine/vcam/VirtualCamera.h"
+#include "src/ai/Unit.h"
+#include "src/core/CommonGameplayFacade.h"
+#include "src/effects/CameraShaker.h"
+#include "src/effects/FXCamera.h"
+#include "src/level_scripting/CameraPriorities.h"
 #include "src/level_scripting/SceneSetup.h"
 #include "tests/support/EngineTest.h"
 
@@ -82,6 +89,49 @@ TEST_F(SceneSetupTest, AWinClipPlaysAfterTheDelayWithTheCrossFade) {
     EXPECT_NE(player->CurrentClip(), win) << "still waiting";
     Frames(6, 0.02f);
     EXPECT_EQ(player->CurrentClip(), win);
+}
+
+}  // namespace
+}  // namespace Zub::Testing
+
+namespace Zub::Testing {
+namespace {
+
+TEST_F(SceneSetupTest, CameraSideHelpersHookUpBeforeTheFirstFrame) {
+    Engine::SceneObject* camObj = Make("Main Camera");
+    auto* cam = camObj->AddComponent<Engine::Camera>();
+    camObj->GetTransform().SetPosition({0, 5, 0});
+    camObj->AddComponent<MainCameraMark>();
+    camObj->AddComponent<DepthTexture>();
+    Engine::SceneObject* badge = Make("Badge");
+    badge->GetTransform().SetPosition({9, 9, 9});
+    auto* attach = badge->AddComponent<Cameras::AttachSelfToCameraOnStart>();
+    attach->_isZeroLocalPosition = false;
+    attach->swift = {0, 0, 2};
+    Engine::SceneObject* hero = Make("Hero");
+    hero->AddComponent<Player>();
+    Engine::SceneObject* vcamObj = Make("Vcam");
+    auto* vcam = vcamObj->AddComponent<Engine::VirtualCamera>();
+    auto* follow = vcamObj->AddComponent<Cameras::CameraPlayerAutoFollow>();
+    follow->_follow = true;
+    Engine::SceneObject* parent = Make("Holder");
+    Engine::SceneObject* child = Make("Loose", parent);
+    child->AddComponent<SetNullParentOnStart>();
+    Engine::SceneObject* winFx = Make("Win FX");
+    winFx->SetActive(false);
+    Make("Effects")->AddComponent<LevelEffects>()->_winEffect = winFx;
+    Frame();
+
+    EXPECT_EQ(Core::CommonGameplayFacade::_mainCamera(), cam);
+    EXPECT_TRUE(cam->depthTexture);
+    EXPECT_EQ(badge->GetTransform().Parent(), &camObj->GetTransform());
+    EXPECT_EQ(badge->GetTransform().Position(), (Engine::Vector3{0, 5, 2}));
+    EXPECT_EQ(vcam->follow.Get(), &hero->GetTransform());
+    EXPECT_EQ(vcam->lookAt.Get(), nullptr);
+    EXPECT_EQ(child->GetTransform().Parent(), nullptr);
+    machine->Push(std::make_shared<Core::RunningState>());
+    machine->Push(std::make_shared<Core::LoseState>());
+    EXPECT_FALSE(winFx->ActiveSelf()) << "a loss shows no win effect; an unset lose effect is fine";
 }
 
 }  // namespace
