@@ -6,9 +6,9 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/routine/Routine.h"
 #include "src/animation/TweenSettings.h"
+#include "src/gameplay/HealthSugar.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::Animations {
@@ -17,8 +17,10 @@ namespace {
 
 using Utilities::DMath;
 
-// The one place an animation removes its object; the framework's kill helper takes this over.
-void KillAnimatedObject(Engine::SceneObject& object, float delay) { Engine::Destroy(&object, delay); }
+// An animated object with health dies through it; anything else is destroyed.
+void KillAnimatedObject(Engine::SceneObject& object, float delay) {
+    Utilities::HealthSugar::KillSelf(&object, delay, false);
+}
 
 Engine::Vector2 Pair(bool ranged, Engine::Vector2 range, float value) {
     return ranged ? range : Engine::Vector2{value, value};

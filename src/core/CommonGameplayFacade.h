@@ -14,6 +14,7 @@ class Level;
 }
 namespace Zub {
 class PoolHub;
+class Player;
 }
 
 namespace Zub::Core {
@@ -50,6 +51,7 @@ public:
     static Databases::GameProgressionDatabase* _db();
     static Gameplay::Level* _level();
     static PoolHub* _poolHub();
+    static Player* _player();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search
     // runs again on the next access.
