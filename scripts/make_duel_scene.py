@@ -293,9 +293,15 @@ def round_texts():
     """The encouragement only during a round; the level's number in a corner."""
     for o in objs:
         if o["id"] == "match":
-            o["components"].append({"type": "RoundTextVisibility", "label": ref("encourage", "Text"), "match": ref("match", "MatchSystem")})
+            # The opponent's long thumb is higher whenever the thumbs are apart, so the text waits
+            # for a contact to say who holds whom.
+            o["components"].append({"type": "RoundTextVisibility", "label": ref("encourage", "Text"), "match": ref("match", "MatchSystem"),
+                                    "onlyWhileTouching": True})
     obj("levelNumber", "Level Number", parent="canvas", comps=[rect((0, 300), (300, 50)), text("LEVEL 1", 30, "#ffffff"),
         {"type": "LevelNumberLabel", "label": ref("levelNumber", "Text")}])
+    # Drawn under the finish screens, which dim everything behind them.
+    label = objs.pop()
+    objs.insert(next(i for i, o in enumerate(objs) if o["id"] == "finish"), label)
 
 
 round_texts()
