@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->needs(shot);
     cli.add_option("--level", o.level, "start at this level template (1-based) on a fresh data folder")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 1000));
     cli.add_option("--window", o.window, "window (and screen) size in pixels, e.g. 1280x720")
         ->check([](const std::string& v) { return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960"; });
     cli.add_option("--players", o.players, "1, or 2 players on one device (the right half steers the opponent)")
