@@ -46,6 +46,7 @@ obj("mat", "Table Mat", pos=[0, 0.005, 0], scale=[0.35, 1, 0.45], comps=[mesh("P
 obj("spine", "Game", comps=[{"type": "GameStateMachine", "_startState": "Running"}, {"type": "_1_PushWinLoseState"}])
 obj("progress", "Progress", comps=[{"type": "GameProgressionDatabase"}])
 obj("levels", "Levels", comps=[{"type": "LevelsSwitcher"}])
+obj("analytics", "Analytics", comps=[{"type": "AnalyticsNuro"}])
 
 def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4):
     """A fist with an upright two-bone thumb, and an invisible reference copy that the joints follow."""
@@ -135,10 +136,10 @@ obj("joyBase", "Joystick Base", parent="joystick", comps=[rect((0, -250), (200, 
 obj("joyKnob", "Joystick Knob", parent="joyBase", comps=[rect((0, 0), (90, 90)),
     {"type": "RoundedImage", "color": [1, 1, 1, 0.85], "cornerRadii": [45, 45, 45, 45], "raycastTarget": False}])
 obj("encourage", "Encouragement", parent="canvas", comps=[rect((0, 250), (520, 70)), text("", 40, "#fff59d")])
-obj("playerScore", "Player Score", parent="canvas", comps=[rect((-180, 420), (140, 70)), text("0", 48, "#ffffff")])
-obj("enemyScore", "Enemy Score", parent="canvas", comps=[rect((180, 420), (140, 70)), text("0", 48, "#ffffff")])
-obj("vs", "Versus", parent="canvas", comps=[rect((0, 420), (140, 70)), text("VS", 34, "#ffe082")])
-obj("timerBack", "Round Clock", parent="canvas", comps=[rect((0, 360), (320, 22)),
+obj("playerScore", "Player Score", parent="canvas", comps=[rect((-180, 380), (140, 70)), text("0", 48, "#ffffff")])
+obj("enemyScore", "Enemy Score", parent="canvas", comps=[rect((180, 380), (140, 70)), text("0", 48, "#ffffff")])
+obj("vs", "Versus", parent="canvas", comps=[rect((0, 380), (140, 70)), text("VS", 34, "#ffe082")])
+obj("timerBack", "Round Clock", parent="canvas", comps=[rect((0, 322), (320, 22)),
     {"type": "RoundedImage", "color": [0, 0, 0, 0.35], "cornerRadii": [11, 11, 11, 11], "raycastTarget": False},
     {"type": "MatchTimer", "timerImage": ref("timerFill", "Image"), "roundTime": 25}])
 obj("timerFill", "Round Clock Fill", parent="timerBack", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -149,6 +150,46 @@ for key, label, color in [("shortWin", "ROUND WON!", "#a5d6a7"), ("shortDraw", "
     obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 240), (520, 90)), text(label, 56, color)])
 
 objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": "canvas"})
+
+def stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+def circle(size, color):
+    return [rect((0, 0), (size, size)), {"type": "RoundedImage", "color": color, "cornerRadii": [size / 2] * 4, "raycastTarget": False}]
+
+def reward_hud():
+    """The money bar with its coin, the level label, the coin pool and the spawner. Listed after the
+    finish screens, so that they draw over the win window and the coins fly over everything."""
+    obj("levelLabel", "Level Label", parent="canvas", comps=[rect((16, -10), (220, 48), anchor=(0, 1), pivot=(0, 1)),
+        text("LEVEL 1", 30, "#ffffff", "MiddleLeft"),
+        {"type": "LevelLabel", "_label": ref("levelLabel", "Text"), "_preText": "LEVEL "}])
+    obj("moneyBar", "Money Bar", parent="canvas", comps=[rect((-14, -10), (170, 50), anchor=(1, 1), pivot=(1, 1)),
+        {"type": "RoundedImage", "color": [0, 0, 0, 0.35], "cornerRadii": [25, 25, 25, 25], "raycastTarget": False},
+        {"type": "MoneyBarMark"},
+        {"type": "MoneyLabel", "_label": ref("moneyText", "Text"), "_icon": ref("moneyCoin"), "_punchMode": "Label",
+         "_numericAnimationDuration": 0.5}])
+    coin = circle(44, "#e09a00ff")
+    coin[0]["anchoredPosition"] = [-56, 0]
+    obj("moneyCoin", "Money Coin", parent="moneyBar", comps=coin + [{"type": "FlyingUIIcon"},
+        {"type": "PunchAnimation", "_isPunchUI": True, "_playMode": "PlayByScript"}])
+    obj("moneyCoinFace", "Face", parent="moneyCoin", comps=circle(32, "#ffd23cff"))
+    obj("moneyText", "Money", parent="moneyBar", comps=[rect((24, 0), (104, 46)), text("0", 32, "#ffffff", "MiddleLeft")])
+    obj("coinPool", "Coin Pool", parent="canvas", comps=[stretch(), {"type": "PoolHub", "_poolTypes": [asset("Pools/Coin")]}])
+    obj("flyingCoins", "Flying Coins", comps=[{"type": "FlyingUISpawner", "_defaultSpawnSettings": asset("UI/CoinStream")}])
+    obj("resultJingles", "Result Jingles", comps=[{"type": "AudioSource", "playOnAwake": False},
+        {"type": "PlayWinAudioOnWin", "_winClips": [asset("Sounds/LevelWin")], "_drawClips": [asset("Sounds/LevelDraw")],
+         "_loseClips": [asset("Sounds/LevelLose")]}])
+
+def save_warning():
+    # Shown only while the save file cannot be written (a full disk): the progress is in memory.
+    obj("saveWarning", "Save Warning", parent="canvas", comps=[rect((0, 308), (360, 44)),
+        {"type": "SaveWarning", "label": ref("saveWarningBack")}])
+    obj("saveWarningBack", "Save Warning Back", parent="saveWarning", active=False, comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "RoundedImage", "color": [0.3, 0, 0, 0.6], "cornerRadii": [14, 14, 14, 14], "raycastTarget": False}])
+    obj("saveWarningText", "Save Warning Text", parent="saveWarningBack", comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        text("PROGRESS NOT SAVED", 28, "#ff8a80")])
+save_warning()
 
 def two_players():
     """A second stick and steering chain for the opponent's thumb, and the mode switch."""
@@ -180,7 +221,9 @@ def two_players():
         "twoPlayerOnly": [ref("joystick2"), ref("dummy2")], "finishWindows": ref("finish", "GameFinishWindowsSwitcher"),
         "modeButtonLabel": ref("modeLabel", "Text")}])
 
+
 two_players()
+reward_hud()
 import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
@@ -290,18 +333,13 @@ finger_cursor()
 
 
 def round_texts():
-    """The encouragement only during a round; the level's number in a corner."""
+    """The encouragement only during a round, and only while the thumbs touch."""
     for o in objs:
         if o["id"] == "match":
             # The opponent's long thumb is higher whenever the thumbs are apart, so the text waits
             # for a contact to say who holds whom.
             o["components"].append({"type": "RoundTextVisibility", "label": ref("encourage", "Text"), "match": ref("match", "MatchSystem"),
                                     "onlyWhileTouching": True})
-    obj("levelNumber", "Level Number", parent="canvas", comps=[rect((0, 300), (300, 50)), text("LEVEL 1", 30, "#ffffff"),
-        {"type": "LevelNumberLabel", "label": ref("levelNumber", "Text")}])
-    # Drawn under the finish screens, which dim everything behind them.
-    label = objs.pop()
-    objs.insert(next(i for i, o in enumerate(objs) if o["id"] == "finish"), label)
 
 
 round_texts()

@@ -16,6 +16,7 @@ class Level;
 }
 namespace Zub {
 class PoolHub;
+class FlyingUISpawner;
 class Player;
 }
 
@@ -54,6 +55,7 @@ public:
     static Gameplay::Level* _level();
     static ::EnemyFightSystem* _enemyFightSystem();
     static PoolHub* _poolHub();
+    static FlyingUISpawner* _flyingSpawner();
     static Player* _player();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search

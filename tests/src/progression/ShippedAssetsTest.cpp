@@ -102,16 +102,18 @@ TEST_F(ShippedAssetsTest, EveryLevelTemplateIsALevelThatSetsUpTheDuelItsOwnWay) 
     for (size_t i = 1; i < hints.size(); ++i) EXPECT_EQ(hints[i], "") << "level " << i + 1;
 }
 
-TEST_F(ShippedAssetsTest, TheFinishScreensOpenForTheirResultAndContinueWithoutAClaim) {
+TEST_F(ShippedAssetsTest, TheFinishScreensOpenForTheirResultAndTheirButtonMovesOn) {
     struct Case {
         const char* name;
         std::function<void(GameStateMachine&)> result;
         const char* shown;
+        // The win window's button claims the reward, which moves on once it has been paid.
+        float settle;
     };
     const std::vector<Case> cases = {
-        {"win", [](GameStateMachine& m) { m.Push(std::make_shared<WinState>()); }, "Win Window"},
-        {"loss", [](GameStateMachine& m) { m.Push(std::make_shared<LoseState>()); }, "Lose Window"},
-        {"draw", [](GameStateMachine& m) { m.Push(std::make_shared<DrawState>()); }, "Draw Panel"},
+        {"win", [](GameStateMachine& m) { m.Push(std::make_shared<WinState>()); }, "Win Window", 0.6f},
+        {"loss", [](GameStateMachine& m) { m.Push(std::make_shared<LoseState>()); }, "Lose Window", 0},
+        {"draw", [](GameStateMachine& m) { m.Push(std::make_shared<DrawState>()); }, "Draw Panel", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +132,7 @@ TEST_F(ShippedAssetsTest, TheFinishScreensOpenForTheirResultAndContinueWithoutAC
         Tap({20, 20});  // beside the button
         EXPECT_FALSE(machine->Was<SceneLoading>());
         Tap(kButton);
+        Wait(c.settle);
         EXPECT_TRUE(machine->Was<SceneLoading>());
     }
 }
