@@ -13,7 +13,6 @@
 #include <optional>
 #include <tuple>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
@@ -27,6 +26,7 @@
 #include "engine/persist/Stores.h"
 #include "src/match/TwoPlayerMode.h"
 #include "engine/render/Renderer.h"
+#include "src/ui/ClaimRewardOnClick.h"
 #include "src/core/GameplaySettings.h"
 #include "src/core/SingletonData.h"
 
@@ -37,6 +37,15 @@ constexpr float kDefaultHeadlessSeconds = 20.0f;
 // A run that counts levels has no short time limit, only this much game time per level.
 // After its last level a run waits this long at most for a won level's reward to be paid.
 constexpr float kRewardWaitSeconds = 10.0f;
+
+// A reward claim of the scene that has not paid yet; its window may still be closed. A claim
+// switched off (a mode without coins) never pays.
+bool RewardPending(Engine::Application& app) {
+    if (!app.HasActiveScene()) return false;
+    for (auto* claim : app.ActiveScene().FindAll<Zub::ClaimRewardOnClick>(true))
+        if (claim->GameObject().ActiveSelf() && !claim->IsRewarded()) return true;
+    return false;
+}
 
 void LoadFirstScene(Engine::Application& app, const std::string& scene) {
     if (!scene.empty()) {
@@ -255,11 +264,7 @@ int RunSession(const SessionOptions& o) {
     if (!o.headless && o.screenshot.empty()) cap.emplace();
     // The coins of a won level land (and pay) a moment after the win; a run that stops after its
     // last level stays until then, so that every level it won is paid.
-    int rewards = 0, rewardsAtLastEnd = -1;
-    double lastEndAt = 0;
-    const auto rewardId = app.Reported.Subscribe([&rewards](const std::string& kind, const nlohmann::json&) {
-        if (kind == "reward") ++rewards;
-    });
+    double lastEndAt = -1;
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
@@ -275,12 +280,8 @@ int RunSession(const SessionOptions& o) {
         trace.AfterFrame();
         if (cap) cap->Wait();
         if (o.levels > 0 && trace.LevelsEnded() >= o.levels) {
-            if (rewardsAtLastEnd < 0) {
-                rewardsAtLastEnd = rewards;
-                lastEndAt = app.Time();
-            }
-            if (trace.LastFinish() != "WinState" || rewards > rewardsAtLastEnd ||
-                app.Time() >= lastEndAt + kRewardWaitSeconds)
+            if (lastEndAt < 0) lastEndAt = app.Time();
+            if (trace.LastFinish() != "WinState" || !RewardPending(app) || app.Time() >= lastEndAt + kRewardWaitSeconds)
                 break;
         }
         if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
@@ -294,7 +295,6 @@ int RunSession(const SessionOptions& o) {
         if (o.frames > 0 && app.FrameCount() >= o.frames) break;
         if (seconds >= 0 && app.Time() + 1e-6 >= seconds) break;
     }
-    app.Reported.Unsubscribe(rewardId);
     app.Quit();
     app.GetInput().SetSource(nullptr);
     if (!app.GetStores().Flush()) {

@@ -222,8 +222,15 @@ def two_players():
         "modeButtonLabel": ref("modeLabel", "Text")}])
 
 
+def no_coins_between_two():
+    """Two people play for the win alone: the money bar and the claim give way to a plain CONTINUE."""
+    players = next(c for o in objs if o["id"] == "players" for c in o["components"] if c["type"] == "TwoPlayerMode")
+    players.setdefault("singlePlayerOnly", []).extend([ref("moneyBar"), ref("finish/win/reward"), ref("finish/win/button")])
+    players["twoPlayerOnly"].append(ref("finish/win/continue"))
+
 two_players()
 reward_hud()
+no_coins_between_two()
 import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
