@@ -340,10 +340,13 @@ finger_cursor()
 
 
 def round_texts():
-    """The encouragement only during a round (the level's number is the reward HUD's level label)."""
+    """The encouragement only during a round, and only while the thumbs touch."""
     for o in objs:
         if o["id"] == "match":
-            o["components"].append({"type": "RoundTextVisibility", "label": ref("encourage", "Text"), "match": ref("match", "MatchSystem")})
+            # The opponent's long thumb is higher whenever the thumbs are apart, so the text waits
+            # for a contact to say who holds whom.
+            o["components"].append({"type": "RoundTextVisibility", "label": ref("encourage", "Text"), "match": ref("match", "MatchSystem"),
+                                    "onlyWhileTouching": True})
 
 
 round_texts()
