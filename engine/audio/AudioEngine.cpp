@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Application.h"
 
 namespace Engine {
@@ -45,6 +47,8 @@ uint64_t AudioEngine::Start(AudioSource* source, AudioClip& clip, bool oneShot, 
     r.oneShot = oneShot;
     r.loop = source && !oneShot && source->loop_;
     device_->VoiceStarted(r);
+    // Loops are music and ambience; everything played once is worth a line in the trace.
+    if (!r.loop) app_.Report("sound", {{"clip", r.clipName}, {"oneShot", oneShot}});
     return v.id;
 }
 
