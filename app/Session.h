@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Game {
 
@@ -21,7 +22,19 @@ struct SessionOptions {
     float screenshotAt = 0;
     // Empty: scene 0 of the build list; otherwise the build-list scene of that name.
     std::string scene;
+    // 1-based level template to start at; 0 plays on from the saved progress. Needs a data folder
+    // without saved progress (none given: a fresh temporary one).
+    int level = 0;
+    // Empty: the default portrait screen.
+    std::string window;
+    // 0: the stored choice; 1 or 2 players on one device (stored for the next launches too).
+    int players = 0;
+    // A second bot on the right half (two players): win, lose or idle.
+    std::string autoplay2;
 };
+
+// "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
 
 // Runs the game until one of the stop conditions is met; returns the process exit code.
 int RunSession(const SessionOptions& options);

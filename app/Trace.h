@@ -43,6 +43,7 @@ private:
     Engine::Application& app_;
     std::FILE* out_ = nullptr;
     bool ownsFile_ = false;
+    bool flushEveryLine_ = false;
     Engine::Event<Engine::Scene&>::Id sceneId_ = 0;
     Engine::Event<const std::string&, const nlohmann::json&>::Id reportId_ = 0;
     Engine::Event<int, std::string>::Id levelId_ = 0;

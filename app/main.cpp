@@ -11,7 +11,9 @@
 
 int main(int argc, char** argv) {
     Game::SessionOptions o;
-    CLI::App cli{"Thumb Duel — drag the joystick, pin the opponent's thumb."};
+    CLI::App cli{"Thumb Duel — drag the joystick, pin the opponent's thumb.", "thumbduel"};
+    // Later values win, so wrapper scripts can give defaults that the caller overrides.
+    cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     cli.add_flag("--headless", o.headless, "run without a window or audio device");
     cli.add_option("--seconds", o.seconds, "stop after this much game time")->check(CLI::NonNegativeNumber);
     cli.add_option("--frames", o.frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
@@ -19,14 +21,22 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--data-dir", o.dataDir, "folder for the save files");
     cli.add_option("--seed", o.seed, "seed of the shared random generator");
-    cli.add_option("--autoplay", o.autoplay, "let a bot play: win, lose or idle")
-        ->check(CLI::IsMember({"win", "lose", "idle"}));
+    cli.add_option("--autoplay", o.autoplay, "let a bot play: win, hold, lose or idle")
+        ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
+    cli.add_option("--autoplay2", o.autoplay2, "with --players 2: a second bot on the right half: win, hold, lose or idle")
+        ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
     cli.add_option("--levels", o.levels, "stop after this many levels have ended")->check(CLI::PositiveNumber);
     cli.add_option("--trace", o.trace, "write one JSON object per event to FILE (- for stdout)");
     auto* shot = cli.add_option("--screenshot", o.screenshot, "save a frame to this PNG file and exit");
     cli.add_option("--screenshot-at", o.screenshotAt, "game time of the screenshot in seconds")
         ->check(CLI::NonNegativeNumber)
         ->needs(shot);
+    cli.add_option("--level", o.level, "start at this level template (1-based) on a fresh data folder")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--window", o.window, "window (and screen) size in pixels, e.g. 1280x720")
+        ->check([](const std::string& v) { return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960"; });
+    cli.add_option("--players", o.players, "1, or 2 players on one device (the right half steers the opponent)")
+        ->check(CLI::Range(1, 2));
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;

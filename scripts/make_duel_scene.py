@@ -45,7 +45,7 @@ obj("spine", "Game", comps=[{"type": "GameStateMachine", "_startState": "Running
 obj("progress", "Progress", comps=[{"type": "GameProgressionDatabase"}])
 obj("levels", "Levels", comps=[{"type": "LevelsSwitcher"}])
 
-def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0):
+def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4):
     """A fist with an upright two-bone thumb, and an invisible reference copy that the joints follow."""
     s = -1 if z < 0 else 1
     fist = obj(prefix + "Fist", prefix + " Fist", pos=[X, 0.3, z], rot=[0, yaw, 0],
@@ -67,9 +67,9 @@ def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0):
             comps=[mesh("Capsule", skin)])
         return b
     t1 = bone("Thumb1", 0.55, fist, 0.45)
-    t2 = bone("Thumb2", 1.0, t1, 0.4)
-    obj(prefix + "NailLook", parent=t2, pos=[0, 0.3, 0.12], scale=[0.2, 0.22, 0.05], comps=[mesh("Sphere", NAIL)])
-    obj(prefix + "Nail", prefix + " Nail", parent=t2, pos=[0, 0.4, 0])
+    t2 = bone("Thumb2", 1.0, t1, TIP)
+    obj(prefix + "NailLook", parent=t2, pos=[0, TIP - 0.1, 0.12], scale=[0.2, 0.22, 0.05], comps=[mesh("Sphere", NAIL)])
+    obj(prefix + "Nail", prefix + " Nail", parent=t2, pos=[0, TIP, 0])
     refroot = obj(prefix + "Ref", prefix + " Reference", pos=[X, 0.55, bz], rot=[0, yaw, 0],
                   comps=[{"type": "Animator", "controller": asset("Animations/%sHand" % prefix)}])
     r1 = obj(prefix + "RefThumb1", "Thumb1", parent=refroot)
@@ -82,7 +82,8 @@ def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0):
     return t1, t2
 
 pt1, pt2 = hand("Player", -0.45, 0, SKIN, "capsule", 300, 20)
-et1, et2 = hand("Enemy", 0.45, 180, SKIN_E, "box", 900, 40)
+# The opponent's thumb is the longer one: standing tall is not enough against it.
+et1, et2 = hand("Enemy", 0.45, 180, SKIN_E, "box", 1500, 60, TIP=0.65)
 
 # Player steering chain: screen joystick -> knob of a dummy joystick -> blend of the reference pose.
 obj("dummy", "Steering", comps=[{"type": "JoystickDummy", "knob": ref("dummyKnob"), "radius": 1},
@@ -120,7 +121,7 @@ obj("match", "Match", comps=[
      "shortWinSound": asset("Sounds/RoundWin"), "shortDrawSound": asset("Sounds/RoundDraw"), "shortLoseSound": asset("Sounds/RoundLose")}])
 
 # Interface
-obj("canvas", "Canvas", comps=[rect((0, 0), (540, 960)), {"type": "Canvas", "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5}])
+obj("canvas", "Canvas", comps=[rect((0, 0), (540, 960)), {"type": "Canvas", "referenceResolution": [540, 960], "screenMatchMode": "Expand"}])
 obj("joystick", "Joystick Area", parent="canvas", comps=[
     {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
     {"type": "Image", "color": [1, 1, 1, 0]},
@@ -144,6 +145,38 @@ for key, label, color in [("shortWin", "ROUND WON!", "#a5d6a7"), ("shortDraw", "
     obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 120), (520, 90)), text(label, 56, color)])
 
 objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": "canvas"})
+
+def two_players():
+    """A second stick and steering chain for the opponent's thumb, and the mode switch."""
+    obj("joystick2", "Joystick Area 2", parent="canvas", active=False, comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "JoystickOnUiTolvar", "joystickBase": ref("joyBase2", "Image"), "joysticKnob": ref("joyKnob2", "Image"),
+         "boundaryLimit": 90, "sensitivity": 1}])
+    obj("joyBase2", "Joystick Base 2", parent="joystick2", comps=[rect((0, -250), (200, 200)),
+        {"type": "RoundedImage", "color": [1, 0.85, 0.7, 0.35], "cornerRadii": [100, 100, 100, 100], "raycastTarget": False}])
+    obj("joyKnob2", "Joystick Knob 2", parent="joyBase2", comps=[rect((0, 0), (90, 90)),
+        {"type": "RoundedImage", "color": [1, 0.85, 0.7, 0.85], "cornerRadii": [45, 45, 45, 45], "raycastTarget": False}])
+    obj("dummy2", "Steering 2", active=False, comps=[
+        {"type": "JoystickDummy", "knob": ref("dummyKnob2"), "radius": 1},
+        {"type": "HandKnobMoverFromJoystickUI", "joystickOnUiTolvar": ref("joystick2", "JoystickOnUiTolvar"),
+         "multiplier": 1, "knob": ref("dummyKnob2")},
+        {"type": "RootRbAnimBlendControl", "anim": ref("EnemyRef", "Animator"),
+         "joystickDummy": ref("dummy2", "JoystickDummy"), "smoothingSpeed": 8},
+        {"type": "CJDrivesManipulator", "cjs": [ref(et1, "ConfigurableJoint"), ref(et2, "ConfigurableJoint")],
+         "multiplicationFac": 2.5, "joystickDummy": ref("dummy2", "JoystickDummy")}])
+    obj("dummyKnob2", "Steering Knob 2", parent="dummy2")
+    obj("modeButton", "Players Button", parent="tapToStart", comps=[rect((0, -340), (260, 70)),
+        {"type": "RoundedImage", "color": [0.1, 0.1, 0.1, 0.45], "cornerRadii": [20, 20, 20, 20]},
+        {"type": "DButton", "Clicked": [{"target": ref("players", "TwoPlayerMode"), "operation": "TogglePlayers"}]}])
+    obj("modeLabel", "Label", parent="modeButton", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        text("2 PLAYERS", 30, "#ffffff")])
+    obj("players", "Players", comps=[{"type": "TwoPlayerMode", "opponent": ref("enemyAI", "RandomAnimAttackPlayer"),
+        "opponentHand": ref("EnemyRef", "Animator"), "steeredHand": asset("Animations/SecondHand"),
+        "leftStick": ref("joystick", "JoystickOnUiTolvar"), "rightStick": ref("joystick2", "JoystickOnUiTolvar"),
+        "twoPlayerOnly": [ref("joystick2"), ref("dummy2")], "finishWindows": ref("finish", "GameFinishWindowsSwitcher"),
+        "modeButtonLabel": ref("modeLabel", "Text")}])
+
+two_players()
 import os
 json.dump({"objects": objs}, open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"), "w"), indent=1)
 print(len(objs), "objects")

@@ -12,6 +12,10 @@ class GameProgressionDatabase;
 namespace Zub::Gameplay {
 class Level;
 }
+namespace Zub {
+class PoolHub;
+class Player;
+}
 
 namespace Zub::Core {
 
@@ -46,6 +50,8 @@ public:
     static RoutineResolver* _routineResolver();
     static Databases::GameProgressionDatabase* _db();
     static Gameplay::Level* _level();
+    static PoolHub* _poolHub();
+    static Player* _player();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search
     // runs again on the next access.

@@ -1,4 +1,4 @@
-#include "src/utilities/CommonTypes.h"
+#include "src/utilities/Axis.h"
 
 #include "engine/data/Register.h"
 

@@ -2,10 +2,10 @@
 
 namespace Zub::Common {
 
-// An axis of an object's own frame, as movers and rotators name it.
+// The axis a mover, rotator or animation works along.
 enum class Axis { X = 0, Y = 1, Z = 2 };
 
-// The engine phase in which a per-frame component acts.
+// Which per-frame moment drives a mover or rotator.
 enum class UpdateType { Update = 0, FixedUpdate = 1, LateUpdate = 2 };
 
 }  // namespace Zub::Common
