@@ -16,6 +16,13 @@ void RecordingAudioDevice::Submit(const float* stereo, int frames) {
     if (keepOutput_) output_.insert(output_.end(), stereo, stereo + static_cast<size_t>(frames) * 2);
 }
 
+void RecordingAudioDevice::VoiceStarted(const VoiceRecord& r) {
+    ++started_;
+    if (voices_.size() >= 2 * kKeptVoices)
+        voices_.erase(voices_.begin(), voices_.begin() + static_cast<std::ptrdiff_t>(voices_.size() - kKeptVoices));
+    voices_.push_back(r);
+}
+
 void RecordingAudioDevice::VoiceEnded(uint64_t id, double unscaledTime, bool stopped) {
     for (auto it = voices_.rbegin(); it != voices_.rend(); ++it)
         if (it->id == id) {

@@ -19,10 +19,14 @@ class AssetDatabase;
 struct LoadContext;
 struct CloneContext;
 
-// A failed load of a scene, template or asset: names the file and the JSON path.
+// A message cut to a few hundred characters (defined with the JSON reader).
+std::string ElideMessage(const std::string& message);
+
+// A failed load of a scene, template or asset: names the file and the JSON path. Kept short
+// whatever the file holds.
 class LoadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LoadError(const std::string& what) : std::runtime_error(ElideMessage(what)) {}
 };
 
 // A constant argument of a scene-configured call.

@@ -1,5 +1,7 @@
 #include "src/progression/GameProgressionDatabase.h"
 
+#include <climits>
+
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/persist/SaveStore.h"
@@ -33,6 +35,14 @@ namespace {
 }), true);
 }  // namespace
 
+GameProgressionDatabase::GameProgressionDatabase() {
+    // Counters never go below where a fresh game starts; -1 is a level without a number.
+    Reloads.SetValidRange(0, INT_MAX);
+    CompletedLevelsPerSession.SetValidRange(0, INT_MAX);
+    PassedLevels.SetValidRange(0, INT_MAX);
+    LastSceneNumber.SetValidRange(-1, INT_MAX);
+}
+
 int GameProgressionDatabase::StoredCoins() { return Engine::Application::Current().Settings().GetInt(kMoneyKey, 0); }
 
 void GameProgressionDatabase::SaveCoins(float value) {
@@ -45,7 +55,7 @@ double GameProgressionDatabase::TimeElapsedFromSceneLoad() const {
 
 void GameProgressionDatabase::OnEnable() {
     GameStateMachineUser::OnEnable();
-    if (_coinSaver == 0) _coinSaver = Money.Changed.Subscribe([this](float value) {
+    if (!_coinSaver) _coinSaver = Money.Changed.Connect([this](float value) {
         SaveCoins(value);
         AnyMoneyChanged.Invoke(value);
     });
@@ -58,8 +68,7 @@ void GameProgressionDatabase::Start() {
 
 void GameProgressionDatabase::OnDisable() {
     GameStateMachineUser::OnDisable();
-    if (_coinSaver != 0) Money.Changed.Unsubscribe(_coinSaver);
-    _coinSaver = 0;
+    _coinSaver.Reset();
 }
 
 void GameProgressionDatabase::OnApplicationQuit() { SaveCoins(Money.Value()); }

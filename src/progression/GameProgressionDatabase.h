@@ -21,6 +21,8 @@ public:
     // Game time at which the database was enabled.
     double TimeOfSceneLoad = 0;
 
+    GameProgressionDatabase();
+
     double TimeElapsedFromSceneLoad() const;
 
     void OnEnable() override;
@@ -40,7 +42,7 @@ private:
     static int StoredCoins();
     void SaveCoins(float value);
 
-    Engine::Event<float>::Id _coinSaver = 0;
+    Engine::Subscription _coinSaver;
 };
 
 }  // namespace Zub::Databases

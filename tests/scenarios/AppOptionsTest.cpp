@@ -3,7 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "app/Trace.h"
@@ -29,6 +32,70 @@ TEST(AppOptions, WindowSizesParseOnlyWhenWellFormedAndReasonable) {
             EXPECT_EQ(size->second, c.h) << c.text;
         }
     }
+}
+
+TEST(AppOptions, NumbersMustBeFiniteAndInRangeAndRefusalsStayShort) {
+    struct Case {
+        const char* text;
+        double low, high;
+        bool whole, ok;
+    } cases[] = {
+        {"20", 0, 1e7, false, true},        {"0", 0, 1e7, false, true},       {"2.5", 0, 1e7, false, true},
+        {"nan", 0, 1e7, false, false},      {"NaN", 0, 1e7, false, false},    {"inf", 0, 1e7, false, false},
+        {"-inf", 0, 1e7, false, false},     {"1e39", 0, 1e7, false, false},   {"1e999", 0, 1e7, false, false},
+        {"-1", 0, 1e7, false, false},       {"", 0, 1e7, false, false},       {"5s", 0, 1e7, false, false},
+        {"0.00001", 0.0001, 1, false, false}, {"0.016", 0.0001, 1, false, true}, {"3", 1, 1e9, true, true},
+        {"3.5", 1, 1e9, true, false},       {"4294967295", 0, 4294967295.0, true, true},
+        {"4294967296", 0, 4294967295.0, true, false},
+    };
+    for (const auto& c : cases) {
+        const std::string error = CheckNumber(c.text, c.low, c.high, c.whole);
+        EXPECT_EQ(error.empty(), c.ok) << c.text << ": " << error;
+        EXPECT_LE(error.size(), 120u) << error;
+    }
+    const std::string long309(309, '9');
+    const std::string error = CheckNumber(long309, 0, 1e7);
+    EXPECT_FALSE(error.empty());
+    EXPECT_LE(error.size(), 120u) << error;
+    EXPECT_NE(error.find("from 0 to 10000000"), std::string::npos) << error;
+}
+
+TEST(AppOptions, UnusablePathsAreFoundBeforeStarting) {
+    Engine::Testing::TempDir dir;
+    std::ofstream(dir.Path() / "plain") << "a file";
+    std::filesystem::create_directories(dir.Path() / "folder");
+    struct Case {
+        const char* what;
+        SessionOptions options;
+        const char* error;  // empty: usable
+    };
+    auto with = [](auto set) {
+        SessionOptions o;
+        set(o);
+        return o;
+    };
+    const std::string d = dir.Path().string();
+    const std::vector<Case> cases = {
+        {"trace in a new file", with([&](SessionOptions& o) { o.trace = d + "/t.jsonl"; }), ""},
+        {"trace to stdout", with([&](SessionOptions& o) { o.trace = kStdoutName; }), ""},
+        {"trace in no folder", with([&](SessionOptions& o) { o.trace = d + "/none/t.jsonl"; }), "--trace "},
+        {"trace onto a folder", with([&](SessionOptions& o) { o.trace = d + "/folder"; }), "is a folder"},
+        {"screenshot in no folder", with([&](SessionOptions& o) { o.screenshot = d + "/none/s.png"; }), "--screenshot "},
+        {"screenshot under a file", with([&](SessionOptions& o) { o.screenshot = d + "/plain/s.png"; }), "--screenshot "},
+        {"data folder made", with([&](SessionOptions& o) { o.dataDir = d + "/new/data"; }), ""},
+        {"data folder is a file", with([&](SessionOptions& o) { o.dataDir = d + "/plain"; }), "--data-dir "},
+        {"data folder under a file", with([&](SessionOptions& o) { o.dataDir = d + "/plain/data"; }), "--data-dir "},
+    };
+    for (const auto& c : cases) {
+        const std::string error = CheckPaths(c.options);
+        if (*c.error == 0) {
+            EXPECT_EQ(error, "") << c.what;
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        }
+    }
+    // Checking leaves nothing behind.
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "t.jsonl"));
 }
 
 // A reader of the trace through a pipe sees every line as it is written, not when a state push
