@@ -22,6 +22,7 @@
 #include "engine/persist/SaveStore.h"
 #include "engine/persist/Stores.h"
 #include "engine/platform/AnalyticsLog.h"
+#include "engine/platform/DebugConsole.h"
 #include "engine/persist/StoredSettings.h"
 #include "engine/persist/Stores.h"
 #include "src/match/TwoPlayerMode.h"
@@ -254,6 +255,7 @@ int RunSession(const SessionOptions& o) {
             return 2;
         }
     }
+    if (o.console) app.Get<Engine::DebugConsole>().Open();
     LoadFirstScene(app, o.scene);
 
     const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();

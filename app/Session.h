@@ -38,6 +38,8 @@ struct SessionOptions {
     // Write every input event to this file / play the events of this file instead of the devices.
     std::string record;
     std::string replay;
+    // Open the developer console from the start.
+    bool console = false;
 };
 
 // "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.

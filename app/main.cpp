@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     auto* replay = cli.add_option("--replay", o.replay, "play the input recorded in FILE instead of the devices or a bot")
                        ->check(nonEmpty);
     replay->excludes(record)->excludes(autoplay);
+    cli.add_flag("--console", o.console, "open the developer console (the ` key opens and closes it too)");
     cli.add_flag("--analytics", o.analytics, "print the analytics kept in the data folder, per level, and exit");
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)")
         ->check(nonEmpty);

@@ -76,6 +76,10 @@ public:
     int FrameCount() const { return frameCount_; }
     bool InFixedStep() const { return inFixedStep_; }
     int TargetFrameRate() const { return targetFrameRate_; }
+    // The engine's own messages on the error stream (a missing sound card, an unwritable
+    // analytics log); a shipping build may switch them off.
+    bool LogEnabled() const { return logEnabled_; }
+    void SetLogEnabled(bool enabled) { logEnabled_ = enabled; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     // Screen in pixels; the safe area equals the screen on desktop.
@@ -156,6 +160,7 @@ private:
     int frameCount_ = 0;
     bool inFixedStep_ = false;
     int targetFrameRate_ = -1;
+    bool logEnabled_ = true;
     int screenWidth_, screenHeight_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<AssetDatabase> assets_;
