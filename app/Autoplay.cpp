@@ -12,6 +12,7 @@
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchSystem.h"
 #include "src/match/TwoPlayerMode.h"
+#include "src/ui/ClaimRewardOnClick.h"
 #include "src/ui/DButton.h"
 
 namespace Game {
@@ -83,6 +84,20 @@ bool Autoplay::TapButton(Engine::Input& input, int frame) {
     return false;
 }
 
+// On the win screen a player taps the claim and then watches the coins fly until the next level
+// comes; true while there is a claim to tap or to wait for.
+bool Autoplay::ClaimReward(Engine::Input& input, int frame) {
+    auto* claim = app_.ActiveScene().FindFirst<Zub::ClaimRewardOnClick>();
+    if (!claim) return false;
+    if (claim->IsClaimed()) return true;
+    auto* button = claim->GameObject().GetComponent<Zub::UI::DButton>();
+    auto* rect = dynamic_cast<Engine::RectTransform*>(&claim->GetTransform());
+    if (!button || !button->IsInteractive() || !rect) return false;
+    Engine::Rect r = rect->WorldRect();
+    Tap(input, {r.x + r.width / 2, r.y + r.height / 2}, frame);
+    return true;
+}
+
 Autoplay::Seen Autoplay::Look(Engine::Vector3 enemyNow) {
     const float now = app_.Time();
     sightings_.emplace_back(now, enemyNow);
@@ -150,9 +165,10 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     auto* match = scene.FindFirst<MatchSystem>();
     bool finished = machine && machine->IsGameFinished();
     bool inPlay = match && match->RoundInPlay() && !finished;
-    // Two players split the screen: each bot keeps to the middle of its own half.
+    // Two players split the screen: each bot keeps to the middle of its own half, low on the
+    // screen as a thumb on a phone would be, so the joystick leaves the faces in view.
     const float across = side_ == Side::Right ? 0.75f : (TwoPlayers() ? 0.25f : 0.5f);
-    Engine::Vector2 centre{app_.ScreenWidth() * across, app_.ScreenHeight() * 0.3f};
+    Engine::Vector2 centre{app_.ScreenWidth() * across, app_.ScreenHeight() * 0.14f};
     if (!inPlay || mode_ == "idle") {
         if (pressed_ && releaseAt_ < 0) {
             Lift(input);
@@ -161,6 +177,10 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
         }
         // Starting rounds and continuing after a result are the left player's taps.
         if (side_ == Side::Left && !pressed_ && frame >= nextTapAt_) {
+            if (finished && ClaimReward(input, frame)) {
+                nextTapAt_ = frame + 45;
+                return;
+            }
             if (finished ? TapButton(input, frame) : true) {
                 if (!pressed_) Tap(input, centre, frame);
             }

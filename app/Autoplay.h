@@ -30,6 +30,7 @@ private:
     enum class Hand { Up, Down };
     void Tap(Engine::Input& input, Engine::Vector2 at, int frame);
     bool TapButton(Engine::Input& input, int frame);
+    bool ClaimReward(Engine::Input& input, int frame);
     Engine::Vector2 Steer();
     // What the bot saw of the opponent's nail one reaction time ago: position and its velocity.
     struct Seen {

@@ -13,11 +13,15 @@
 #include <optional>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
+#include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/persist/SaveStore.h"
+#include "engine/platform/AnalyticsLog.h"
 #include "engine/persist/StoredSettings.h"
 #include "engine/persist/Stores.h"
 #include "src/match/TwoPlayerMode.h"
@@ -29,6 +33,9 @@ namespace Game {
 
 namespace {
 constexpr float kDefaultHeadlessSeconds = 20.0f;
+// A run that counts levels has no short time limit, only this much game time per level.
+// After its last level a run waits this long at most for a won level's reward to be paid.
+constexpr float kRewardWaitSeconds = 10.0f;
 
 void LoadFirstScene(Engine::Application& app, const std::string& scene) {
     if (!scene.empty()) {
@@ -147,6 +154,8 @@ std::string CheckPaths(const SessionOptions& o) {
         if (std::string e = CheckWritableFile("--trace", o.trace); !e.empty()) return e;
     if (!o.screenshot.empty())
         if (std::string e = CheckWritableFile("--screenshot", o.screenshot); !e.empty()) return e;
+    if (!o.record.empty())
+        if (std::string e = CheckWritableFile("--record", o.record); !e.empty()) return e;
     if (!o.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.dataDir, ec);
@@ -159,8 +168,33 @@ std::string CheckPaths(const SessionOptions& o) {
     return "";
 }
 
+int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
+    const std::filesystem::path dir = o.dataDir.empty() ? Engine::Stores::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    std::vector<Engine::AnalyticsEvent> events;
+    try {
+        events = Engine::AnalyticsLog::ReadFile(dir / Engine::Stores::FileName());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "thumbduel: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(out, "%-6s %7s %12s %6s %16s\n", "level", "starts", "completions", "fails", "median duration");
+    for (const Engine::LevelFigures& f : Engine::SummariseByLevel(events))
+        std::fprintf(out, "%-6d %7d %12d %6d %14.1f s\n", f.level, f.starts, f.completions, f.fails, f.medianDuration);
+    return 0;
+}
+
 int RunSession(const SessionOptions& o) {
+    std::unique_ptr<ReplaySource> replay;
+    if (!o.replay.empty()) {
+        try {
+            replay = ReplaySource::Load(o.replay);
+        } catch (const std::exception& e) {
+            std::cerr << "thumbduel: " << e.what() << "\n";
+            return 2;
+        }
+    }
     Engine::ApplicationOptions ao;
+    if (replay) std::tie(ao.screenWidth, ao.screenHeight) = std::make_pair(replay->ScreenWidth(), replay->ScreenHeight());
     ao.headless = o.headless;
     ao.dataDir = o.dataDir;
     std::unique_ptr<FreshFolder> scratch;
@@ -197,6 +231,19 @@ int RunSession(const SessionOptions& o) {
     } else if (bot || bot2) {
         app.GetInput().SetSource(bot ? bot.get() : bot2.get());
     }
+    if (replay) {
+        app.GetInput().SetSource(replay.get());
+        app.GetInput().SetDeviceEventsIgnored(true);
+    }
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        try {
+            recorder = std::make_unique<ReplayRecorder>(app.GetInput(), o.record, app.ScreenWidth(), app.ScreenHeight());
+        } catch (const std::exception& e) {
+            std::cerr << "thumbduel: " << e.what() << "\n";
+            return 2;
+        }
+    }
     LoadFirstScene(app, o.scene);
 
     const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();
@@ -205,6 +252,13 @@ int RunSession(const SessionOptions& o) {
     if (seconds < 0 && o.headless && o.frames == 0 && o.levels == 0) seconds = kDefaultHeadlessSeconds;
     std::optional<FrameCap> cap;
     if (!o.headless && o.screenshot.empty()) cap.emplace();
+    // The coins of a won level land (and pay) a moment after the win; a run that stops after its
+    // last level stays until then, so that every level it won is paid.
+    int rewards = 0, rewardsAtLastEnd = -1;
+    double lastEndAt = 0;
+    const auto rewardId = app.Reported.Subscribe([&rewards](const std::string& kind, const nlohmann::json&) {
+        if (kind == "reward") ++rewards;
+    });
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
@@ -219,7 +273,15 @@ int RunSession(const SessionOptions& o) {
         app.Step(step);
         trace.AfterFrame();
         if (cap) cap->Wait();
-        if (o.levels > 0 && trace.LevelsEnded() >= o.levels) break;
+        if (o.levels > 0 && trace.LevelsEnded() >= o.levels) {
+            if (rewardsAtLastEnd < 0) {
+                rewardsAtLastEnd = rewards;
+                lastEndAt = app.Time();
+            }
+            if (trace.LastFinish() != "WinState" || rewards > rewardsAtLastEnd ||
+                app.Time() >= lastEndAt + kRewardWaitSeconds)
+                break;
+        }
         if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
             std::string error;
             if (!app.Get<Engine::Renderer>().SaveScreenshot(o.screenshot, &error)) {
@@ -231,6 +293,7 @@ int RunSession(const SessionOptions& o) {
         if (o.frames > 0 && app.FrameCount() >= o.frames) break;
         if (seconds >= 0 && app.Time() + 1e-6 >= seconds) break;
     }
+    app.Reported.Unsubscribe(rewardId);
     app.Quit();
     app.GetInput().SetSource(nullptr);
     if (!app.GetStores().Flush()) {

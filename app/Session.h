@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <string>
@@ -32,10 +33,18 @@ struct SessionOptions {
     int players = 0;
     // A second bot on the right half (two players): win, lose or idle.
     std::string autoplay2;
+    // Print the stored analytics events instead of playing.
+    bool analytics = false;
+    // Write every input event to this file / play the events of this file instead of the devices.
+    std::string record;
+    std::string replay;
 };
 
 // "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
+
+// Prints the analytics events kept in the data folder as a table per level; returns the exit code.
+int PrintAnalytics(const SessionOptions& options, std::FILE* out);
 
 // Runs the game until one of the stop conditions is met; returns the process exit code.
 int RunSession(const SessionOptions& options);

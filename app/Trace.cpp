@@ -39,22 +39,22 @@ Trace::Trace(Engine::Application& app, const std::string& path) : app_(app) {
     // A reader at the other end of a pipe or terminal sees each line as it happens; a file is
     // flushed at every state push and at the end.
     flushEveryLine_ = out_ && !IsRegularFile(out_);
-    sceneId_ = app.SceneLoaded.Subscribe([this](Engine::Scene& s) { OnScene(s); });
-    reportId_ = app.Reported.Subscribe(
+    sceneId_ = app.SceneLoaded.Connect([this](Engine::Scene& s) { OnScene(s); });
+    reportId_ = app.Reported.Connect(
         [this](const std::string& kind, const nlohmann::json& fields) { Write(kind, fields); });
-    levelId_ = Zub::Gameplay::LevelsSwitcher::LevelBuilt.Subscribe([this](int index, const std::string& templ) {
+    levelId_ = Zub::Gameplay::LevelsSwitcher::LevelBuilt.Connect([this](int index, const std::string& templ) {
         Write("level", {{"index", index}, {"template", templ}});
     });
-    moneyId_ = Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.Subscribe(
+    moneyId_ = Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.Connect(
         [this](float value) { Write("money", {{"value", value}}); });
     if (app.HasActiveScene()) OnScene(app.ActiveScene());
 }
 
 Trace::~Trace() {
-    app_.SceneLoaded.Unsubscribe(sceneId_);
-    app_.Reported.Unsubscribe(reportId_);
-    Zub::Gameplay::LevelsSwitcher::LevelBuilt.Unsubscribe(levelId_);
-    Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.Unsubscribe(moneyId_);
+    sceneId_.Reset();
+    reportId_.Reset();
+    levelId_.Reset();
+    moneyId_.Reset();
     Unhook();
     if (out_) std::fflush(out_);
     if (ownsFile_) std::fclose(out_);
@@ -77,23 +77,17 @@ void Trace::OnScene(Engine::Scene& scene) {
     labels_.clear();
     Unhook();
     for (EnemyFightSystem* r : scene.FindAll<EnemyFightSystem>(true)) {
-        referees_.push_back(r);
-        r->CountdownStarted.Subscribe([this] { Write("countdown", {{"what", "started"}}); }, this);
-        r->CountdownFinished.Subscribe([this] { Write("countdown", {{"what", "finished"}}); }, this);
-        r->RoundSuccess.Subscribe([this] { Write("countdown", {{"what", "decided"}, {"winner", "player"}}); }, this);
-        r->RoundFailure.Subscribe([this] { Write("countdown", {{"what", "decided"}, {"winner", "enemy"}}); }, this);
+        refereeHooks_.push_back(r->CountdownStarted.Connect([this] { Write("countdown", {{"what", "started"}}); }));
+        refereeHooks_.push_back(r->CountdownFinished.Connect([this] { Write("countdown", {{"what", "finished"}}); }));
+        refereeHooks_.push_back(
+            r->RoundSuccess.Connect([this] { Write("countdown", {{"what", "decided"}, {"winner", "player"}}); }));
+        refereeHooks_.push_back(
+            r->RoundFailure.Connect([this] { Write("countdown", {{"what", "decided"}, {"winner", "enemy"}}); }));
     }
 }
 
 void Trace::Unhook() {
-    for (auto& ref : referees_)
-        if (auto* r = dynamic_cast<EnemyFightSystem*>(ref.Get())) {
-            r->CountdownStarted.UnsubscribeOwner(this);
-            r->CountdownFinished.UnsubscribeOwner(this);
-            r->RoundSuccess.UnsubscribeOwner(this);
-            r->RoundFailure.UnsubscribeOwner(this);
-        }
-    referees_.clear();
+    refereeHooks_.clear();
 }
 
 void Trace::AfterFrame() { Poll(); }

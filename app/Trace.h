@@ -44,11 +44,11 @@ private:
     std::FILE* out_ = nullptr;
     bool ownsFile_ = false;
     bool flushEveryLine_ = false;
-    Engine::Event<Engine::Scene&>::Id sceneId_ = 0;
-    Engine::Event<const std::string&, const nlohmann::json&>::Id reportId_ = 0;
-    Engine::Event<int, std::string>::Id levelId_ = 0;
-    Engine::Event<float>::Id moneyId_ = 0;
-    std::vector<Engine::Ref<Engine::Object>> referees_;
+    Engine::Subscription sceneId_;
+    Engine::Subscription reportId_;
+    Engine::Subscription levelId_;
+    Engine::Subscription moneyId_;
+    std::vector<Engine::Subscription> refereeHooks_;
     size_t statesSeen_ = 0;
     Engine::Ref<Engine::Object> machine_;
     Engine::Ref<Engine::Object> match_;

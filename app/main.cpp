@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         ->check(number(0.0001, 1.0));
     cli.add_option("--data-dir", o.dataDir, "folder for the save files")->check(nonEmpty);
     cli.add_option("--seed", o.seed, "seed of the shared random generator")->check(number(0, 4294967295.0, true));
-    cli.add_option("--autoplay", o.autoplay, "let a bot play: win, hold, lose or idle")
+    auto* autoplay = cli.add_option("--autoplay", o.autoplay, "let a bot play: win, hold, lose or idle")
         ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
     cli.add_option("--autoplay2", o.autoplay2, "with --players 2: a second bot on the right half: win, hold, lose or idle")
         ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) { return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960"; });
     cli.add_option("--players", o.players, "1, or 2 players on one device (the right half steers the opponent)")
         ->check(number(1, 2, true));
+    auto* record = cli.add_option("--record", o.record, "write every input event of the run to FILE")->check(nonEmpty);
+    auto* replay = cli.add_option("--replay", o.replay, "play the input recorded in FILE instead of the devices or a bot")
+                       ->check(nonEmpty);
+    replay->excludes(record)->excludes(autoplay);
+    cli.add_flag("--analytics", o.analytics, "print the analytics kept in the data folder, per level, and exit");
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)")
         ->check(nonEmpty);
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
@@ -75,6 +80,7 @@ int main(int argc, char** argv) {
     // A file-size limit then fails a write (which the save store keeps and retries) instead of
     // stopping the game.
     signal(SIGXFSZ, SIG_IGN);
+    if (o.analytics) return Game::PrintAnalytics(o, stdout);
     try {
         return Game::RunSession(o);
     } catch (const std::exception& e) {

@@ -35,6 +35,28 @@ void BM_DuelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+struct Idle : Engine::Behaviour {
+    void Update() override {}
+};
+
+// The same frame with 10,000 idle objects added to the duel scene: what the crowd costs is
+// their own empty updates, nothing more.
+void BM_CrowdedDuelFrame(benchmark::State& state) {
+    TempData data;
+    Engine::Application app(Headless(data.dir));
+    Game::Autoplay bot(app, "win");
+    app.GetInput().SetSource(&bot);
+    // Every scene gets the crowd, so that a level reloaded while the benchmark runs keeps it.
+    app.SceneLoaded.Subscribe([](Engine::Scene& scene) {
+        for (int i = 0; i < 10000; ++i) scene.CreateObject("Idle")->AddComponent<Idle>();
+    });
+    app.LoadSceneNow(0);
+    app.StepFrames(120, 1.0f / 60.0f);
+    for (auto _ : state) app.Step(1.0f / 60.0f);
+    app.GetInput().SetSource(nullptr);
+}
+BENCHMARK(BM_CrowdedDuelFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // From a fresh application to the first frame of the level: boot scene, level scene with its
 // template built, one frame.
 void BM_StartToFirstLevelFrame(benchmark::State& state) {

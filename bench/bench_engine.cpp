@@ -8,6 +8,8 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 
 namespace {
 
@@ -57,6 +59,43 @@ void BM_FrameDispatch(benchmark::State& state) {
         static_cast<double>(state.iterations()) * state.range(0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same frame with a camera and a screen canvas, so that every service linked into this
+// program (interface, event system, renderer, physics, tweens, routines, audio) has work to look
+// for: none of them may grow with behaviours that are not theirs.
+void BM_FrameDispatchAllServices(benchmark::State& state) {
+    Application app(Headless());
+    Scene& scene = app.CreateScene();
+    scene.CreateObject("Camera")->AddComponent<Camera>();
+    scene.CreateObject("Canvas")->AddComponent<Canvas>();
+    for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Idle>();
+    app.Step(0.016f);
+    for (auto _ : state) app.Step(0.016f);
+    state.counters["ns_per_behaviour"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * state.range(0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameDispatchAllServices)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Unloading a scene of n objects in trees of ten, each with a behaviour.
+void BM_SceneTeardown(benchmark::State& state) {
+    Application app(Headless());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>("Big");
+        SceneObject* parent = nullptr;
+        for (int i = 0; i < state.range(0); ++i) {
+            SceneObject* o = scene->CreateObject("o", i % 10 ? parent : nullptr);
+            if (i % 10 == 0) parent = o;
+            o->AddComponent<Idle>();
+        }
+        state.ResumeTiming();
+        scene->DestroyAll();
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SceneTeardown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RefDeref(benchmark::State& state) {
     Application app(Headless());

@@ -25,8 +25,8 @@ CLIPS = {
     "EnemyIdle": (True, [(0, (-16, -6, 5)), (1, (-12, 6, 5)), (2, (-16, -6, 5))]),
     # The warnings differ, so that a faster opponent has some moves that are too quick to read.
     "EnemyDownAttack": (False, attack(0, 0.5)),
-    "EnemyLeftAttack": (False, attack(22, 0.42)),
-    "EnemyRightAttack": (False, attack(-22, 0.58)),
+    "EnemyLeftAttack": (False, attack(22, 0.36)),
+    "EnemyRightAttack": (False, attack(-22, 0.62)),
     # A feint to one side, then the other, then over the top.
     "EnemyCircleAttack": (False, [(0.0, REST), (0.35, (-14, 24, 5)), (0.7, (-14, -24, 5)), (1.2, REAR),
                                   (1.6, OVER), (1.9, CURL), (2.9, CURL), (3.3, REST)]),

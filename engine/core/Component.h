@@ -8,6 +8,9 @@ class Transform;
 class Scene;
 class Collider;
 struct Collision;
+namespace detail {
+struct TypeList;
+}
 
 // Base of every component. Life-cycle hooks are called by the scene:
 // Awake once (at creation of an active object or its first activation), OnEnable when the
@@ -25,9 +28,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The empty per-frame hooks tell the scene that this kind does not use them, so that it stops
+    // calling them; an override never calls them.
+    virtual void Update() { unusedPhases_ |= kUpdatePhase; }
+    virtual void FixedUpdate() { unusedPhases_ |= kFixedPhase; }
+    virtual void LateUpdate() { unusedPhases_ |= kLatePhase; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -46,7 +51,9 @@ private:
     friend class Scene;
     friend class SceneObject;
     friend class Behaviour;
+    static constexpr uint8_t kUpdatePhase = 1, kFixedPhase = 2, kLatePhase = 4;
     SceneObject* owner_ = nullptr;
+    uint8_t unusedPhases_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool destroying_ = false;
@@ -55,6 +62,10 @@ private:
     bool startQueued_ = false;
     int listIndex_ = -1;  // place in the scene's per-frame list
     int order_ = 0;
+    // The scene's list of this component's kind, and the places in it: [0] while the object is
+    // active in hierarchy, [1] while the component is part of the live scene.
+    detail::TypeList* typeList_ = nullptr;
+    int typeSlot_[2] = {-1, -1};
 };
 
 // A component with an enabled flag; only enabled behaviours on active objects get per-frame calls.

@@ -12,6 +12,67 @@ double Now() { return Application::HasCurrent() ? Application::Current().Time() 
 bool OrderLess(const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); }
 }  // namespace
 
+namespace detail {
+int NextQueryIndex() {
+    static int next = 0;
+    return next++;
+}
+Component* TypeList::Sample() const {
+    for (const auto& e : entries[1])
+        if (e.component) return e.component;
+    return nullptr;
+}
+}  // namespace detail
+
+void Scene::List(Component& c, int which) {
+    if (c.typeSlot_[which] >= 0 || c.destroying_) return;
+    if (!c.typeList_) {
+        std::type_index kind(typeid(c));
+        auto& slot = typeLists_[kind];
+        if (!slot) {
+            slot = std::make_unique<detail::TypeList>(kind);
+            typeListOrder_.push_back(slot.get());
+        }
+        c.typeList_ = slot.get();
+    }
+    auto& entries = c.typeList_->entries[which];
+    c.typeSlot_[which] = static_cast<int>(entries.size());
+    entries.push_back({&c, ++listSeq_[which]});
+}
+
+void Scene::Unlist(Component& c, int which) {
+    int slot = c.typeSlot_[which];
+    if (slot < 0) return;
+    c.typeSlot_[which] = -1;
+    detail::TypeList& l = *c.typeList_;
+    auto& entries = l.entries[which];
+    entries[slot].component = nullptr;
+    // Closing the holes once they are half the list keeps removal linear overall.
+    if (++l.holes[which] * 2 <= entries.size()) return;
+    size_t kept = 0;
+    for (auto& e : entries) {
+        if (!e.component) continue;
+        e.component->typeSlot_[which] = static_cast<int>(kept);
+        entries[kept++] = e;
+    }
+    entries.resize(kept);
+    l.holes[which] = 0;
+}
+
+const std::vector<detail::TypeList*>& Scene::Matching(int query, KindTest test) const {
+    if (queries_.size() <= static_cast<size_t>(query)) queries_.resize(query + 1);
+    QueryCache& q = queries_[query];
+    for (; q.seen < typeListOrder_.size(); ++q.seen) q.undecided.push_back(typeListOrder_[q.seen]);
+    // A kind is decided on any one of its components; a kind with none now contributes nothing.
+    std::erase_if(q.undecided, [&](detail::TypeList* l) {
+        Component* sample = l->Sample();
+        if (!sample) return false;
+        if (test(sample)) q.matches.push_back(l);
+        return true;
+    });
+    return q.matches;
+}
+
 Scene::Scene(std::string name, int buildIndex, std::string path)
     : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex) {}
 
@@ -57,8 +118,13 @@ void Scene::Attach(const std::vector<SceneObject*>& staged) {
         o->attached_ = true;
         SceneObject* p = o->ParentObject();
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
-        if (o->activeInHierarchy_)
-            for (auto& c : o->components_) toActivate.push_back(c.get());
+        for (auto& c : o->components_) {
+            List(*c, 1);
+            if (o->activeInHierarchy_) {
+                List(*c, 0);
+                toActivate.push_back(c.get());
+            }
+        }
     }
     std::stable_sort(toActivate.begin(), toActivate.end(), OrderLess);
     Activate(std::move(toActivate));
@@ -105,8 +171,8 @@ void Scene::Enable(Component& c) {
     if (!static_cast<Behaviour&>(c).enabled_) return;
     c.enabledCalled_ = true;
     c.listIndex_ = static_cast<int>(list_.size());
-    if (!list_.empty() && list_.back() && list_.back()->order_ > c.order_) unsorted_ = true;
-    list_.push_back(&c);
+    if (!list_.empty() && list_.back().component && list_.back().component->order_ > c.order_) unsorted_ = true;
+    list_.push_back({&c, static_cast<uint8_t>(~c.unusedPhases_ & 7), c.started_});
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.push_back(Ref<Component>(&c));
@@ -118,7 +184,7 @@ void Scene::Disable(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
     if (c.listIndex_ >= 0) {
-        list_[c.listIndex_] = nullptr;
+        list_[c.listIndex_].component = nullptr;
         c.listIndex_ = -1;
         ++holes_;
     }
@@ -127,6 +193,10 @@ void Scene::Disable(Component& c) {
 
 void Scene::OnComponentAdded(SceneObject& owner, Component& c) {
     c.order_ = c.ExecutionOrder();
+    if (owner.attached_) {
+        List(c, 1);
+        if (owner.activeInHierarchy_) List(c, 0);
+    }
     if (owner.attached_ && owner.activeInHierarchy_) Activate({&c});
 }
 
@@ -158,7 +228,14 @@ void Scene::RefreshActivity(SceneObject& o) {
     walk(o);
     std::vector<Component*> comps;
     for (SceneObject* x : changed)
-        for (auto& c : x->components_) comps.push_back(c.get());
+        for (auto& c : x->components_) {
+            comps.push_back(c.get());
+            if (now) {
+                List(*c, 0);
+            } else {
+                Unlist(*c, 0);
+            }
+        }
     if (now) {
         std::stable_sort(comps.begin(), comps.end(), OrderLess);
         Activate(std::move(comps));
@@ -208,8 +285,10 @@ void Scene::DestroyImmediate(Object* target) {
 void Scene::DestroyComponentNow(Component& c) {
     if (c.destroying_) return;
     SceneObject& o = *c.owner_;
+    if (o.destroying_) return;  // goes with its object, which is on its way out
     Disable(c);
     c.destroying_ = true;
+    UnlistAll(c);
     if (c.awoken_) c.OnDestroy();
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
@@ -217,22 +296,30 @@ void Scene::DestroyComponentNow(Component& c) {
 
 void Scene::DestroyObjectNow(SceneObject& root) {
     if (root.destroying_) return;
+    // Depth first, parents before children, without recursion (hierarchies may be deep).
     std::vector<SceneObject*> subtree;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& x) {
-        if (x.destroying_) return;
+    std::vector<SceneObject*> stack{&root};
+    size_t componentCount = 0;
+    while (!stack.empty()) {
+        SceneObject& x = *stack.back();
+        stack.pop_back();
+        if (x.destroying_) continue;
         x.destroying_ = true;
+        for (auto& c : x.components_) UnlistAll(*c);
+        componentCount += x.components_.size();
         subtree.push_back(&x);
-        for (Transform* c : x.transform_->children_) collect(c->GameObject());
-    };
-    collect(root);
-    std::vector<Ref<Component>> comps;
+        const auto& children = x.transform_->children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GameObject());
+    }
+    // Plain pointers hold: a component of an object being destroyed is never freed before its
+    // object (DestroyComponentNow leaves it to this loop).
+    std::vector<Component*> comps;
+    comps.reserve(componentCount);
     for (SceneObject* x : subtree)
         for (auto& c : x->components_) comps.push_back(c.get());
-    for (auto& r : comps)
-        if (Component* c = r.Get()) Disable(*c);
-    for (auto& r : comps) {
-        Component* c = r.Get();
-        if (!c || c->destroying_) continue;
+    for (Component* c : comps) Disable(*c);
+    for (Component* c : comps) {
+        if (c->destroying_) continue;
         c->destroying_ = true;
         if (c->awoken_) c->OnDestroy();
     }
@@ -255,6 +342,12 @@ void Scene::DestroyObjectNow(SceneObject& root) {
 void Scene::RemoveObject(SceneObject* o) {
     size_t i = o->sceneIndex_;
     if (i >= objects_.size() || objects_[i].get() != o) return;
+    // A whole-scene teardown leaves holes: moving the last object into the gap touches an object
+    // far away in memory for every one destroyed.
+    if (destroyingAll_) {
+        objects_[i].reset();
+        return;
+    }
     std::unique_ptr<SceneObject> doomed = std::move(objects_[i]);
     if (i + 1 != objects_.size()) {
         objects_[i] = std::move(objects_.back());
@@ -268,8 +361,22 @@ void Scene::DestroyAll() {
     if (destroyingAll_) return;
     destroyingAll_ = true;
     pending_.clear();
-    while (!roots_.empty()) DestroyObjectNow(*roots_.front());
+    // The roots go front to back; taking them all at once keeps the teardown linear. A hook may
+    // destroy a root that is still waiting, or make new ones, hence the check and the loop.
+    // While tearing down, objects leave holes in objects_ and never move, so a place there says
+    // whether a waiting root is still alive.
+    std::vector<size_t> batch;
+    while (!roots_.empty()) {
+        batch.clear();
+        for (SceneObject* r : roots_) batch.push_back(r->sceneIndex_);
+        roots_.clear();
+        for (size_t i : batch)
+            if (SceneObject* o = objects_[i].get()) DestroyObjectNow(*o);
+    }
     objects_.clear();
+    typeLists_.clear();
+    typeListOrder_.clear();
+    queries_.clear();
     list_.clear();
     holes_ = 0;
     startQueue_.clear();
@@ -279,24 +386,30 @@ void Scene::DestroyAll() {
 void Scene::Compact() {
     if (iterating_ > 0) return;
     if (holes_ > 0) {
-        std::erase(list_, nullptr);
+        std::erase_if(list_, [](const Listed& e) { return !e.component; });
         holes_ = 0;
     }
     if (unsorted_) {
-        std::stable_sort(list_.begin(), list_.end(),
-                         [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+        std::stable_sort(list_.begin(), list_.end(), [](const Listed& a, const Listed& b) {
+            return a.component->order_ < b.component->order_;
+        });
         unsorted_ = false;
     }
-    for (size_t i = 0; i < list_.size(); ++i) list_[i]->listIndex_ = static_cast<int>(i);
+    for (size_t i = 0; i < list_.size(); ++i) list_[i].component->listIndex_ = static_cast<int>(i);
 }
 
 template <class F>
-void Scene::ForEachListed(F&& f) {
+void Scene::ForEachListed(uint8_t phase, F&& f) {
     if (holes_ > 0 || unsorted_) Compact();
     ++iterating_;
     for (size_t i = 0; i < list_.size(); ++i) {
-        Component* c = list_[i];
-        if (c && c->started_) f(*c);
+        const Listed& e = list_[i];
+        if (!e.component || !e.started || !(e.phases & phase)) continue;
+        Component* c = e.component;
+        f(*c);
+        // Holes are not closed while iterating, so a component that is still at its place is
+        // alive; an empty base hook marked its kind as not needing this phase.
+        if (list_[i].component == c && (c->unusedPhases_ & phase)) list_[i].phases &= ~phase;
     }
     --iterating_;
 }
@@ -314,19 +427,20 @@ void Scene::RunStart() {
             c->startQueued_ = false;
             if (c->started_ || !c->enabledCalled_ || c->destroying_) continue;
             c->started_ = true;
+            if (c->listIndex_ >= 0) list_[c->listIndex_].started = true;
             c->Start();
         }
     }
 }
 
 void Scene::RunFixedUpdate() {
-    ForEachListed([](Component& c) { c.FixedUpdate(); });
+    ForEachListed(Component::kFixedPhase, [](Component& c) { c.FixedUpdate(); });
 }
 void Scene::RunUpdate() {
-    ForEachListed([](Component& c) { c.Update(); });
+    ForEachListed(Component::kUpdatePhase, [](Component& c) { c.Update(); });
 }
 void Scene::RunLateUpdate() {
-    ForEachListed([](Component& c) { c.LateUpdate(); });
+    ForEachListed(Component::kLatePhase, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::Broadcast(const std::function<void(Component&)>& call) {

@@ -1,12 +1,53 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
 
 namespace Engine {
+
+namespace detail {
+// The components of one concrete kind in a scene, in the order they joined: [0] those on
+// active objects, [1] every one in the live scene. Removal leaves a hole that a later compaction
+// closes, so that order is kept and removal costs nothing per element.
+struct TypeList {
+    struct Entry {
+        Component* component;
+        uint64_t seq;
+    };
+    explicit TypeList(std::type_index t) : type(t) {}
+    std::type_index type;
+    std::vector<Entry> entries[2];
+    size_t holes[2] = {0, 0};
+    Component* Sample() const;
+};
+int NextQueryIndex();
+// A dense number per looked-up kind, so that a scene finds its cached matches by index.
+template <class T>
+int QueryIndex() {
+    static const int index = NextQueryIndex();
+    return index;
+}
+template <class T>
+bool IsKind(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
+template <class T>
+T* AsKind(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
 
 // Owns the objects of one loaded scene and runs their life-cycle hooks.
 class Scene {
@@ -42,23 +83,56 @@ public:
     size_t ObjectCount() const { return objects_.size(); }
     SceneObject* FindObject(const std::string& name, bool includeInactive = false) const;
 
+    // Scene-wide lookups of any component kind, base class or interface: on active objects, or
+    // on every object of the live scene with includeInactive. Results come in the order the
+    // components joined (hierarchy order for a loaded scene; an object activated later comes
+    // after the ones already active). They cost what they return, not the size of the scene.
     template <class T>
     T* FindFirst(bool includeInactive = false) const {
-        T* found = nullptr;
-        Walk([&](SceneObject& o) {
-            found = o.GetComponent<T>();
-            return found != nullptr;
-        }, includeInactive);
-        return found;
+        const int w = includeInactive ? 1 : 0;
+        const detail::TypeList::Entry* best = nullptr;
+        for (detail::TypeList* l : Matching(detail::QueryIndex<T>(), &detail::IsKind<T>)) {
+            for (const auto& e : l->entries[w])
+                if (e.component) {
+                    if (!best || e.seq < best->seq) best = &e;
+                    break;
+                }
+        }
+        return best ? detail::AsKind<T>(best->component) : nullptr;
     }
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        Walk([&](SceneObject& o) {
-            for (T* t : o.GetComponents<T>()) out.push_back(t);
-            return false;
-        }, includeInactive);
+        FindAllInto(out, includeInactive);
         return out;
+    }
+    // FindAll into a caller's vector, for services that look every frame without allocating.
+    template <class T>
+    void FindAllInto(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        const int w = includeInactive ? 1 : 0;
+        const auto& lists = Matching(detail::QueryIndex<T>(), &detail::IsKind<T>);
+        if (lists.size() == 1) {
+            for (const auto& e : lists[0]->entries[w])
+                if (e.component) out.push_back(detail::AsKind<T>(e.component));
+            return;
+        }
+        std::vector<detail::TypeList::Entry>& merged = mergeScratch_;
+        merged.clear();
+        for (detail::TypeList* l : lists)
+            for (const auto& e : l->entries[w])
+                if (e.component) merged.push_back(e);
+        std::sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.seq < b.seq; });
+        for (const auto& e : merged) out.push_back(detail::AsKind<T>(e.component));
+    }
+    // How many components of a kind a lookup would return, without building the list.
+    template <class T>
+    size_t CountOf(bool includeInactive = false) const {
+        const int w = includeInactive ? 1 : 0;
+        size_t n = 0;
+        for (detail::TypeList* l : Matching(detail::QueryIndex<T>(), &detail::IsKind<T>))
+            n += l->entries[w].size() - l->holes[w];
+        return n;
     }
 
     // Frame phases, called by the application.
@@ -84,17 +158,32 @@ private:
     void Disable(Component& c);
     void DestroyObjectNow(SceneObject& o);
     void DestroyComponentNow(Component& c);
+    // Per-kind lists: 0 = on active objects, 1 = in the live scene.
+    void List(Component& c, int which);
+    void Unlist(Component& c, int which);
+    void UnlistAll(Component& c) {
+        Unlist(c, 0);
+        Unlist(c, 1);
+    }
+    using KindTest = bool (*)(const Component*);
+    const std::vector<detail::TypeList*>& Matching(int query, KindTest test) const;
     void Compact();
     void RemoveObject(SceneObject* o);
     template <class F>
-    void ForEachListed(F&& f);
+    void ForEachListed(uint8_t phase, F&& f);
 
     std::string name_;
     std::string path_;
     int buildIndex_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> list_;  // enabled behaviours on active objects, by execution order
+    // Enabled behaviours on active objects, by execution order, with the phases they still take.
+    struct Listed {
+        Component* component;
+        uint8_t phases;
+        bool started;
+    };
+    std::vector<Listed> list_;
     size_t holes_ = 0;
     bool unsorted_ = false;
     int iterating_ = 0;
@@ -105,6 +194,17 @@ private:
     };
     std::vector<PendingDestroy> pending_;
     bool destroyingAll_ = false;
+
+    std::unordered_map<std::type_index, std::unique_ptr<detail::TypeList>> typeLists_;
+    std::vector<detail::TypeList*> typeListOrder_;
+    uint64_t listSeq_[2] = {0, 0};
+    struct QueryCache {
+        std::vector<detail::TypeList*> matches;
+        std::vector<detail::TypeList*> undecided;  // empty when last looked at
+        size_t seen = 0;
+    };
+    mutable std::vector<QueryCache> queries_;
+    mutable std::vector<detail::TypeList::Entry> mergeScratch_;
 };
 
 }  // namespace Engine

@@ -31,19 +31,22 @@ public:
 
 // A constant argument of a scene-configured call.
 struct Argument {
-    enum class Kind { None, Bool, Int, Float, String, Object };
+    // List: the arguments of an operation that takes several, one entry each.
+    enum class Kind { None, Bool, Int, Float, String, Object, List };
     Kind kind = Kind::None;
     bool b = false;
     int i = 0;
     float f = 0;
     std::string s;
     Ref<Object> object;
+    std::vector<Argument> list;
 
     static Argument Bool(bool v) { Argument a; a.kind = Kind::Bool; a.b = v; return a; }
     static Argument Int(int v) { Argument a; a.kind = Kind::Int; a.i = v; return a; }
     static Argument Float(float v) { Argument a; a.kind = Kind::Float; a.f = v; return a; }
     static Argument String(std::string v) { Argument a; a.kind = Kind::String; a.s = std::move(v); return a; }
     static Argument ObjectRef(Engine::Object* o) { Argument a; a.kind = Kind::Object; a.object = o; return a; }
+    static Argument List(std::vector<Argument> v) { Argument a; a.kind = Kind::List; a.list = std::move(v); return a; }
 };
 
 struct FieldInfo {
@@ -56,6 +59,8 @@ struct OperationInfo {
     std::string name;
     Argument::Kind argument = Argument::Kind::None;
     std::function<void(Object& target, const Argument&)> call;
+    // For Kind::List: the kind of each argument, in order.
+    std::vector<Argument::Kind> arguments;
 };
 
 enum class TypeKind { Object, Component, Asset, Record };

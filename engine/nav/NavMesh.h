@@ -63,7 +63,7 @@ public:
     static NavMeshBakeResult Bake();
     // Bakes now from the given triangles (tools, benchmarks).
     static NavMeshBakeResult Bake(const std::vector<NavTriangle>& triangles);
-    // Bakes before the next fixed step.
+    // Bakes before agents next move or a query next asks.
     static void RequestBake();
     static const NavMeshBakeResult& LastBake();
     static bool HasMesh();

@@ -40,7 +40,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
     return world_->Warp(*this, position);
 }
 
-// Before the physics step, so that bodies carried by agents are moved in the same step.
+// After the routines have resumed, so that destinations set there count in the same frame.
 ENGINE_REGISTER_SERVICE(NavWorld, 90);
 
 ENGINE_REGISTER_COMPONENT(NavMeshAgent, Behaviour)

@@ -9,7 +9,7 @@ namespace Engine {
 class NavWorld;
 
 // Walks its object over the navigation mesh toward a destination, steered with the other agents
-// around it. Movement happens in the fixed step; the object's position (plus baseOffset) and,
+// around it. Movement happens once per frame after Update; the object's position (plus baseOffset) and,
 // with updateRotation, its heading follow the agent. An agent is on the mesh while it is enabled
 // and its position lies on or near the mesh; moving the object in code teleports the agent.
 //

@@ -86,7 +86,7 @@ struct NavWorld::Impl {
     }
 };
 
-NavWorld::NavWorld(Application&) : impl_(std::make_unique<Impl>()) {}
+NavWorld::NavWorld(Application& app) : app_(app), impl_(std::make_unique<Impl>()) {}
 NavWorld::~NavWorld() {
     for (NavMeshAgent* a : agents_) {
         a->world_ = nullptr;
@@ -389,7 +389,7 @@ void NavWorld::Place(NavMeshAgent& agent) {
     p.height = agent.height;
     p.maxAcceleration = agent.acceleration;
     p.maxSpeed = agent.isStopped_ ? 0 : agent.speed;
-    p.collisionQueryRange = p.radius * 8;
+    p.collisionQueryRange = p.radius * 6;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
@@ -503,7 +503,7 @@ void NavWorld::SendParameters(NavMeshAgent& agent, bool force) {
     p.height = agent.height;
     p.maxAcceleration = agent.acceleration;
     p.maxSpeed = maxSpeed;
-    p.collisionQueryRange = p.radius * 8;
+    p.collisionQueryRange = p.radius * 6;
     p.pathOptimizationRange = p.radius * 30;
     impl_->crowd->updateAgentParameters(agent.crowdIndex_, &p);
     agent.sentMaxSpeed_ = maxSpeed;
@@ -559,10 +559,11 @@ void NavWorld::StepCrowd(float dt) {
     }
 }
 
-void NavWorld::FixedStep(float dt) {
+void NavWorld::AfterUpdate() {
     if (agents_.empty()) return;
     EnsureBaked();
-    StepCrowd(dt);
+    const float dt = app_.DeltaTime();
+    if (dt > 0) StepCrowd(dt);
 }
 
 void NavWorld::SceneUnloading(Scene&) {

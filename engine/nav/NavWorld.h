@@ -10,7 +10,8 @@ namespace Engine {
 class NavMeshAgent;
 
 // The application's navigation service: the baked mesh, its queries and the crowd that moves the
-// agents in every fixed step (before the physics step, so bodies on agents follow at once).
+// agents once per frame, right after Update, by the frame's game time. Moving per frame (not per
+// physics step) lets scripts see an agent move in every frame in which it walks.
 class NavWorld : public Service {
 public:
     explicit NavWorld(Application& app);
@@ -36,10 +37,10 @@ public:
     bool Warp(NavMeshAgent& agent, Vector3 position);
     float RemainingDistance(const NavMeshAgent& agent) const;
     int AgentCount() const { return static_cast<int>(agents_.size()); }
-    // Moves every agent by dt (the fixed step calls this).
+    // Moves every agent by dt (each frame calls this).
     void StepCrowd(float dt);
 
-    void FixedStep(float dt) override;
+    void AfterUpdate() override;
     void SceneUnloading(Scene&) override;
     void SceneLoaded(Scene&) override;
 
@@ -50,6 +51,7 @@ private:
     void RequestMove(NavMeshAgent& agent);
     void SendParameters(NavMeshAgent& agent, bool force);
 
+    Application& app_;
     std::unique_ptr<Impl> impl_;
     std::vector<NavMeshAgent*> agents_;
     NavMeshBakeResult last_;

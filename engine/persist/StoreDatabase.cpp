@@ -33,8 +33,9 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS set_aside(store TEXT NOT NULL, key TEXT NOT NULL, value, reason TEXT NOT NULL, "
     "at TEXT NOT NULL);";
 
+// The game's tables, the analytics log's included (it keeps its own connection to this file).
 bool IsOurTable(const std::string& name) {
-    return name == "save_store" || name == "stored_settings" || name == "set_aside";
+    return name == "save_store" || name == "stored_settings" || name == "set_aside" || name == "analytics";
 }
 
 bool IsWrite(StoreDatabase::Statement s) {

@@ -15,4 +15,5 @@ void PlayerMovement::Update() {
 
 ENGINE_REGISTER_COMPONENT(Zub::PlayerMovement, Zub::Core::GameStateMachineUser)
     .Field("_speed", &Zub::PlayerMovement::_speed)
-    .Field("_canMove", &Zub::PlayerMovement::_canMove);
+    .Field("_canMove", &Zub::PlayerMovement::_canMove)
+    .Operation("SetCanMove", &Zub::PlayerMovement::SetCanMove);

@@ -10,6 +10,9 @@ public:
     float _speed = 0;
     bool _canMove = true;
 
+    // For scene-configured calls (a stop line, a cut scene).
+    void SetCanMove(bool canMove) { _canMove = canMove; }
+
     void Update() override;
     void OnGameLose() override { _canMove = false; }
 };

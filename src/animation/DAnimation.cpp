@@ -9,6 +9,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/routine/Routine.h"
 #include "src/animation/TweenSettings.h"
+#include "src/gameplay/HealthSugar.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::Animations {
@@ -17,8 +18,10 @@ namespace {
 
 using Utilities::DMath;
 
-// The one place an animation removes its object; the framework's kill helper takes this over.
-void KillAnimatedObject(Engine::SceneObject& object, float delay) { Engine::Destroy(&object, delay); }
+// A thing with health dies of it (effects and events included); anything else is removed.
+void KillAnimatedObject(Engine::SceneObject& object, float delay) {
+    Utilities::HealthSugar::KillSelf(&object, delay, false);
+}
 
 Engine::Vector2 Pair(bool ranged, Engine::Vector2 range, float value) {
     return ranged ? range : Engine::Vector2{value, value};

@@ -6,6 +6,8 @@
 #include "src/core/HapticSettings.h"
 #include "src/utilities/LazySugar.h"
 
+class EnemyFightSystem;
+
 namespace Zub::Databases {
 class GameProgressionDatabase;
 }
@@ -14,6 +16,7 @@ class Level;
 }
 namespace Zub {
 class PoolHub;
+class FlyingUISpawner;
 class Player;
 }
 
@@ -50,7 +53,9 @@ public:
     static RoutineResolver* _routineResolver();
     static Databases::GameProgressionDatabase* _db();
     static Gameplay::Level* _level();
+    static ::EnemyFightSystem* _enemyFightSystem();
     static PoolHub* _poolHub();
+    static FlyingUISpawner* _flyingSpawner();
     static Player* _player();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search

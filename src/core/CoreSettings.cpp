@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/data/Register.h"
+#include "src/ui/BunchFlyingUIData.h"
 
 namespace Zub::Core {
 
@@ -62,5 +63,8 @@ ENGINE_REGISTER_ASSET(Zub::Core::CoreSettings, Engine::Asset)
     .Field("allocationEnabled", &CoreSettings::allocationEnabled)
     .Field("objectInteractorValidation", &CoreSettings::objectInteractorValidation)
     .Field("stateMachineOptimizedMode", &CoreSettings::stateMachineOptimizedMode)
+    .Field("flyingUISettings", &CoreSettings::flyingUISettings)
+    .Field("defaultBunchData", &CoreSettings::defaultBunchData)
     .Field("safeZoneOffset", &CoreSettings::safeZoneOffset)
+    .Field("winReward", &CoreSettings::winReward)
     .Field("tools", &CoreSettings::tools);

@@ -8,6 +8,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "src/gameplay/HealthSugar.h"
+#include "src/gameplay/PoolHub.h"
+#include "src/utilities/LazySugar.h"
 #include "src/utilities/DTime.h"
 
 namespace Zub::Gameplay {
@@ -30,9 +32,11 @@ void KitGun::Update() {
     Engine::Transform& self = GetTransform();
     const Engine::Vector3 direction = (aim - self.Position()).Normalized();
     self.SetRotation(Engine::Quaternion::LookRotation(direction));
-    Engine::SceneObject* bullet = Engine::Instantiate(*_bullet, self.Position() + direction * 0.5f, self.Rotation());
+    PoolHub* pools = Utilities::LazySugar::FindLazy<PoolHub>();
+    if (!pools) return;
+    Engine::SceneObject* bullet = pools->Spawn(_bullet.Get(), self.Position() + direction * 0.5f);
+    bullet->GetTransform().SetRotation(self.Rotation());
     if (auto* rb = bullet->GetComponent<Engine::Rigidbody>()) rb->SetVelocity(direction * _speed);
-    Utilities::HealthSugar::KillSelf(bullet, _bulletLifetime, false);
     ++shots_;
 }
 
@@ -74,7 +78,6 @@ ENGINE_REGISTER_COMPONENT(KitGun, Engine::Behaviour)
     .Field("_speed", &KitGun::_speed)
     .Field("_firstShot", &KitGun::_firstShot)
     .Field("_delayBetweenShots", &KitGun::_delayBetweenShots)
-    .Field("_bulletLifetime", &KitGun::_bulletLifetime)
     .Field("_aimHeight", &KitGun::_aimHeight);
 ENGINE_REGISTER_COMPONENT(KitDirector, Engine::Behaviour)
     .Field("_targets", &KitDirector::_targets)

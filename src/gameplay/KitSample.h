@@ -4,19 +4,22 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/ui/Text.h"
 #include "src/gameplay/Health.h"
+#include "src/gameplay/PoolType.h"
 
 namespace Zub::Gameplay {
 
+using Zub::PoolType;
+
 // The sample's gun: turns to the first target still standing and fires a bullet at it every so
-// often (game time), until none is left. Bullets are removed after their lifetime.
+// often (game time), until none is left. Bullets come from the scene's pools and go back to them
+// after the kind's lifetime.
 class KitGun : public Engine::Behaviour {
 public:
-    Engine::Ref<Engine::Prefab> _bullet;
+    Engine::Ref<PoolType> _bullet;
     std::vector<Engine::Ref<Health>> _targets;
     float _speed = 8;
     float _firstShot = 1;
     float _delayBetweenShots = 1;
-    float _bulletLifetime = 2.5f;
     // Where on a target the gun aims, above the target's own position.
     float _aimHeight = 0.95f;
 

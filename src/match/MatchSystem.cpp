@@ -25,27 +25,23 @@ void MatchSystem::Awake() {
 }
 
 void MatchSystem::Start() {
-    // Plain captures are safe: every subscription is dropped again in OnDestroy.
-    if (MatchTimer* timer = matchTimer.Get()) roundFinishedId_ = timer->RoundFinished.Subscribe([this] { Draw(); });
+    // Plain captures are safe: the tokens drop the handlers in OnDestroy at the latest.
+    if (MatchTimer* timer = matchTimer.Get()) roundFinished_ = timer->RoundFinished.Connect([this] { Draw(); });
     referee_ = EnemyFightSystem::instance;
     if (EnemyFightSystem* referee = referee_.Get()) {
         auto hideClock = [this] {
             if (MatchTimer* timer = matchTimer.Get()) timer->DisableTimer();
         };
-        refereeSubscriptions_.push_back(referee->RoundSuccess.Subscribe([this] { Win(); }));
-        refereeSubscriptions_.push_back(referee->RoundSuccess.Subscribe(hideClock));
-        refereeSubscriptions_.push_back(referee->RoundFailure.Subscribe([this] { Lose(); }));
-        refereeSubscriptions_.push_back(referee->RoundFailure.Subscribe(hideClock));
+        refereeSubscriptions_.push_back(referee->RoundSuccess.Connect([this] { Win(); }));
+        refereeSubscriptions_.push_back(referee->RoundSuccess.Connect(hideClock));
+        refereeSubscriptions_.push_back(referee->RoundFailure.Connect([this] { Lose(); }));
+        refereeSubscriptions_.push_back(referee->RoundFailure.Connect(hideClock));
     }
 }
 
 void MatchSystem::OnDestroy() {
-    if (MatchTimer* timer = matchTimer.Get(); timer && roundFinishedId_) timer->RoundFinished.Unsubscribe(roundFinishedId_);
-    if (EnemyFightSystem* referee = referee_.Get())
-        for (auto id : refereeSubscriptions_) {
-            referee->RoundSuccess.Unsubscribe(id);
-            referee->RoundFailure.Unsubscribe(id);
-        }
+    roundFinished_.Reset();
+    refereeSubscriptions_.clear();
 }
 
 void MatchSystem::Update() {

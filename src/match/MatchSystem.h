@@ -75,6 +75,6 @@ private:
 
     bool roundInPlay_ = false;
     Engine::Ref<EnemyFightSystem> referee_;
-    std::vector<Engine::Event<>::Id> refereeSubscriptions_;
-    Engine::Event<>::Id roundFinishedId_ = 0;
+    std::vector<Engine::Subscription> refereeSubscriptions_;
+    Engine::Subscription roundFinished_;
 };

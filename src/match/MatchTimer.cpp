@@ -26,14 +26,13 @@ void MatchTimer::DisableTimer() { GameObject().SetActive(false); }
 void MatchTimer::Start() {
     referee_ = EnemyFightSystem::instance;
     if (EnemyFightSystem* referee = referee_.Get()) {
-        // A plain capture is safe: the subscription is dropped again in OnDestroy.
-        fightStartedId_ = referee->OnFightStarted.Subscribe([this] { StartRound(); });
+        // A plain capture is safe: the token drops the handler in OnDestroy at the latest.
+        fightStarted_ = referee->OnFightStarted.Connect([this] { StartRound(); });
     }
 }
 
 void MatchTimer::OnDestroy() {
-    if (EnemyFightSystem* referee = referee_.Get(); referee && fightStartedId_)
-        referee->OnFightStarted.Unsubscribe(fightStartedId_);
+    fightStarted_.Reset();
 }
 
 void MatchTimer::Update() {

@@ -30,5 +30,5 @@ private:
     // Counts resets, so the clock can tell that a handler of RoundFinished already reset it.
     unsigned resets_ = 0;
     Engine::Ref<EnemyFightSystem> referee_;
-    Engine::Event<>::Id fightStartedId_ = 0;
+    Engine::Subscription fightStarted_;
 };

@@ -55,7 +55,7 @@ double GameProgressionDatabase::TimeElapsedFromSceneLoad() const {
 
 void GameProgressionDatabase::OnEnable() {
     GameStateMachineUser::OnEnable();
-    if (_coinSaver == 0) _coinSaver = Money.Changed.Subscribe([this](float value) {
+    if (!_coinSaver) _coinSaver = Money.Changed.Connect([this](float value) {
         SaveCoins(value);
         AnyMoneyChanged.Invoke(value);
     });
@@ -68,8 +68,7 @@ void GameProgressionDatabase::Start() {
 
 void GameProgressionDatabase::OnDisable() {
     GameStateMachineUser::OnDisable();
-    if (_coinSaver != 0) Money.Changed.Unsubscribe(_coinSaver);
-    _coinSaver = 0;
+    _coinSaver.Reset();
 }
 
 void GameProgressionDatabase::OnApplicationQuit() { SaveCoins(Money.Value()); }

@@ -42,7 +42,7 @@ private:
     static int StoredCoins();
     void SaveCoins(float value);
 
-    Engine::Event<float>::Id _coinSaver = 0;
+    Engine::Subscription _coinSaver;
 };
 
 }  // namespace Zub::Databases

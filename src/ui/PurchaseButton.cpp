@@ -17,14 +17,13 @@ void PurchaseButton::OnEnable() {
     Databases::GameProgressionDatabase* db = Core::CommonGameplayFacade::_db();
     if (!db) return;
     _followed = db;
-    _moneyListener = db->Money.Changed.Subscribe([this](float money) { ApplyMoney(money); });
+    _moneyListener = db->Money.Changed.Connect([this](float money) { ApplyMoney(money); });
     ApplyMoney(db->Money.Value());
 }
 
 void PurchaseButton::OnDisable() {
-    if (Databases::GameProgressionDatabase* db = _followed.Get()) db->Money.Changed.Unsubscribe(_moneyListener);
+    _moneyListener.Reset();
     _followed = nullptr;
-    _moneyListener = 0;
 }
 
 void PurchaseButton::ApplyMoney(float money) {

@@ -27,7 +27,7 @@ public:
 
 private:
     Engine::Ref<Databases::GameProgressionDatabase> _followed;
-    Engine::Event<float>::Id _moneyListener = 0;
+    Engine::Subscription _moneyListener;
 };
 
 }  // namespace Zub::UI

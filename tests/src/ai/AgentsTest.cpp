@@ -27,6 +27,7 @@ namespace {
 // Counts its own ticks and switches between two states on a flag.
 class CountingAgent : public AIBase {
 public:
+    using AIBase::GetNearest;
     int ticks = 0;
     bool go = false;
     std::shared_ptr<LambdaState> rest, walk;
@@ -174,6 +175,25 @@ TEST_F(AgentsTest, PlayerMovementRunsOnAfterAWinAndStopsAtALoss) {
         Frames(30);
         EXPECT_NEAR(mover->GetTransform().Position().z, c.expectedZ, 0.05f) << c.speed << c.lose;
     }
+}
+
+// The first unit in the list's order within range, not the nearest, never the agent itself.
+TEST_F(AgentsTest, GetNearestTakesTheFirstQualifyingUnitInListOrder) {
+    auto* agent = Make("Agent")->AddComponent<CountingAgent>();
+    auto* self = agent->GameObject().AddComponent<Enemy>();
+    auto unit = [&](const std::string& name, float x) {
+        Engine::SceneObject* o = Make(name);
+        o->GetTransform().SetPosition({x, 0, 0});
+        return o->AddComponent<Enemy>();
+    };
+    Enemy* far = unit("Far", 4);
+    Enemy* near = unit("Near", 1);
+    Enemy* edge = unit("Edge", 5);
+    std::vector<Enemy*> units = {self, edge, far, near};
+    auto any = [](const Unit&) { return true; };
+    EXPECT_EQ(agent->GetNearest(units, 5, any), &far->GetTransform());
+    EXPECT_EQ(agent->GetNearest(units, 5, [&](const Unit& u) { return &u != far; }), &near->GetTransform());
+    EXPECT_EQ(agent->GetNearest(units, 0.5f, any), nullptr);
 }
 
 TEST_F(AgentsTest, TheFacadeFindsThePlayerAndTheHasherTracksTheEnemies) {

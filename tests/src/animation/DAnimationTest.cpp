@@ -8,6 +8,7 @@
 #include "src/animation/MovementAnimation.h"
 #include "src/utilities/GameplaySugar.h"
 #include "tests/src/animation/AnimationTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace Zub::Testing {
 namespace {
@@ -294,6 +295,35 @@ TEST_F(DAnimationTest, PlayAllPlaysEveryAnimationAndRefusesAMissingOne) {
     EXPECT_NEAR(Y(b), 4, 1e-4f);
     EXPECT_THROW(Utilities::GameplaySugar::PlayAll(std::vector<Animations::DAnimation*>{ma, nullptr}),
                  std::invalid_argument);
+}
+
+TEST_F(DAnimationTest, PlayingAgainAllocatesNothingButItsRoutine) {
+    Engine::SceneObject *o, *p;
+    auto* once = MoveUp(o);
+    auto* looped = MoveUp(p);
+    looped->_loops = -1;
+    once->_playMode = looped->_playMode = AnimationPlayMode::PlayByScript;
+    o->SetActive(true);
+    p->SetActive(true);
+    // Warm: the routine runner's lists have grown to what this scene needs.
+    for (int warm = 0; warm < 10; ++warm) {
+        once->Restart();
+        once->Play();
+        looped->Restart();
+        Wait(0.5f);
+    }
+    long restart = Engine::Testing::CountAllocations([&] { once->Restart(); });
+    long play = Engine::Testing::CountAllocations([&] { once->Play(); });
+    // A looped play starts its loop routine too.
+    long loop = Engine::Testing::CountAllocations([&] { looped->Restart(); });
+    long frames = Engine::Testing::CountAllocations([&] { Wait(2); });
+    EXPECT_EQ(restart, 1);
+    EXPECT_EQ(play, 1);
+    EXPECT_EQ(loop, 2);
+    // Running them costs the frame nothing beyond what an empty scene's frame costs.
+    NewScene("Empty");
+    Wait(0.5f);
+    EXPECT_EQ(frames, Engine::Testing::CountAllocations([&] { Wait(2); }));
 }
 
 }  // namespace

@@ -242,6 +242,21 @@ TEST_F(MatchRounds, AMatchWithoutItsPusherStillEnds) {
     EXPECT_EQ(History(), (std::vector<std::string>{"RunningState", "LoseState"}));
 }
 
+// Ids are counted per event, so removing one event's ids from another removes strangers.
+TEST_F(MatchRounds, ADestroyedMatchLeavesTheRefereesOtherListenersInPlace) {
+    Step();  // the match subscribes in Start
+    int successes = 0, failures = 0;
+    for (int i = 0; i < 20; ++i) {
+        referee->RoundSuccess.Subscribe([&] { ++successes; });
+        referee->RoundFailure.Subscribe([&] { ++failures; });
+    }
+    Engine::DestroyImmediate(match);
+    referee->RoundSuccess.Invoke();
+    referee->RoundFailure.Invoke();
+    EXPECT_EQ(successes, 20);
+    EXPECT_EQ(failures, 20);
+}
+
 TEST_F(MatchRounds, TheFirstMatchOfTheSceneStaysTheInstance) {
     EXPECT_EQ(MatchSystem::instance.Get(), match);
     Make("Another match")->AddComponent<MatchSystem>();
