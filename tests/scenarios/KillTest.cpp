@@ -20,8 +20,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// About how many trace lines one autoplayed level writes.
-constexpr int kLinesPerLevel = 40;
+// About how many frames one autoplayed level lasts.
+constexpr int kFramesPerLevel = 1000;
 
 // One autoplaying game after another on the same save folder, each killed at a random moment.
 struct Lane {
@@ -29,10 +29,9 @@ struct Lane {
     pid_t pid = -1;
     int out = -1;
     std::string partial;
-    // The kill comes a few milliseconds after this many trace lines (so it lands at the same
-    // points of the game on slow builds), or at the latest at killAt.
-    int killAfterLines = 0;
-    int lines = 0;
+    // The kill comes a few milliseconds after the trace reaches this frame (so it lands at the
+    // same points of the game on slow builds), or at the latest at killAt.
+    int killAfterFrame = 0;
     Clock::time_point killAt;
     // Passed levels as stored before this run, and the wins this run has shown in its trace.
     int before = 0;
@@ -84,8 +83,7 @@ void Spawn(Lane& lane, const std::vector<Lane>& lanes, unsigned seed, std::mt199
     lane.pid = pid;
     lane.out = fds[0];
     // From the boot until a few levels in: kills land while loading, playing and saving.
-    lane.lines = 0;
-    lane.killAfterLines = std::uniform_int_distribution<int>(1, kLinesPerLevel * 4)(random);
+    lane.killAfterFrame = std::uniform_int_distribution<int>(1, kFramesPerLevel * 4)(random);
     lane.killAt = Clock::now() + std::chrono::seconds(20);
     // Some kills during the launch itself, before the first line.
     if (random() % 8 == 0)
@@ -98,9 +96,11 @@ void ReadTrace(Lane& lane) {
     if (n <= 0) return;
     lane.partial.append(buffer, size_t(n));
     for (size_t end; (end = lane.partial.find('\n')) != std::string::npos; lane.partial.erase(0, end + 1)) {
-        if (++lane.lines == lane.killAfterLines)
-            lane.killAt = std::min(lane.killAt, Clock::now() + std::chrono::microseconds(lane.random() % 15000));
         const auto line = nlohmann::json::parse(lane.partial.substr(0, end), nullptr, false);
+        if (line.is_object() && line.value("frame", 0) >= lane.killAfterFrame && lane.killAfterFrame > 0) {
+            lane.killAfterFrame = 0;
+            lane.killAt = std::min(lane.killAt, Clock::now() + std::chrono::microseconds(lane.random() % 15000));
+        }
         if (line.is_object() && line.value("event", "") == "state" && line.value("kind", "") == "WinState") {
             // The win's save is committed before the frame's trace line is written.
             ++lane.wins;
