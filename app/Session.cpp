@@ -20,7 +20,6 @@
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/persist/SaveStore.h"
-#include "engine/persist/Stores.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/DebugConsole.h"
 #include "engine/persist/StoredSettings.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "engine/data/Registry.h"
 
 int main(int argc, char** argv) {
     Game::SessionOptions o;
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::string what = e.what();
         if (what.rfind("thumbduel: ", 0) == 0) what.erase(0, 11);
-        std::cerr << "thumbduel: " << what << "\n";
+        std::cerr << "thumbduel: " << Engine::ElideMessage(what) << "\n";
         return 1;
     }
 }

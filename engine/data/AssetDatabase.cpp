@@ -56,9 +56,9 @@ std::filesystem::path AssetDatabase::Resolve(const std::string& path) const { re
 
 std::string AssetDatabase::Key(const std::string& path) const {
     std::filesystem::path p(path);
-    if (path.empty() || p.is_absolute()) return path;
-    // A path the system cannot even look up (too long, say) is no file; CheckFile then names it.
+    // A name the file system refuses (too long, say) is simply not there.
     std::error_code ec;
+    if (path.empty() || p.is_absolute()) return path;
     if (std::filesystem::is_regular_file(root_ / p, ec)) return p.lexically_normal().generic_string();
     if (!p.has_extension() || p.extension() != ".json") {
         std::filesystem::path withJson = p;
