@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/Application.h"
+#include "engine/data/Schema.h"
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
 #include "app/Trace.h"
@@ -28,17 +29,26 @@ void LoadFirstScene(Engine::Application& app, const std::string& scene) {
 }
 }  // namespace
 
+int PrintSchema() {
+    // Defaults come from fresh instances, and some constructors look at their application.
+    Engine::ApplicationOptions ao;
+    ao.inMemoryStores = true;
+    Engine::Application app(ao);
+    std::cout << Engine::FileSchema().dump(2) << "\n";
+    return 0;
+}
+
 int RunSession(const SessionOptions& o) {
     Engine::ApplicationOptions ao;
     ao.headless = o.headless;
     ao.dataDir = o.dataDir;
     // The game reseeds the generator once per launch after the first scene load; a seed from the
     // command line goes in right after that, so that runs repeat exactly.
+    Engine::Application app(ao);
     if (o.seed) {
         unsigned seed = *o.seed;
-        Engine::Application::AddLaunchHook([seed](Engine::Application&) { Engine::Random::InitState(seed); });
+        app.Launched.Subscribe([seed](Engine::Application&) { Engine::Random::InitState(seed); });
     }
-    Engine::Application app(ao);
     if (!o.scene.empty() && app.SceneIndexOf(o.scene) < 0) {
         std::string names;
         for (int i = 0; i < app.SceneCount(); ++i) names += (i ? ", " : "") + app.SceneNameAt(i);

@@ -26,4 +26,7 @@ struct SessionOptions {
 // Runs the game until one of the stop conditions is met; returns the process exit code.
 int RunSession(const SessionOptions& options);
 
+// Prints the JSON Schema of the scene, template and asset files to standard output.
+int PrintSchema();
+
 }  // namespace Game

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->needs(shot);
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)");
+    bool schema = false;
+    cli.add_flag("--schema", schema, "print the JSON Schema of scene, template and asset files, and exit");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.push_back(std::string(argv[i]) == "-" ? Game::kStdoutName : argv[i]);
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
         cli.exit(e);
         return 2;
     }
+    if (schema) return Game::PrintSchema();
     if (!o.screenshot.empty() && o.headless) {
         std::cerr << "thumbduel: --screenshot needs drawing; leave out --headless (it works without a display)\n";
         return 2;

@@ -144,6 +144,15 @@ for key, label, color in [("shortWin", "ROUND WON!", "#a5d6a7"), ("shortDraw", "
     obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 120), (520, 90)), text(label, 56, color)])
 
 objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": "canvas"})
-import os
-json.dump({"objects": objs}, open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"), "w"), indent=1)
+import os, sys
+path = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"))
+text = json.dumps({"objects": objs}, indent=1)
+# --check: the committed scene must be what this script writes (edit here, run, commit both).
+if "--check" in sys.argv[1:]:
+    with open(path) as f:
+        if f.read() != text:
+            sys.exit(f"{path} differs from what {os.path.basename(__file__)} writes: run it and commit both")
+    sys.exit(0)
+with open(path, "w") as f:
+    f.write(text)
 print(len(objs), "objects")
