@@ -15,6 +15,7 @@
 
 
 #include "engine/core/Application.h"
+#include "engine/data/Schema.h"
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
 #include "app/Replay.h"
@@ -193,6 +194,15 @@ int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
     return 0;
 }
 
+int PrintSchema() {
+    // Defaults come from fresh instances, and some constructors look at their application.
+    Engine::ApplicationOptions ao;
+    ao.inMemoryStores = true;
+    Engine::Application app(ao);
+    std::cout << Engine::FileSchema().dump(2) << "\n";
+    return 0;
+}
+
 int RunSession(const SessionOptions& o) {
     std::unique_ptr<ReplaySource> replay;
     if (!o.replay.empty()) {
@@ -215,11 +225,11 @@ int RunSession(const SessionOptions& o) {
     if (auto size = ParseWindowSize(o.window)) std::tie(ao.screenWidth, ao.screenHeight) = *size;
     // The game reseeds the generator once per launch after the first scene load; a seed from the
     // command line goes in right after that, so that runs repeat exactly.
+    Engine::Application app(ao);
     if (o.seed) {
         unsigned seed = *o.seed;
-        Engine::Application::AddLaunchHook([seed](Engine::Application&) { Engine::Random::InitState(seed); });
+        app.Launched.Subscribe([seed](Engine::Application&) { Engine::Random::InitState(seed); });
     }
-    Engine::Application app(ao);
     Zub::Core::LoadSettingsAssets(app);
     if (!o.scene.empty() && app.SceneIndexOf(o.scene) < 0) {
         std::string names;

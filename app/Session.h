@@ -59,4 +59,7 @@ std::string CheckNumber(const std::string& text, double low, double high, bool w
 // folder); empty when they can. Run before starting, so a typo costs no play time.
 std::string CheckPaths(const SessionOptions& options);
 
+// Prints the JSON Schema of the scene, template and asset files to standard output.
+int PrintSchema();
+
 }  // namespace Game

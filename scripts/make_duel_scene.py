@@ -351,5 +351,15 @@ def round_texts():
 
 round_texts()
 
-json.dump({"objects": objs}, open(os.path.join(ROOT, "assets", "scenes", "Duel.json"), "w"), indent=1)
+import os, sys
+path = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"))
+text = json.dumps({"objects": objs}, indent=1)
+# --check: the committed scene must be what this script writes (edit here, run, commit both).
+if "--check" in sys.argv[1:]:
+    with open(path) as f:
+        if f.read() != text:
+            sys.exit(f"{path} differs from what {os.path.basename(__file__)} writes: run it and commit both")
+    sys.exit(0)
+with open(path, "w") as f:
+    f.write(text)
 print(len(objs), "objects")

@@ -131,13 +131,17 @@ public:
 
     // Raised after every scene load, once the new scene's objects have woken up.
     Event<Scene&> SceneLoaded;
+    // Raised once, right after the first scene has loaded and the program's launch hooks have run:
+    // what one run sets up (a seed from the command line) goes here, so that it ends with the run.
+    Event<Application&> Launched;
 
     // Moments worth telling tools about (the app's trace): a kind ("health", "sound", ...) and
     // its fields. Reporting never changes what the game does.
     Event<const std::string&, const nlohmann::json&> Reported;
     void Report(const std::string& kind, const nlohmann::json& fields) { Reported.Invoke(kind, fields); }
 
-    // Code that runs once per launch, right after the first scene has loaded.
+    // Code of the program that runs in every application, once, right after its first scene
+    // has loaded. Per-run code subscribes to Launched instead.
     static void AddLaunchHook(std::function<void(Application&)> hook);
     static void AddQuitHook(std::function<void(Application&)> hook);
     // Process-wide state that a fresh launch must not inherit; every application runs these
@@ -146,6 +150,7 @@ public:
 
 private:
     void DoLoad(int buildIndex, const std::string& name, const std::string& path);
+    void RunLaunchHooks();
     void ReadBuildList();
     template <class F>
     void EachService(F&& f) {
