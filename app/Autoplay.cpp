@@ -11,21 +11,63 @@
 #include "src/core/GameStateMachine.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchSystem.h"
+#include "src/match/TwoPlayerMode.h"
+#include "src/ui/ClaimRewardOnClick.h"
 #include "src/ui/DButton.h"
 
 namespace Game {
 
 namespace {
 constexpr float kStickReach = 80;  // pixels of drag for a full deflection
+constexpr float kReaction = 0.2f;   // seconds from seeing the opponent move to moving the stick
+constexpr float kVelocitySpan = 0.1f;  // how far back the bot compares to tell where a thumb is heading
+constexpr float kRearSpeed = 0.3f;  // nail speed (units/s) away or upwards that reads as rearing
+constexpr float kLowNail = 1.25f;   // a nail below this height has come down and can be pressed on
+constexpr float kDodge = 1.0f;      // sideways stick while getting out from under a swing
+
+constexpr int kRightFinger = 1001;  // the right bot's own finger, as the device would number it
+}  // namespace
+
+Autoplay::Autoplay(Engine::Application& app, std::string mode, Side side)
+    : app_(app), mode_(std::move(mode)), side_(side) {}
+
+bool Autoplay::TwoPlayers() const {
+    auto* mode = app_.ActiveScene().FindFirst<TwoPlayerMode>();
+    return mode && mode->IsTwoPlayers();
 }
 
-Autoplay::Autoplay(Engine::Application& app, std::string mode) : app_(app), mode_(std::move(mode)) {}
+// The left bot is the mouse (a finger on a phone); the right bot is a second finger.
+void Autoplay::Press(Engine::Input& input, Engine::Vector2 at) {
+    if (side_ == Side::Right) {
+        input.TouchBegin(kRightFinger, at);
+    } else {
+        input.PointerDown(at);
+    }
+    pressed_ = true;
+    pressAt_ = at;
+}
+
+void Autoplay::Move(Engine::Input& input, Engine::Vector2 at) {
+    if (side_ == Side::Right) {
+        input.TouchMove(kRightFinger, at);
+    } else {
+        input.PointerMove(at);
+    }
+    pressAt_ = at;
+}
+
+void Autoplay::Lift(Engine::Input& input) {
+    if (side_ == Side::Right) {
+        input.TouchEnd(kRightFinger, pressAt_);
+    } else {
+        input.PointerUp(pressAt_);
+    }
+    pressed_ = false;
+}
 
 void Autoplay::Tap(Engine::Input& input, Engine::Vector2 at, int frame) {
-    input.PointerDown(at);
-    pressed_ = true;
+    Press(input, at);
     releaseAt_ = frame + 1;
-    pressAt_ = at;
 }
 
 // Presses the first interactive button on screen, as a player continuing after a result would.
@@ -42,28 +84,78 @@ bool Autoplay::TapButton(Engine::Input& input, int frame) {
     return false;
 }
 
-// Where the nail should go relative to the opponent's: above it when winning, below when losing.
-Engine::Vector2 Autoplay::Steer() const {
+// On the win screen a player taps the claim and then watches the coins fly until the next level
+// comes; true while there is a claim to tap or to wait for.
+bool Autoplay::ClaimReward(Engine::Input& input, int frame) {
+    auto* claim = app_.ActiveScene().FindFirst<Zub::ClaimRewardOnClick>();
+    if (!claim) return false;
+    if (claim->IsClaimed()) return true;
+    auto* button = claim->GameObject().GetComponent<Zub::UI::DButton>();
+    auto* rect = dynamic_cast<Engine::RectTransform*>(&claim->GetTransform());
+    if (!button || !button->IsInteractive() || !rect) return false;
+    Engine::Rect r = rect->WorldRect();
+    Tap(input, {r.x + r.width / 2, r.y + r.height / 2}, frame);
+    return true;
+}
+
+Autoplay::Seen Autoplay::Look(Engine::Vector3 enemyNow) {
+    const float now = app_.Time();
+    sightings_.emplace_back(now, enemyNow);
+    // Keep just enough to look one reaction time back and a little before that.
+    while (sightings_.size() > 2 && sightings_[1].first <= now - kReaction - kVelocitySpan) sightings_.pop_front();
+    auto at = [&](float t) {
+        for (auto it = sightings_.rbegin(); it != sightings_.rend(); ++it)
+            if (it->first <= t) return it->second;
+        return sightings_.front().second;
+    };
+    const Engine::Vector3 seen = at(now - kReaction);
+    const Engine::Vector3 before = at(now - kReaction - kVelocitySpan);
+    return {seen, (seen - before) * (1.0f / kVelocitySpan)};
+}
+
+// Where to push the stick: x follows the opponent sideways, y stands tall (+1) or crouches (-1).
+Engine::Vector2 Autoplay::Steer() {
     Engine::Scene& scene = app_.ActiveScene();
     auto* referee = scene.FindFirst<EnemyFightSystem>();
     if (!referee || !referee->heroNail || !referee->enemyNail) return {};
-    Engine::Vector3 hero = referee->heroNail->GetTransform().Position();
-    Engine::Vector3 enemy = referee->enemyNail->GetTransform().Position();
-    float side = std::clamp((enemy.x - hero.x) * 3.0f, -1.0f, 1.0f);
-    if (std::getenv("THUMBDUEL_BOT_DEBUG") && app_.FrameCount() % 30 == 0)
-        std::fprintf(stderr, "t=%.1f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) dist=%.2f inter=%d\n", app_.Time(), hero.x,
-                     hero.y, hero.z, enemy.x, enemy.y, enemy.z, Engine::Vector3::Distance(hero, enemy), referee->interacting);
-    // Winning stands tall and hooks forward, so that the opponent's attacks come in under our
-    // nail and we press down on them; losing crouches low and lets the opponent come over the top.
+    // A new level is a new opponent: what was seen of the last one means nothing.
+    if (referee->InstanceId() != refereeId_) {
+        refereeId_ = referee->InstanceId();
+        sightings_.clear();
+        dodging_ = false;
+    }
+    // The right bot plays the opponent's thumb: the nails swap roles, and as that hand faces the
+    // other way its stick's sideways axis and the direction of rearing are mirrored.
+    const bool right = side_ == Side::Right;
+    const float mirror = right ? -1.0f : 1.0f;
+    Engine::Transform& ownNail = (right ? referee->enemyNail : referee->heroNail)->GetTransform();
+    Engine::Transform& otherNail = (right ? referee->heroNail : referee->enemyNail)->GetTransform();
+    const Engine::Vector3 hero = ownNail.Position();
+    const Seen enemy = Look(otherNail.Position());
+    const float side = std::clamp(mirror * (enemy.position.x - hero.x) * 3.0f, -1.0f, 1.0f);
+    if (std::getenv("THUMBDUEL_BOT_DEBUG") && app_.FrameCount() % 10 == 0)
+        std::fprintf(stderr, "t=%.2f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) v=%.2f inter=%d count=%.2f\n", app_.Time(),
+                     hero.x, hero.y, hero.z, enemy.position.x, enemy.position.y, enemy.position.z, enemy.velocity.y,
+                     referee->interacting, referee->countdownTimer);
     if (mode_ == "lose") return {side, -1.0f};
-    return {side * 0.5f, 1.0f};
+    if (mode_ == "hold") return {side * 0.5f, 1.0f};
+    // Reading the opponent: a thumb that rears back is about to swing over the top, so get out
+    // from under it until it has come down; one that has come down low is there to be pressed on.
+    const bool low = enemy.position.y < kLowNail;
+    const bool rearing = mirror * enemy.velocity.z > kRearSpeed || enemy.velocity.y > kRearSpeed;
+    if (low) dodging_ = false;
+    else if (rearing && !referee->interacting) dodging_ = true;
+    if (dodging_) {
+        const float away = mirror * (enemy.position.x > hero.x ? -1.0f : 1.0f);
+        return {away * kDodge, 0.0f};
+    }
+    return {side, 1.0f};
 }
 
 void Autoplay::Feed(Engine::Input& input, int frame) {
     if (!app_.HasActiveScene()) return;
     if (pressed_ && releaseAt_ >= 0 && frame >= releaseAt_) {
-        input.PointerUp(pressAt_);
-        pressed_ = false;
+        Lift(input);
         releaseAt_ = -1;
         nextTapAt_ = frame + 20;
         return;
@@ -73,15 +165,22 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     auto* match = scene.FindFirst<MatchSystem>();
     bool finished = machine && machine->IsGameFinished();
     bool inPlay = match && match->RoundInPlay() && !finished;
-    Engine::Vector2 centre{app_.ScreenWidth() * 0.5f, app_.ScreenHeight() * 0.3f};
+    // Two players split the screen: each bot keeps to the middle of its own half, low on the
+    // screen as a thumb on a phone would be, so the joystick leaves the faces in view.
+    const float across = side_ == Side::Right ? 0.75f : (TwoPlayers() ? 0.25f : 0.5f);
+    Engine::Vector2 centre{app_.ScreenWidth() * across, app_.ScreenHeight() * 0.14f};
     if (!inPlay || mode_ == "idle") {
         if (pressed_ && releaseAt_ < 0) {
-            input.PointerUp(pressAt_);
-            pressed_ = false;
+            Lift(input);
             nextTapAt_ = frame + 20;
             return;
         }
-        if (!pressed_ && frame >= nextTapAt_) {
+        // Starting rounds and continuing after a result are the left player's taps.
+        if (side_ == Side::Left && !pressed_ && frame >= nextTapAt_) {
+            if (finished && ClaimReward(input, frame)) {
+                nextTapAt_ = frame + 45;
+                return;
+            }
             if (finished ? TapButton(input, frame) : true) {
                 if (!pressed_) Tap(input, centre, frame);
             }
@@ -89,18 +188,17 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
         }
         return;
     }
-    // In a round: hold the joystick and steer.
+    // In a round: hold the joystick and steer. The finger rests a moment where it landed, as a
+    // person's does; a press that the input takes a frame late must not swallow the first move.
     if (!pressed_) {
-        input.PointerDown(centre);
-        pressed_ = true;
+        Press(input, centre);
         releaseAt_ = -1;
-        pressAt_ = centre;
+        steerFrom_ = frame + 3;
         return;
     }
+    if (frame < steerFrom_) return;
     Engine::Vector2 stick = Steer();
-    Engine::Vector2 at = centre + Engine::Vector2{stick.x, stick.y} * kStickReach;
-    input.PointerMove(at);
-    pressAt_ = at;
+    Move(input, centre + Engine::Vector2{stick.x, stick.y} * kStickReach);
 }
 
 }  // namespace Game

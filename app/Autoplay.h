@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -13,25 +14,62 @@ namespace Game {
 
 // A bot that plays through the same input a person uses: taps to start rounds and to continue,
 // and drags on the floating joystick. It reads the game's state to decide, but never touches it.
-// "win" tries to pin the opponent, "lose" lets itself be pinned, "idle" only taps.
+// "win" reads the opponent's pose as a player would, a human reaction time late: it ducks under
+// an attack that rears up and rises to press on one that comes down; "hold" only stands tall and
+// follows sideways; "lose" crouches and lets itself be pinned; "idle" only taps.
+//
+// With two players on one device a second bot can take the right half: it steers the opponent's
+// thumb with a finger of its own and leaves the taps to the left player.
 class Autoplay : public Engine::InputSource {
 public:
-    Autoplay(Engine::Application& app, std::string mode);
+    enum class Side { Left, Right };
+    Autoplay(Engine::Application& app, std::string mode, Side side = Side::Left);
     void Feed(Engine::Input& input, int frame) override;
 
 private:
     enum class Hand { Up, Down };
     void Tap(Engine::Input& input, Engine::Vector2 at, int frame);
     bool TapButton(Engine::Input& input, int frame);
-    Engine::Vector2 Steer() const;
+    bool ClaimReward(Engine::Input& input, int frame);
+    Engine::Vector2 Steer();
+    // What the bot saw of the opponent's nail one reaction time ago: position and its velocity.
+    struct Seen {
+        Engine::Vector3 position;
+        Engine::Vector3 velocity;
+    };
+    Seen Look(Engine::Vector3 enemyNow);
+
+    bool TwoPlayers() const;
+    void Press(Engine::Input& input, Engine::Vector2 at);
+    void Move(Engine::Input& input, Engine::Vector2 at);
+    void Lift(Engine::Input& input);
 
     Engine::Application& app_;
     std::string mode_;
+    Side side_;
     bool pressed_ = false;
     int releaseAt_ = -1;
     int nextTapAt_ = 0;
+    int steerFrom_ = 0;
     Engine::Vector2 pressAt_{};
     float phase_ = 0;
+    std::deque<std::pair<float, Engine::Vector3>> sightings_;
+    bool dodging_ = false;
+    uint64_t refereeId_ = 0;
+};
+
+// Both halves played by bots: each is fed in turn.
+class BotPair : public Engine::InputSource {
+public:
+    BotPair(Engine::InputSource& left, Engine::InputSource& right) : left_(left), right_(right) {}
+    void Feed(Engine::Input& input, int frame) override {
+        left_.Feed(input, frame);
+        right_.Feed(input, frame);
+    }
+
+private:
+    Engine::InputSource& left_;
+    Engine::InputSource& right_;
 };
 
 }  // namespace Game

@@ -2,21 +2,42 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/data/Schema.h"
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
+#include "app/Replay.h"
 #include "app/Trace.h"
+#include "engine/persist/SaveStore.h"
+#include "engine/persist/Stores.h"
+#include "engine/platform/AnalyticsLog.h"
+#include "engine/persist/StoredSettings.h"
+#include "engine/persist/Stores.h"
+#include "src/match/TwoPlayerMode.h"
 #include "engine/render/Renderer.h"
+#include "src/core/GameplaySettings.h"
+#include "src/core/SingletonData.h"
 
 namespace Game {
 
 namespace {
 constexpr float kDefaultHeadlessSeconds = 20.0f;
+// A run that counts levels has no short time limit, only this much game time per level.
+// After its last level a run waits this long at most for a won level's reward to be paid.
+constexpr float kRewardWaitSeconds = 10.0f;
 
 void LoadFirstScene(Engine::Application& app, const std::string& scene) {
     if (!scene.empty()) {
@@ -27,6 +48,65 @@ void LoadFirstScene(Engine::Application& app, const std::string& scene) {
         app.CreateScene("Empty");
     }
 }
+// A data folder for one measuring run, removed when the run ends.
+struct FreshFolder {
+    std::filesystem::path path;
+    FreshFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "thumbduel-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary data folder");
+        path = pattern;
+    }
+    ~FreshFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// The level switcher builds the template after the passed ones, so a fresh folder that says
+// N - 1 levels are passed starts at template N. Saved progress is never overwritten.
+bool StartAtLevel(Engine::Application& app, int level, const std::filesystem::path& dataDir) {
+    const Zub::Core::GameplaySettings* settings = Zub::Core::GameplaySettings::Instance();
+    const int count = settings ? static_cast<int>(settings->levels.size()) : 0;
+    if (level > count) {
+        std::cerr << "thumbduel: --level " << level << ": the game has " << count << " level templates\n";
+        return false;
+    }
+    Engine::SaveStore& save = app.Save();
+    for (const char* key : {"PassedLevels", "LastSceneNumber", "LastShuffledIndexLevels", "IsLastLevelWinLevels"})
+        if (save.HasKey(key)) {
+            std::cerr << "thumbduel: --level needs a data folder without saved progress; " << dataDir.string()
+                      << " holds \"" << key << "\" (leave out --data-dir for a fresh one)\n";
+            return false;
+        }
+    save.SaveInt("PassedLevels", level - 1);
+    return true;
+}
+// Without a working swap interval (virtual displays, some drivers) a windowed game would spin as
+// fast as it can; it waits out the rest of a display refresh instead.
+class FrameCap {
+public:
+    FrameCap() {
+        SDL_DisplayMode mode;
+        int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        period_ = static_cast<uint64_t>(SDL_GetPerformanceFrequency() / hz);
+        next_ = SDL_GetPerformanceCounter() + period_;
+    }
+    void Wait() {
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (now < next_) {
+            const double ms = 1000.0 * double(next_ - now) / double(SDL_GetPerformanceFrequency());
+            if (ms >= 1.0) SDL_Delay(static_cast<uint32_t>(ms));
+            while (SDL_GetPerformanceCounter() < next_) {
+            }
+            next_ += period_;
+        } else {
+            next_ = now + period_;  // a late frame does not make the next ones hurry
+        }
+    }
+
+private:
+    uint64_t period_ = 0, next_ = 0;
+};
 }  // namespace
 
 int PrintSchema() {
@@ -38,10 +118,102 @@ int PrintSchema() {
     return 0;
 }
 
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
+namespace {
+std::string Shown(const std::string& text) { return text.size() <= 24 ? text : text.substr(0, 24) + "..."; }
+
+std::string Short(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
+// A file that may be written: opened for appending (created when missing, then removed again).
+std::string CheckWritableFile(const std::string& option, const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    if (existed && std::filesystem::is_directory(path, ec)) return option + " " + path + ": is a folder";
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) return option + " " + path + ": cannot write there: " + std::strerror(errno);
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(path, ec);
+    return "";
+}
+}  // namespace
+
+std::string CheckNumber(const std::string& text, double low, double high, bool whole) {
+    const std::string range = "expected " + std::string(whole ? "a whole number" : "a number") + " from " +
+                              Short(low) + " to " + Short(high) + ", got '" + Shown(text) + "'";
+    if (text.empty()) return range;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != 0 || errno == ERANGE || !std::isfinite(v) || v < low || v > high) return range;
+    if (whole && v != std::floor(v)) return range;
+    return "";
+}
+
+std::string CheckPaths(const SessionOptions& o) {
+    if (!o.trace.empty() && o.trace != "-" && o.trace != kStdoutName)
+        if (std::string e = CheckWritableFile("--trace", o.trace); !e.empty()) return e;
+    if (!o.screenshot.empty())
+        if (std::string e = CheckWritableFile("--screenshot", o.screenshot); !e.empty()) return e;
+    if (!o.record.empty())
+        if (std::string e = CheckWritableFile("--record", o.record); !e.empty()) return e;
+    if (!o.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.dataDir, ec);
+        if (!std::filesystem::is_directory(o.dataDir, ec))
+            return "--data-dir " + o.dataDir + ": not a folder that can be made" + (ec ? ": " + ec.message() : "");
+        const std::string probe = (std::filesystem::path(o.dataDir) / ".thumbduel-probe").string();
+        if (std::string e = CheckWritableFile("--data-dir", probe); !e.empty())
+            return "--data-dir " + o.dataDir + ": cannot write there";
+    }
+    return "";
+}
+
+int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
+    const std::filesystem::path dir = o.dataDir.empty() ? Engine::Stores::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    std::vector<Engine::AnalyticsEvent> events;
+    try {
+        events = Engine::AnalyticsLog::ReadFile(dir / Engine::Stores::FileName());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "thumbduel: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(out, "%-6s %7s %12s %6s %16s\n", "level", "starts", "completions", "fails", "median duration");
+    for (const Engine::LevelFigures& f : Engine::SummariseByLevel(events))
+        std::fprintf(out, "%-6d %7d %12d %6d %14.1f s\n", f.level, f.starts, f.completions, f.fails, f.medianDuration);
+    return 0;
+}
+
 int RunSession(const SessionOptions& o) {
+    std::unique_ptr<ReplaySource> replay;
+    if (!o.replay.empty()) {
+        try {
+            replay = ReplaySource::Load(o.replay);
+        } catch (const std::exception& e) {
+            std::cerr << "thumbduel: " << e.what() << "\n";
+            return 2;
+        }
+    }
     Engine::ApplicationOptions ao;
+    if (replay) std::tie(ao.screenWidth, ao.screenHeight) = std::make_pair(replay->ScreenWidth(), replay->ScreenHeight());
     ao.headless = o.headless;
     ao.dataDir = o.dataDir;
+    std::unique_ptr<FreshFolder> scratch;
+    if (o.level > 0 && ao.dataDir.empty()) {
+        scratch = std::make_unique<FreshFolder>();
+        ao.dataDir = scratch->path;
+    }
+    if (auto size = ParseWindowSize(o.window)) std::tie(ao.screenWidth, ao.screenHeight) = *size;
     // The game reseeds the generator once per launch after the first scene load; a seed from the
     // command line goes in right after that, so that runs repeat exactly.
     Engine::Application app(ao);
@@ -49,25 +221,55 @@ int RunSession(const SessionOptions& o) {
         unsigned seed = *o.seed;
         app.Launched.Subscribe([seed](Engine::Application&) { Engine::Random::InitState(seed); });
     }
+    Zub::Core::LoadSettingsAssets(app);
     if (!o.scene.empty() && app.SceneIndexOf(o.scene) < 0) {
         std::string names;
         for (int i = 0; i < app.SceneCount(); ++i) names += (i ? ", " : "") + app.SceneNameAt(i);
         std::cerr << "thumbduel: --scene " << o.scene << ": no such scene in the build list (" << names << ")\n";
         return 2;
     }
+    if (o.level > 0 && !StartAtLevel(app, o.level, ao.dataDir)) return 2;
     if (o.seed) Engine::Random::InitState(*o.seed);
+    if (o.players > 0) app.Settings().SetInt(TwoPlayerMode::kPlayersKey, o.players);
     Trace trace(app, o.trace);
-    std::unique_ptr<Autoplay> bot;
-    if (!o.autoplay.empty()) {
-        bot = std::make_unique<Autoplay>(app, o.autoplay);
-        app.GetInput().SetSource(bot.get());
+    std::unique_ptr<Autoplay> bot, bot2;
+    std::unique_ptr<BotPair> bots;
+    if (!o.autoplay.empty()) bot = std::make_unique<Autoplay>(app, o.autoplay);
+    if (!o.autoplay2.empty()) bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right);
+    if (bot && bot2) {
+        bots = std::make_unique<BotPair>(*bot, *bot2);
+        app.GetInput().SetSource(bots.get());
+    } else if (bot || bot2) {
+        app.GetInput().SetSource(bot ? bot.get() : bot2.get());
+    }
+    if (replay) {
+        app.GetInput().SetSource(replay.get());
+        app.GetInput().SetDeviceEventsIgnored(true);
+    }
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        try {
+            recorder = std::make_unique<ReplayRecorder>(app.GetInput(), o.record, app.ScreenWidth(), app.ScreenHeight());
+        } catch (const std::exception& e) {
+            std::cerr << "thumbduel: " << e.what() << "\n";
+            return 2;
+        }
     }
     LoadFirstScene(app, o.scene);
 
     const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();
     const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
     float seconds = o.seconds;
-    if (seconds < 0 && o.headless && o.frames == 0) seconds = kDefaultHeadlessSeconds;
+    if (seconds < 0 && o.headless && o.frames == 0 && o.levels == 0) seconds = kDefaultHeadlessSeconds;
+    std::optional<FrameCap> cap;
+    if (!o.headless && o.screenshot.empty()) cap.emplace();
+    // The coins of a won level land (and pay) a moment after the win; a run that stops after its
+    // last level stays until then, so that every level it won is paid.
+    int rewards = 0, rewardsAtLastEnd = -1;
+    double lastEndAt = 0;
+    const auto rewardId = app.Reported.Subscribe([&rewards](const std::string& kind, const nlohmann::json&) {
+        if (kind == "reward") ++rewards;
+    });
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
@@ -81,7 +283,16 @@ int RunSession(const SessionOptions& o) {
         }
         app.Step(step);
         trace.AfterFrame();
-        if (o.levels > 0 && trace.LevelsEnded() >= o.levels) break;
+        if (cap) cap->Wait();
+        if (o.levels > 0 && trace.LevelsEnded() >= o.levels) {
+            if (rewardsAtLastEnd < 0) {
+                rewardsAtLastEnd = rewards;
+                lastEndAt = app.Time();
+            }
+            if (trace.LastFinish() != "WinState" || rewards > rewardsAtLastEnd ||
+                app.Time() >= lastEndAt + kRewardWaitSeconds)
+                break;
+        }
         if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
             std::string error;
             if (!app.Get<Engine::Renderer>().SaveScreenshot(o.screenshot, &error)) {
@@ -93,8 +304,15 @@ int RunSession(const SessionOptions& o) {
         if (o.frames > 0 && app.FrameCount() >= o.frames) break;
         if (seconds >= 0 && app.Time() + 1e-6 >= seconds) break;
     }
+    app.Reported.Unsubscribe(rewardId);
     app.Quit();
     app.GetInput().SetSource(nullptr);
+    if (!app.GetStores().Flush()) {
+        std::string reason = app.GetStores().UnsavedReason();
+        if (reason.rfind("thumbduel: ", 0) == 0) reason.erase(0, 11);
+        std::cerr << "thumbduel: PROGRESS NOT SAVED: " << reason << "\n";
+        exitCode = 1;
+    }
     return exitCode;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdio>
 #include <optional>
+#include <utility>
 #include <string>
+#include <utility>
 
 namespace Game {
 
@@ -21,12 +24,40 @@ struct SessionOptions {
     float screenshotAt = 0;
     // Empty: scene 0 of the build list; otherwise the build-list scene of that name.
     std::string scene;
+    // 1-based level template to start at; 0 plays on from the saved progress. Needs a data folder
+    // without saved progress (none given: a fresh temporary one).
+    int level = 0;
+    // Empty: the default portrait screen.
+    std::string window;
+    // 0: the stored choice; 1 or 2 players on one device (stored for the next launches too).
+    int players = 0;
+    // A second bot on the right half (two players): win, lose or idle.
+    std::string autoplay2;
+    // Print the stored analytics events instead of playing.
+    bool analytics = false;
+    // Write every input event to this file / play the events of this file instead of the devices.
+    std::string record;
+    std::string replay;
 };
+
+// "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
+
+// Prints the analytics events kept in the data folder as a table per level; returns the exit code.
+int PrintAnalytics(const SessionOptions& options, std::FILE* out);
 
 // Runs the game until one of the stop conditions is met; returns the process exit code.
 int RunSession(const SessionOptions& options);
 
 // Prints the JSON Schema of the scene, template and asset files to standard output.
 int PrintSchema();
+
+// Reads a number option: empty when `text` is a finite number from `low` to `high` (a whole one
+// when `whole`), else a short reason that quotes the text only as far as it is readable.
+std::string CheckNumber(const std::string& text, double low, double high, bool whole = false);
+
+// Why the files or folders the options name cannot be used (the trace, the screenshot, the data
+// folder); empty when they can. Run before starting, so a typo costs no play time.
+std::string CheckPaths(const SessionOptions& options);
 
 }  // namespace Game

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "engine/core/Application.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/Text.h"
@@ -17,6 +19,13 @@
 
 namespace Game {
 
+namespace {
+bool IsRegularFile(std::FILE* f) {
+    struct stat st{};
+    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
 Trace::Trace(Engine::Application& app, const std::string& path) : app_(app) {
     if (path.empty()) {
         out_ = nullptr;
@@ -27,6 +36,9 @@ Trace::Trace(Engine::Application& app, const std::string& path) : app_(app) {
         if (!out_) throw std::runtime_error("cannot write the trace to " + path);
         ownsFile_ = true;
     }
+    // A reader at the other end of a pipe or terminal sees each line as it happens; a file is
+    // flushed at every state push and at the end.
+    flushEveryLine_ = out_ && !IsRegularFile(out_);
     sceneId_ = app.SceneLoaded.Connect([this](Engine::Scene& s) { OnScene(s); });
     reportId_ = app.Reported.Connect(
         [this](const std::string& kind, const nlohmann::json& fields) { Write(kind, fields); });
@@ -53,7 +65,7 @@ void Trace::Write(const std::string& event, nlohmann::json fields) {
     nlohmann::json line = {{"frame", app_.FrameCount()}, {"time", app_.Time()}, {"event", event}};
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     std::fputs((line.dump() + "\n").c_str(), out_);
-    if (event == "state") std::fflush(out_);
+    if (flushEveryLine_ || event == "state") std::fflush(out_);
 }
 
 void Trace::OnScene(Engine::Scene& scene) {

@@ -43,6 +43,7 @@ private:
     Engine::Application& app_;
     std::FILE* out_ = nullptr;
     bool ownsFile_ = false;
+    bool flushEveryLine_ = false;
     Engine::Subscription sceneId_;
     Engine::Subscription reportId_;
     Engine::Subscription levelId_;

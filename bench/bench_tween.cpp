@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
+#include <chrono>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -17,10 +20,53 @@ Engine::ApplicationOptions Headless() {
 
 // Long enough that no tween finishes while the benchmark runs.
 constexpr float kSeconds = 1e6f;
-constexpr int kMilliseconds = 1000000000;
+// tweeny's during() takes a 16-bit count, so the 1e9 ms used here once was cut to 51,712 ms without
+// a word; 60 s fits, and the tweens are sought back to the start (untimed) before they could end.
+constexpr uint16_t kMilliseconds = 60000;
+constexpr int kStepMilliseconds = 16;
+constexpr int kStepsBeforeRewind = kMilliseconds / kStepMilliseconds - 10;
 
-// One frame of our library for N float tweens, in-out sine, each writing through its setter into
-// its own slot of a float array. Manual timing steps the tweens alone, without the rest of a frame.
+// Nanoseconds per tween of the peer at each size, for the ratio our benchmark prints.
+std::map<int, double> g_peerNanoseconds;
+
+double NanosecondsPerTween(const benchmark::State& state, double seconds, int n) {
+    return seconds * 1e9 / (static_cast<double>(state.iterations()) * n);
+}
+
+// N tweens stepped by tweeny, each result stored into its slot of a float array: the peer, run
+// first so that ours can print the ratio.
+void BM_TweenyUpdate(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> values(n);
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(n);
+    for (int i = 0; i < n; ++i)
+        tweens.push_back(
+            tweeny::from(0.f).to(1.f).during(kMilliseconds).via(tweeny::easing::sinusoidalInOut));
+    int steps = 0;
+    double timed = 0;
+    for (auto _ : state) {
+        if (++steps == kStepsBeforeRewind) {
+            state.PauseTiming();
+            for (auto& t : tweens) t.seek(0);
+            steps = 0;
+            state.ResumeTiming();
+        }
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) values[i] = tweens[i].step(kStepMilliseconds);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+        timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    g_peerNanoseconds[n] = NanosecondsPerTween(state, timed, n);
+    state.counters["per_tween"] = benchmark::Counter(
+        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TweenyUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One frame of our library for N float tweens, in-out sine, each writing through its setter (a
+// lambda holding the slot's address, kept in the tween itself) into its own slot of a float array.
+// Manual timing steps the tweens alone, without the rest of a frame.
 void BM_TweenUpdate(benchmark::State& state) {
     Engine::Application app(Headless());
     const int n = static_cast<int>(state.range(0));
@@ -32,33 +78,20 @@ void BM_TweenUpdate(benchmark::State& state) {
             .SetUpdate(Engine::UpdateTiming::Manual);
     }
     Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);  // first step reads the start values
+    double timed = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
+        timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["per_tween"] = benchmark::Counter(
         double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (auto peer = g_peerNanoseconds.find(n); peer != g_peerNanoseconds.end())
+        state.counters["ratio_to_tweeny"] = NanosecondsPerTween(state, timed, n) / peer->second;
 }
-BENCHMARK(BM_TweenUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The same N tweens stepped by tweeny, each result stored into the same kind of array.
-void BM_TweenyUpdate(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<float> values(n);
-    std::vector<tweeny::tween<float>> tweens;
-    tweens.reserve(n);
-    for (int i = 0; i < n; ++i)
-        tweens.push_back(
-            tweeny::from(0.f).to(1.f).during(kMilliseconds).via(tweeny::easing::sinusoidalInOut));
-    for (auto _ : state) {
-        for (int i = 0; i < n; ++i) values[i] = tweens[i].step(16);
-        benchmark::DoNotOptimize(values.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["per_tween"] = benchmark::Counter(
-        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_TweenyUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

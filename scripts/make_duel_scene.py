@@ -29,7 +29,9 @@ def rect(pos, size, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
     return {"type": "RectTransform", "anchoredPosition": list(pos), "sizeDelta": list(size),
             "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot)}
 def text(t, size, color="#ffffff", align="MiddleCenter"):
-    return {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+    # Outlined, so that every label reads on the sky, the table and the hands alike.
+    return {"type": "Text", "text": t, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False,
+            "outlineColor": [0.1, 0.08, 0.15, 0.85], "outlineWidth": 3}
 
 SKIN = "#f2c29b"; SKIN_E = "#c98f6a"; NAIL = "#fbe3dc"
 
@@ -44,8 +46,9 @@ obj("mat", "Table Mat", pos=[0, 0.005, 0], scale=[0.35, 1, 0.45], comps=[mesh("P
 obj("spine", "Game", comps=[{"type": "GameStateMachine", "_startState": "Running"}, {"type": "_1_PushWinLoseState"}])
 obj("progress", "Progress", comps=[{"type": "GameProgressionDatabase"}])
 obj("levels", "Levels", comps=[{"type": "LevelsSwitcher"}])
+obj("analytics", "Analytics", comps=[{"type": "AnalyticsNuro"}])
 
-def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0):
+def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4):
     """A fist with an upright two-bone thumb, and an invisible reference copy that the joints follow."""
     s = -1 if z < 0 else 1
     fist = obj(prefix + "Fist", prefix + " Fist", pos=[X, 0.3, z], rot=[0, yaw, 0],
@@ -67,9 +70,9 @@ def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0):
             comps=[mesh("Capsule", skin)])
         return b
     t1 = bone("Thumb1", 0.55, fist, 0.45)
-    t2 = bone("Thumb2", 1.0, t1, 0.4)
-    obj(prefix + "NailLook", parent=t2, pos=[0, 0.3, 0.12], scale=[0.2, 0.22, 0.05], comps=[mesh("Sphere", NAIL)])
-    obj(prefix + "Nail", prefix + " Nail", parent=t2, pos=[0, 0.4, 0])
+    t2 = bone("Thumb2", 1.0, t1, TIP)
+    obj(prefix + "NailLook", parent=t2, pos=[0, TIP - 0.1, 0.12], scale=[0.2, 0.22, 0.05], comps=[mesh("Sphere", NAIL)])
+    obj(prefix + "Nail", prefix + " Nail", parent=t2, pos=[0, TIP, 0])
     refroot = obj(prefix + "Ref", prefix + " Reference", pos=[X, 0.55, bz], rot=[0, yaw, 0],
                   comps=[{"type": "Animator", "controller": asset("Animations/%sHand" % prefix)}])
     r1 = obj(prefix + "RefThumb1", "Thumb1", parent=refroot)
@@ -77,12 +80,16 @@ def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0):
     obj(prefix + "Rig", prefix + " Rig", comps=[{"type": "ConfigurableJointTargetPosRotAssign", "cJPosRotFollowUnits": [
         {"cj": ref(t1, "ConfigurableJoint"), "refTransform": ref(r1), "followRot": True},
         {"cj": ref(t2, "ConfigurableJoint"), "refTransform": ref(r2), "followRot": True}]}])
-    obj(prefix + "Face", prefix + " Face", pos=[0.75 * (1 if z < 0 else -1), 0.75, z], rot=[0, yaw, 0], scale=[0.45, 0.45, 0.45],
-        comps=[{"type": "BlendShapeMesh", "mesh": "Sphere", "color": "#ffd54f", "blendShapes": ["Angry", "Neutral", "Sad"]}])
+    # The face mask hangs beside the fist, turned to the camera; the skin changer puts it on.
+    # Apart from the thumbs as the camera sees them: the player's to the right, the opponent's left.
+    mask_at = [1.0, 1.0, -0.35] if z < 0 else [-1.15, 1.25, 0.25]
+    obj(prefix + "MaskSocket", prefix + " Mask Socket", pos=mask_at, rot=[8, -45, 0])
+    obj(prefix + "Wrist", prefix + " Wrist", parent=fist, pos=[0, 0, -0.3 * s])
     return t1, t2
 
 pt1, pt2 = hand("Player", -0.45, 0, SKIN, "capsule", 300, 20)
-et1, et2 = hand("Enemy", 0.45, 180, SKIN_E, "box", 900, 40)
+# The opponent's thumb is the longer one: standing tall is not enough against it.
+et1, et2 = hand("Enemy", 0.45, 180, SKIN_E, "box", 1500, 60, TIP=0.65)
 
 # Player steering chain: screen joystick -> knob of a dummy joystick -> blend of the reference pose.
 obj("dummy", "Steering", comps=[{"type": "JoystickDummy", "knob": ref("dummyKnob"), "radius": 1},
@@ -98,10 +105,8 @@ obj("dummyKnob", "Steering Knob", parent="dummy")
 obj("enemyAI", "Opponent", comps=[{"type": "EventDelayedTask"},
                                   {"type": "RandomAnimAttackPlayer", "EnemyHandAnim": ref("EnemyRef", "Animator"),
                                    "minDelay": 1.0, "maxDelay": 2.5, "eventDelayedTaskAnim": ref("enemyAI", "EventDelayedTask")}])
-obj("playerFace", "Player Emotion", comps=[{"type": "EmotionChanger", "isPlayer": True, "maskSocket": ref("PlayerFist"),
-                                            "maskMeshRenderer": ref("PlayerFace", "BlendShapeMesh")}])
-obj("enemyFace", "Enemy Emotion", comps=[{"type": "EmotionChanger", "maskSocket": ref("EnemyFist"),
-                                          "maskMeshRenderer": ref("EnemyFace", "BlendShapeMesh")}])
+obj("playerFace", "Player Emotion", comps=[{"type": "EmotionChanger", "isPlayer": True, "maskSocket": ref("PlayerMaskSocket")}])
+obj("enemyFace", "Enemy Emotion", comps=[{"type": "EmotionChanger", "maskSocket": ref("EnemyMaskSocket")}])
 
 def colliders(bones, kind): return [ref(b, kind) for b in bones]
 obj("referee", "Referee", comps=[{"type": "EnemyFightSystem", "heroNail": ref("PlayerNail"), "enemyNail": ref("EnemyNail"),
@@ -120,7 +125,7 @@ obj("match", "Match", comps=[
      "shortWinSound": asset("Sounds/RoundWin"), "shortDrawSound": asset("Sounds/RoundDraw"), "shortLoseSound": asset("Sounds/RoundLose")}])
 
 # Interface
-obj("canvas", "Canvas", comps=[rect((0, 0), (540, 960)), {"type": "Canvas", "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5}])
+obj("canvas", "Canvas", comps=[rect((0, 0), (540, 960)), {"type": "Canvas", "referenceResolution": [540, 960], "screenMatchMode": "Expand"}])
 obj("joystick", "Joystick Area", parent="canvas", comps=[
     {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
     {"type": "Image", "color": [1, 1, 1, 0]},
@@ -131,21 +136,215 @@ obj("joyBase", "Joystick Base", parent="joystick", comps=[rect((0, -250), (200, 
 obj("joyKnob", "Joystick Knob", parent="joyBase", comps=[rect((0, 0), (90, 90)),
     {"type": "RoundedImage", "color": [1, 1, 1, 0.85], "cornerRadii": [45, 45, 45, 45], "raycastTarget": False}])
 obj("encourage", "Encouragement", parent="canvas", comps=[rect((0, 250), (520, 70)), text("", 40, "#fff59d")])
-obj("playerScore", "Player Score", parent="canvas", comps=[rect((-180, 420), (140, 70)), text("0", 48, "#ffffff")])
-obj("enemyScore", "Enemy Score", parent="canvas", comps=[rect((180, 420), (140, 70)), text("0", 48, "#ffffff")])
-obj("vs", "Versus", parent="canvas", comps=[rect((0, 420), (140, 70)), text("VS", 34, "#ffe082")])
-obj("timerBack", "Round Clock", parent="canvas", comps=[rect((0, 360), (320, 22)),
+obj("playerScore", "Player Score", parent="canvas", comps=[rect((-180, 380), (140, 70)), text("0", 48, "#ffffff")])
+obj("enemyScore", "Enemy Score", parent="canvas", comps=[rect((180, 380), (140, 70)), text("0", 48, "#ffffff")])
+obj("vs", "Versus", parent="canvas", comps=[rect((0, 380), (140, 70)), text("VS", 34, "#ffe082")])
+obj("timerBack", "Round Clock", parent="canvas", comps=[rect((0, 322), (320, 22)),
     {"type": "RoundedImage", "color": [0, 0, 0, 0.35], "cornerRadii": [11, 11, 11, 11], "raycastTarget": False},
     {"type": "MatchTimer", "timerImage": ref("timerFill", "Image"), "roundTime": 25}])
 obj("timerFill", "Round Clock Fill", parent="timerBack", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
     {"type": "Image", "color": "#ffca28", "imageType": "Filled", "fillMethod": "Horizontal", "raycastTarget": False}])
-obj("tapToStart", "Tap To Start", parent="canvas", comps=[rect((0, -60), (520, 80)), text("TAP TO START", 44, "#ffffff")])
+obj("tapToStart", "Tap To Start", parent="canvas", comps=[rect((0, -150), (520, 80)), text("TAP TO START", 44, "#ffffff")])
 for key, label, color in [("shortWin", "ROUND WON!", "#a5d6a7"), ("shortDraw", "DRAW", "#fff59d"), ("shortLose", "ROUND LOST", "#ef9a9a")]:
-    obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 120), (520, 90)), text(label, 56, color)])
+    # Where the encouragement stands during a round, which it replaces.
+    obj(key, label.title(), parent="canvas", active=False, comps=[rect((0, 240), (520, 90)), text(label, 56, color)])
 
 objs.append({"id": "finish", "prefab": {"asset": "UI/FinishScreens"}, "parent": "canvas"})
-import os, sys
-path = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"))
+
+def stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+def circle(size, color):
+    return [rect((0, 0), (size, size)), {"type": "RoundedImage", "color": color, "cornerRadii": [size / 2] * 4, "raycastTarget": False}]
+
+def reward_hud():
+    """The money bar with its coin, the level label, the coin pool and the spawner. Listed after the
+    finish screens, so that they draw over the win window and the coins fly over everything."""
+    obj("levelLabel", "Level Label", parent="canvas", comps=[rect((16, -10), (220, 48), anchor=(0, 1), pivot=(0, 1)),
+        text("LEVEL 1", 30, "#ffffff", "MiddleLeft"),
+        {"type": "LevelLabel", "_label": ref("levelLabel", "Text"), "_preText": "LEVEL "}])
+    obj("moneyBar", "Money Bar", parent="canvas", comps=[rect((-14, -10), (170, 50), anchor=(1, 1), pivot=(1, 1)),
+        {"type": "RoundedImage", "color": [0, 0, 0, 0.35], "cornerRadii": [25, 25, 25, 25], "raycastTarget": False},
+        {"type": "MoneyBarMark"},
+        {"type": "MoneyLabel", "_label": ref("moneyText", "Text"), "_icon": ref("moneyCoin"), "_punchMode": "Label",
+         "_numericAnimationDuration": 0.5}])
+    coin = circle(44, "#e09a00ff")
+    coin[0]["anchoredPosition"] = [-56, 0]
+    obj("moneyCoin", "Money Coin", parent="moneyBar", comps=coin + [{"type": "FlyingUIIcon"},
+        {"type": "PunchAnimation", "_isPunchUI": True, "_playMode": "PlayByScript"}])
+    obj("moneyCoinFace", "Face", parent="moneyCoin", comps=circle(32, "#ffd23cff"))
+    obj("moneyText", "Money", parent="moneyBar", comps=[rect((24, 0), (104, 46)), text("0", 32, "#ffffff", "MiddleLeft")])
+    obj("coinPool", "Coin Pool", parent="canvas", comps=[stretch(), {"type": "PoolHub", "_poolTypes": [asset("Pools/Coin")]}])
+    obj("flyingCoins", "Flying Coins", comps=[{"type": "FlyingUISpawner", "_defaultSpawnSettings": asset("UI/CoinStream")}])
+    obj("resultJingles", "Result Jingles", comps=[{"type": "AudioSource", "playOnAwake": False},
+        {"type": "PlayWinAudioOnWin", "_winClips": [asset("Sounds/LevelWin")], "_drawClips": [asset("Sounds/LevelDraw")],
+         "_loseClips": [asset("Sounds/LevelLose")]}])
+
+def save_warning():
+    # Shown only while the save file cannot be written (a full disk): the progress is in memory.
+    obj("saveWarning", "Save Warning", parent="canvas", comps=[rect((0, 308), (360, 44)),
+        {"type": "SaveWarning", "label": ref("saveWarningBack")}])
+    obj("saveWarningBack", "Save Warning Back", parent="saveWarning", active=False, comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "RoundedImage", "color": [0.3, 0, 0, 0.6], "cornerRadii": [14, 14, 14, 14], "raycastTarget": False}])
+    obj("saveWarningText", "Save Warning Text", parent="saveWarningBack", comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        text("PROGRESS NOT SAVED", 28, "#ff8a80")])
+save_warning()
+
+def two_players():
+    """A second stick and steering chain for the opponent's thumb, and the mode switch."""
+    obj("joystick2", "Joystick Area 2", parent="canvas", active=False, comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "JoystickOnUiTolvar", "joystickBase": ref("joyBase2", "Image"), "joysticKnob": ref("joyKnob2", "Image"),
+         "boundaryLimit": 90, "sensitivity": 1}])
+    obj("joyBase2", "Joystick Base 2", parent="joystick2", comps=[rect((0, -250), (200, 200)),
+        {"type": "RoundedImage", "color": [1, 0.85, 0.7, 0.35], "cornerRadii": [100, 100, 100, 100], "raycastTarget": False}])
+    obj("joyKnob2", "Joystick Knob 2", parent="joyBase2", comps=[rect((0, 0), (90, 90)),
+        {"type": "RoundedImage", "color": [1, 0.85, 0.7, 0.85], "cornerRadii": [45, 45, 45, 45], "raycastTarget": False}])
+    obj("dummy2", "Steering 2", active=False, comps=[
+        {"type": "JoystickDummy", "knob": ref("dummyKnob2"), "radius": 1},
+        {"type": "HandKnobMoverFromJoystickUI", "joystickOnUiTolvar": ref("joystick2", "JoystickOnUiTolvar"),
+         "multiplier": 1, "knob": ref("dummyKnob2")},
+        {"type": "RootRbAnimBlendControl", "anim": ref("EnemyRef", "Animator"),
+         "joystickDummy": ref("dummy2", "JoystickDummy"), "smoothingSpeed": 8},
+        {"type": "CJDrivesManipulator", "cjs": [ref(et1, "ConfigurableJoint"), ref(et2, "ConfigurableJoint")],
+         "multiplicationFac": 2.5, "joystickDummy": ref("dummy2", "JoystickDummy")}])
+    obj("dummyKnob2", "Steering Knob 2", parent="dummy2")
+    obj("modeButton", "Players Button", parent="tapToStart", comps=[rect((0, -255), (260, 70)),
+        {"type": "RoundedImage", "color": [0.1, 0.1, 0.1, 0.45], "cornerRadii": [20, 20, 20, 20]},
+        {"type": "DButton", "Clicked": [{"target": ref("players", "TwoPlayerMode"), "operation": "TogglePlayers"}]}])
+    obj("modeLabel", "Label", parent="modeButton", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        text("2 PLAYERS", 30, "#ffffff")])
+    obj("players", "Players", comps=[{"type": "TwoPlayerMode", "opponent": ref("enemyAI", "RandomAnimAttackPlayer"),
+        "opponentHand": ref("EnemyRef", "Animator"), "steeredHand": asset("Animations/SecondHand"),
+        "leftStick": ref("joystick", "JoystickOnUiTolvar"), "rightStick": ref("joystick2", "JoystickOnUiTolvar"),
+        "twoPlayerOnly": [ref("joystick2"), ref("dummy2")], "finishWindows": ref("finish", "GameFinishWindowsSwitcher"),
+        "modeButtonLabel": ref("modeLabel", "Text")}])
+
+
+two_players()
+reward_hud()
+import os
+import sys
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+
+def write_asset(path, data):
+    full = os.path.join(ROOT, "assets", path + ".json")
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    json.dump(data, open(full, "w"), indent=1)
+
+
+def prefab(root_name, components, children=()):
+    objects = [{"id": "root", "name": root_name, "components": components}]
+    for i, (name, pos, scale, comps) in enumerate(children):
+        objects.append({"id": "c%d" % i, "name": name, "parent": "root", "position": pos, "scale": scale, "components": comps})
+    return {"type": "Prefab", "objects": objects}
+
+
+# Outfits: a mask (the face, with its expressions), an item at the wrist and the hand's colour.
+SKINS = {
+    "Player": [("Sunny", "#ffd54f", "Sphere", "#e53935", "#f2c29b"),
+               ("Minty", "#a5d6a7", "Sphere", "#1e88e5", "#e8b48e"),
+               ("Peachy", "#ffab91", "Sphere", "#8e24aa", "#c68642")],
+    "Enemy": [("Grumpy", "#b39ddb", "Sphere", "#212121", "#c98f6a"),
+              ("Frosty", "#81d4fa", "Sphere", "#f4511e", "#a1665e"),
+              ("Lime", "#dce775", "Sphere", "#00897b", "#8d5524")],
+}
+
+
+def skins(prefix):
+    """Writes the fighter's outfits and a skin changer that picks one at random."""
+    variations = []
+    for name, face, shape, band, hand in SKINS[prefix]:
+        base = "Skins/%s%s" % (prefix, name)
+        write_asset(base + "Mask", prefab(name + " Mask", [], [
+            ("Face", [0, 0, 0], [0.5, 0.5, 0.5],
+             [{"type": "BlendShapeMesh", "mesh": shape, "color": face, "blendShapes": ["Angry", "Neutral", "Sad"]}])]))
+        write_asset(base + "Band", prefab(name + " Band", [], [
+            ("Band", [0, 0, 0], [0.84, 0.5, 0.12], [mesh("Box", band)])]))
+        write_asset(base + "Hand", {"type": "Material", "color": hand})
+        write_asset(base, {"type": "SkinVariations", "mask": asset(base + "Mask"), "torsoItem": asset(base + "Band"),
+                           "skinMaterial": asset(base + "Hand")})
+        variations.append(asset(base))
+    write_asset("Skins/%sDefault" % prefix, {"type": "Material", "color": SKIN if prefix == "Player" else SKIN_E})
+    obj(prefix.lower() + "Skin", prefix + " Skin", comps=[{"type": "SkinChanger", "maskSocket": ref(prefix + "MaskSocket"),
+        "torsoSocket": ref(prefix + "Wrist"), "defaultMaterial": asset("Skins/%sDefault" % prefix),
+        "handMeshRenderer": ref(prefix + "FistLook", "MeshRenderer"),
+        "handPartRenderers": [ref(prefix + "Thumb1Look", "MeshRenderer"), ref(prefix + "Thumb2Look", "MeshRenderer")],
+        "allSkinVariations": variations}])
+
+
+def hit_feedback(prefix):
+    """Knocks of the thumb tip buzz, click and spark."""
+    tip = prefix + "Thumb2"
+    for o in objs:
+        if o["id"] == tip:
+            o["components"] += [{"type": "AudioSource"},
+                                # The thumbs are slow, heavy things: a knock at a third of a unit a second is felt.
+                                {"type": "HapticOnHit", "rb": ref(tip, "Rigidbody"), "audioSource": ref(tip, "AudioSource"),
+                                 "velocityMinimum": 0.35,
+                                 "particleEffect": asset("Effects/Impact"),
+                                 "soundEffects": [asset("Sounds/Hit%d" % i) for i in (1, 2, 3)]}]
+
+
+def impact_assets():
+    write_asset("Effects/Impact", prefab("Impact", [{"type": "ParticleSystem", "looping": False, "duration": 0.3,
+        "startLifetime": 0.35, "startSpeed": 2.5, "startSize": 0.07, "startColor": "#fff8e1", "rateOverTime": 0,
+        "burstCount": 14, "shape": "Sphere", "shapeRadius": 0.05, "gravityModifier": 0.5, "maxParticles": 20}]))
+    for i, (f, d) in enumerate([(220, 0.05), (180, 0.06), (260, 0.045)]):
+        write_asset("Sounds/Hit%d" % (i + 1), {"type": "SynthClip", "waveform": "Noise", "volume": 0.5,
+                                               "envelope": {"attack": 0.002, "release": 0.04},
+                                               "notes": [{"frequency": f, "duration": d}]})
+
+
+def countdown_feedback():
+    """The pin countdown: a bar over the fighters, sweat on the player's thumb and the vibration."""
+    obj("pinBar", "Pin Countdown", parent="canvas", active=False, comps=[rect((45, 170), (230, 30)),
+        {"type": "RoundedImage", "color": [0, 0, 0, 0.55], "cornerRadii": [15, 15, 15, 15], "raycastTarget": False}])
+    obj("pinBarFill", "Pin Countdown Fill", parent="pinBar", comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-8, -8]},
+        {"type": "Image", "color": "#ff7043", "imageType": "Filled", "fillMethod": "Horizontal", "raycastTarget": False}])
+    # The driver stays active while the bar is hidden, so that it hears every countdown start.
+    obj("pinBarDriver", "Pin Countdown Bar", parent="canvas", comps=[rect((0, 0), (0, 0)),
+        {"type": "FillBarWithValue", "_image": ref("pinBarFill", "Image")},
+        {"type": "BarCountdown", "_body": ref("pinBar"), "_fillBar": ref("pinBarDriver", "FillBarWithValue")}])
+    obj("sweat", "Sweat", parent="PlayerThumb2", active=False, pos=[0, 0.45, -0.1], comps=[
+        {"type": "ParticleSystem", "looping": True, "startLifetime": 0.7, "startSpeed": 1.2, "startSize": 0.09,
+         "startColor": "#4fc3f7", "rateOverTime": 28, "shape": "Sphere", "shapeRadius": 0.15, "gravityModifier": 1.2}])
+    obj("fingerEffects", "Finger Effects", comps=[{"type": "OnCountdownFingerEffects", "_sweating": ref("sweat"), "_doHaptics": True}])
+
+
+def finger_cursor():
+    """A finger on screen where the pointer is, for recordings."""
+    obj("cursor", "Finger Cursor", parent="canvas", comps=[rect((0, 0), (1, 1)),
+        {"type": "FingerCursor", "_hand": ref("cursorHand", "RoundedImage"), "_followOffset": [18, -30, 0],
+         "_scaleDuration": 0.12, "_scaleTo": 0.85, "_fadeDuration": 0.15}])
+    obj("cursorHand", "Finger", parent="cursor", comps=[rect((0, 0), (46, 64)),
+        {"type": "RoundedImage", "color": [1, 0.93, 0.86, 0.9], "cornerRadii": [23, 23, 12, 12], "raycastTarget": False}])
+
+
+skins("Player")
+skins("Enemy")
+impact_assets()
+hit_feedback("Player")
+hit_feedback("Enemy")
+countdown_feedback()
+finger_cursor()
+
+
+def round_texts():
+    """The encouragement only during a round; the level's number in a corner."""
+    for o in objs:
+        if o["id"] == "match":
+            o["components"].append({"type": "RoundTextVisibility", "label": ref("encourage", "Text"), "match": ref("match", "MatchSystem")})
+    obj("levelNumber", "Level Number", parent="canvas", comps=[rect((0, 300), (300, 50)), text("LEVEL 1", 30, "#ffffff"),
+        {"type": "LevelNumberLabel", "label": ref("levelNumber", "Text")}])
+
+
+round_texts()
+
+path = os.path.join(ROOT, "assets", "scenes", "Duel.json")
 text = json.dumps({"objects": objs}, indent=1)
 # --check: the committed scene must be what this script writes (edit here, run, commit both).
 if "--check" in sys.argv[1:]:

@@ -73,11 +73,15 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes,
     if (channels != 1 && channels != 2)
         fail("only mono and stereo sounds can be read (this one has " + std::to_string(channels) + " channels)");
     if (rate <= 0) fail("the sample rate is not set");
+    if (rate > 384000) fail("the sample rate " + std::to_string(rate) + " is above 384000");
     bool isFloat = format == kFormatFloat;
     if (isFloat ? (bits != 32 && bits != 64) : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
         fail(std::to_string(bits) + "-bit " + (isFloat ? "floating-point" : "PCM") + " samples are not supported");
     const size_t bytesPerSample = static_cast<size_t>(bits / 8);
     const size_t count = dataSize / bytesPerSample / static_cast<size_t>(channels) * static_cast<size_t>(channels);
+    if (count > kMaxSamples || static_cast<double>(count / channels) / rate > kMaxSeconds)
+        fail("the sound has " + std::to_string(count) + " samples, more than the " + std::to_string(kMaxSamples) +
+             " (or " + std::to_string(static_cast<int>(kMaxSeconds)) + " s) a clip may have");
     std::vector<float> samples(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* s = data + i * bytesPerSample;

@@ -13,6 +13,10 @@ namespace Engine {
 // (PCM of 8, 16, 24 or 32 bits, or 32/64-bit float) or made by a SynthClip.
 class AudioClip : public Asset {
 public:
+    // Bounds of any clip, so that no file or description can ask for gigabytes.
+    static constexpr double kMaxSeconds = 600;
+    static constexpr size_t kMaxSamples = size_t{1} << 26;
+
     int Channels() const { return channels_; }
     // Sample frames per second.
     int Frequency() const { return frequency_; }

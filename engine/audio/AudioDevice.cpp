@@ -1,5 +1,10 @@
 #include "engine/audio/AudioDevice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -9,6 +14,13 @@ namespace Engine {
 void RecordingAudioDevice::Submit(const float* stereo, int frames) {
     frames_ += frames;
     if (keepOutput_) output_.insert(output_.end(), stereo, stereo + static_cast<size_t>(frames) * 2);
+}
+
+void RecordingAudioDevice::VoiceStarted(const VoiceRecord& r) {
+    ++started_;
+    if (voices_.size() >= 2 * kKeptVoices)
+        voices_.erase(voices_.begin(), voices_.begin() + static_cast<std::ptrdiff_t>(voices_.size() - kKeptVoices));
+    voices_.push_back(r);
 }
 
 void RecordingAudioDevice::VoiceEnded(uint64_t id, double unscaledTime, bool stopped) {
@@ -37,7 +49,35 @@ namespace {
 constexpr int kFrameBytes = 2 * sizeof(float);
 }  // namespace
 
+namespace {
+// The sound libraries under SDL write their own complaints to the error stream when there is no
+// sound card; the caller reports one line of its own instead.
+class QuietErrors {
+public:
+    QuietErrors() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietErrors() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    int saved_ = -1;
+};
+}  // namespace
+
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
+    QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -44,17 +44,23 @@ public:
     virtual void VoiceEnded(uint64_t /*id*/, double /*unscaledTime*/, bool /*stopped*/) {}
 };
 
-// Keeps a record of every voice and, when asked, the mixed output itself.
+// Keeps a record of the recent voices (a long headless run plays sounds without end, so the
+// oldest records go) and, when asked, the mixed output itself.
 class RecordingAudioDevice : public AudioDevice {
 public:
+    // Records kept at least; the oldest half goes once twice as many have gathered.
+    static constexpr size_t kKeptVoices = 1024;
+
     explicit RecordingAudioDevice(int sampleRate = 48000) : rate_(sampleRate) {}
     int SampleRate() const override { return rate_; }
     void Submit(const float* stereo, int frames) override;
     bool WantsSilence() const override { return keepOutput_; }
-    void VoiceStarted(const VoiceRecord& r) override { voices_.push_back(r); }
+    void VoiceStarted(const VoiceRecord& r) override;
     void VoiceEnded(uint64_t id, double unscaledTime, bool stopped) override;
 
+    // The recent voices, oldest first; every voice ever started is counted in VoicesStarted.
     const std::vector<VoiceRecord>& Voices() const { return voices_; }
+    uint64_t VoicesStarted() const { return started_; }
     // The voices that played `clip`, oldest first.
     std::vector<const VoiceRecord*> VoicesOf(const AudioClip& clip) const;
     void KeepOutput(bool keep) { keepOutput_ = keep; }
@@ -66,6 +72,7 @@ public:
 private:
     int rate_;
     std::vector<VoiceRecord> voices_;
+    uint64_t started_ = 0;
     bool keepOutput_ = false;
     std::vector<float> output_;
     int64_t frames_ = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Application.h"
 
 namespace Engine {
@@ -14,7 +16,7 @@ AudioEngine::AudioEngine(Application& app) : app_(app), mixedUntil_(app.Unscaled
         if (auto sdl = SdlAudioDevice::Open(error)) {
             device_ = std::move(sdl);
         } else {
-            std::fprintf(stderr, "audio: no sound device (%s); sounds are recorded, not heard\n", error.c_str());
+            std::fprintf(stderr, "audio: no sound device (%s); playing without sound\n", error.c_str());
         }
     }
     if (!device_) UseDevice(std::make_unique<RecordingAudioDevice>());
@@ -45,6 +47,8 @@ uint64_t AudioEngine::Start(AudioSource* source, AudioClip& clip, bool oneShot, 
     r.oneShot = oneShot;
     r.loop = source && !oneShot && source->loop_;
     device_->VoiceStarted(r);
+    // Loops are music and ambience; everything played once is worth a line in the trace.
+    if (!r.loop) app_.Report("sound", {{"clip", r.clipName}, {"oneShot", oneShot}});
     return v.id;
 }
 

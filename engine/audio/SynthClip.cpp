@@ -1,5 +1,7 @@
 #include "engine/audio/SynthClip.h"
 
+#include "engine/data/JsonText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +60,9 @@ void SynthClip::Render() {
         if (notes[i].frequency < 0) fail("/notes/" + std::to_string(i) + "/frequency", "cannot be negative");
         total += notes[i].duration;
     }
+    if (!(total <= kMaxSeconds) || total * sampleRate > static_cast<double>(kMaxSamples))
+        fail("/notes", "the notes last " + Elided(std::to_string(total), 24) + " s, more than the " +
+                           std::to_string(static_cast<int>(kMaxSeconds)) + " s a clip may last");
     std::vector<float> samples(static_cast<size_t>(std::llround(total * sampleRate)));
     uint32_t noise = seed ? seed : 1;
     double start = 0;

@@ -36,6 +36,9 @@ struct ApplicationOptions {
     int maxFixedStepsPerFrame = 8;
     int screenWidth = 540;
     int screenHeight = 960;
+    // Draw through OpenGL ES 3.0, the phones' interface, instead of desktop OpenGL 3.3
+    // (also with THUMBDUEL_GLES=1 in the environment).
+    bool openGlEs = false;
 };
 
 // The assets folder of the source tree this program was built from.

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/data/Fields.h"
+#include "engine/data/JsonText.h"
 
 namespace Engine {
 
@@ -12,7 +13,37 @@ std::unordered_map<std::string, AssetDatabase::FileLoader>& Loaders() {
     static std::unordered_map<std::string, AssetDatabase::FileLoader> loaders;
     return loaders;
 }
+
+bool Inside(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    auto f = folder.begin();
+    auto p = file.begin();
+    for (; f != folder.end(); ++f, ++p)
+        if (p == file.end() || *f != *p) return f->empty() && std::next(f) == folder.end();
+    return true;
+}
 }  // namespace
+
+std::string AssetDatabase::CheckFile(const std::string& key) const {
+    std::filesystem::path p(key);
+    if (key.empty()) return "an empty asset path";
+    if (p.is_absolute()) return "an asset path is relative to the assets folder, not absolute";
+    if (!p.empty() && *p.begin() == "..") return "the path leads outside the assets folder";
+    std::error_code ec;
+    const std::filesystem::path file = root_ / p;
+    const auto st = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(st)) return "file not found in " + root_.string();
+    if (!std::filesystem::is_regular_file(st)) return "not a regular file";
+    // A link may point anywhere; what it reaches must still be inside the folder.
+    const auto root = std::filesystem::weakly_canonical(root_, ec);
+    const auto target = std::filesystem::weakly_canonical(file, ec);
+    if (!ec && !Inside(root, target)) return "the path leads outside the assets folder";
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return "cannot read the file: " + ec.message();
+    if (size > kMaxFileBytes)
+        return "the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes >> 20) +
+               " MiB an asset may have";
+    return "";
+}
 
 AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {}
 AssetDatabase::~AssetDatabase() = default;
@@ -25,7 +56,7 @@ std::filesystem::path AssetDatabase::Resolve(const std::string& path) const { re
 
 std::string AssetDatabase::Key(const std::string& path) const {
     std::filesystem::path p(path);
-    if (p.is_absolute()) return path;
+    if (path.empty() || p.is_absolute()) return path;
     if (std::filesystem::is_regular_file(root_ / p)) return p.lexically_normal().generic_string();
     if (!p.has_extension() || p.extension() != ".json") {
         std::filesystem::path withJson = p;
@@ -36,20 +67,18 @@ std::string AssetDatabase::Key(const std::string& path) const {
 }
 
 bool AssetDatabase::Exists(const std::string& path) const {
-    return assets_.count(Key(path)) || std::filesystem::is_regular_file(root_ / Key(path));
+    const std::string key = Key(path);
+    return assets_.count(key) || CheckFile(key).empty();
 }
 
 nlohmann::json AssetDatabase::ReadJson(const std::string& path) const {
     std::string key = Key(path);
+    if (std::string problem = CheckFile(key); !problem.empty()) throw LoadError(Elided(key) + ": " + problem);
     std::ifstream in(root_ / key, std::ios::binary);
     if (!in) throw LoadError(key + ": file not found in " + root_.string());
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw LoadError(key + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-    }
+    return ParseJsonText(ss.str(), key);
 }
 
 Object* AssetDatabase::Add(const std::string& path, std::unique_ptr<Object> asset) {
@@ -80,7 +109,7 @@ Object* AssetDatabase::Load(const std::string& path) {
     if (!ext.empty() && ext != ".json") {
         auto it = Loaders().find(ext);
         if (it == Loaders().end()) throw LoadError(key + ": no loader for '" + ext + "' files");
-        if (!std::filesystem::is_regular_file(root_ / key)) throw LoadError(key + ": file not found in " + root_.string());
+        if (std::string problem = CheckFile(key); !problem.empty()) throw LoadError(Elided(key) + ": " + problem);
         made = it->second(root_ / key, key);
     } else {
         nlohmann::json j = ReadJson(key);

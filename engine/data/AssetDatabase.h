@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -60,7 +61,13 @@ public:
 
     static void RegisterLoader(const std::string& extension, FileLoader loader);
 
+    // Largest file an asset may be read from.
+    static constexpr uintmax_t kMaxFileBytes = uintmax_t{64} << 20;
+
 private:
+    // Why `key` may not be read (absolute, outside the folder, not a regular file, too large);
+    // empty when it may.
+    std::string CheckFile(const std::string& key) const;
     std::string Key(const std::string& path) const;
     std::filesystem::path root_;
     std::unordered_map<std::string, std::unique_ptr<Object>> assets_;

@@ -121,6 +121,40 @@ void FieldTraits<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& 
     out.SetKeys(std::move(frames));
 }
 
+namespace {
+
+Argument ReadArgument(const nlohmann::json& a, Argument::Kind kind, LoadContext& c) {
+    Argument arg;
+    arg.kind = kind;
+    switch (kind) {
+        case Argument::Kind::Bool: FieldTraits<bool>::Read(a, arg.b, c); break;
+        case Argument::Kind::Int: arg.i = detail::ReadInt(a, c); break;
+        case Argument::Kind::Float: arg.f = detail::ReadFloat(a, c); break;
+        case Argument::Kind::String: FieldTraits<std::string>::Read(a, arg.s, c); break;
+        case Argument::Kind::Object: FieldTraits<Ref<Object>>::Read(a, arg.object, c); break;
+        case Argument::Kind::None:
+        case Argument::Kind::List: break;
+    }
+    return arg;
+}
+
+// Where an object itself lacks the operation, the message names the components that have it.
+std::string MissingOperation(Object& target, const std::string& opName) {
+    std::string msg = "'" + target.Name() + "' has no operation '" + opName + "'";
+    auto* so = dynamic_cast<SceneObject*>(&target);
+    if (!so) return msg;
+    std::string owners;
+    for (auto& comp : so->Components()) {
+        const TypeInfo* ti = TypeRegistry::Instance().FindFor(*comp);
+        if (ti && ti->FindOperation(opName)) owners += (owners.empty() ? "" : ", ") + ti->name;
+    }
+    if (!owners.empty()) msg += "; name the component in the target, e.g. {\"ref\": ..., \"component\": \"" +
+                                owners.substr(0, owners.find(',')) + "\"} (has it: " + owners + ")";
+    return msg;
+}
+
+}  // namespace
+
 void FieldTraits<EventList>::Read(const nlohmann::json& j, EventList& out, LoadContext& c) {
     if (!j.is_array()) c.Fail("expected a list of calls, got " + JsonTypeName(j));
     EventList list;
@@ -129,6 +163,11 @@ void FieldTraits<EventList>::Read(const nlohmann::json& j, EventList& out, LoadC
         const auto& e = j[i];
         if (!e.is_object() || !e.contains("target") || !e.contains("operation"))
             c.Fail("a call needs \"target\" and \"operation\"");
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (it.key() != "target" && it.key() != "operation" && it.key() != "argument" && it.key() != "arguments") {
+                LoadContext::Scope sk(c, it.key());
+                c.Fail("unknown key '" + it.key() + "' of a call (target, operation, argument, arguments)");
+            }
         Ref<Object> target;
         {
             LoadContext::Scope s(c, "target");
@@ -141,22 +180,41 @@ void FieldTraits<EventList>::Read(const nlohmann::json& j, EventList& out, LoadC
             LoadContext::Scope s(c, "operation");
             FieldTraits<std::string>::Read(e["operation"], opName, c);
             op = EventList::FindOperation(*target, opName);
-            if (!op) c.Fail("'" + target->Name() + "' has no operation '" + opName + "'");
+            if (!op) c.Fail(MissingOperation(*target, opName));
         }
         Argument arg;
         arg.kind = op->argument;
-        if (op->argument != Argument::Kind::None) {
-            if (!e.contains("argument")) c.Fail("operation '" + opName + "' needs an \"argument\"");
-            LoadContext::Scope s(c, "argument");
-            const auto& a = e["argument"];
-            switch (op->argument) {
-                case Argument::Kind::Bool: FieldTraits<bool>::Read(a, arg.b, c); break;
-                case Argument::Kind::Int: arg.i = detail::ReadInt(a, c); break;
-                case Argument::Kind::Float: arg.f = detail::ReadFloat(a, c); break;
-                case Argument::Kind::String: FieldTraits<std::string>::Read(a, arg.s, c); break;
-                case Argument::Kind::Object: FieldTraits<Ref<Object>>::Read(a, arg.object, c); break;
-                case Argument::Kind::None: break;
+        if (op->argument == Argument::Kind::None) {
+            for (const char* key : {"argument", "arguments"})
+                if (e.contains(key)) {
+                    LoadContext::Scope s(c, key);
+                    c.Fail("operation '" + opName + "' takes no argument");
+                }
+        } else if (op->argument == Argument::Kind::List) {
+            const size_t n = op->arguments.size();
+            if (e.contains("argument")) {
+                LoadContext::Scope s(c, "argument");
+                c.Fail("operation '" + opName + "' takes " + std::to_string(n) + " arguments: use \"arguments\": [...]");
             }
+            if (!e.contains("arguments")) c.Fail("operation '" + opName + "' needs \"arguments\" (" + std::to_string(n) + ")");
+            LoadContext::Scope s(c, "arguments");
+            const auto& a = e["arguments"];
+            if (!a.is_array() || a.size() != n)
+                c.Fail("operation '" + opName + "' takes " + std::to_string(n) + " arguments, got " +
+                       (a.is_array() ? std::to_string(a.size()) : JsonTypeName(a)));
+            for (size_t k = 0; k < n; ++k) {
+                LoadContext::Scope sk(c, k);
+                arg.list.push_back(ReadArgument(a[k], op->arguments[k], c));
+            }
+        } else {
+            if (e.contains("arguments")) {
+                LoadContext::Scope s(c, "arguments");
+                c.Fail("operation '" + opName + "' takes one argument: use \"argument\"");
+            }
+            if (!e.contains("argument"))
+                c.Fail("operation '" + opName + "' needs an \"argument\"");
+            LoadContext::Scope s(c, "argument");
+            arg = ReadArgument(e["argument"], op->argument, c);
         }
         list.AddCall(target.Get(), opName, arg);
     }

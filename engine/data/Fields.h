@@ -224,7 +224,8 @@ struct FieldTraits<Ref<T>> {
     }
 };
 
-// [{"target": {"ref": id[, "component": T]}, "operation": name, "argument": value}, ...]
+// [{"target": {"ref": id[, "component": T]}, "operation": name, "argument": value}, ...]; an
+// operation of several arguments takes "arguments": [value, ...] instead.
 template <>
 struct FieldTraits<EventList> {
     static void Read(const nlohmann::json& j, EventList& out, LoadContext& c);
@@ -232,6 +233,8 @@ struct FieldTraits<EventList> {
         for (auto& call : e.MutableCalls()) {
             if (Object* t = call.target.Get()) call.target = c.Remap(t);
             if (Object* a = call.argument.object.Get()) call.argument.object = c.Remap(a);
+            for (auto& arg : call.argument.list)
+                if (Object* a = arg.object.Get()) arg.object = c.Remap(a);
         }
     }
 };

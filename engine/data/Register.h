@@ -144,13 +144,21 @@ public:
             (dynamic_cast<T&>(o).*method)(detail::ArgumentValue<A>(a));
         });
     }
+    template <class R, class C, class A1, class A2>
+    TypeBuilder& Operation(const char* name, R (C::*method)(A1, A2)) {
+        AddOperation(name, Argument::Kind::List, [method](Object& o, const Argument& a) {
+            (dynamic_cast<T&>(o).*method)(detail::ArgumentValue<A1>(a.list.at(0)), detail::ArgumentValue<A2>(a.list.at(1)));
+        });
+        info_->operations.back().arguments = {detail::ArgumentKindOf<A1>(), detail::ArgumentKindOf<A2>()};
+        return *this;
+    }
     TypeBuilder& Operation(const char* name, Argument::Kind kind, std::function<void(T&, const Argument&)> call) {
         return AddOperation(name, kind, [call](Object& o, const Argument& a) { call(dynamic_cast<T&>(o), a); });
     }
 
 private:
     TypeBuilder& AddOperation(const char* name, Argument::Kind kind, std::function<void(Object&, const Argument&)> f) {
-        info_->operations.push_back({name, kind, std::move(f)});
+        info_->operations.push_back({name, kind, std::move(f), {}});
         return *this;
     }
     TypeInfo* info_;

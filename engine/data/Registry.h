@@ -20,27 +20,34 @@ class AssetDatabase;
 struct LoadContext;
 struct CloneContext;
 
-// A failed load of a scene, template or asset: names the file and the JSON path.
+// A message cut to a few hundred characters (defined with the JSON reader).
+std::string ElideMessage(const std::string& message);
+
+// A failed load of a scene, template or asset: names the file and the JSON path. Kept short
+// whatever the file holds.
 class LoadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LoadError(const std::string& what) : std::runtime_error(ElideMessage(what)) {}
 };
 
 // A constant argument of a scene-configured call.
 struct Argument {
-    enum class Kind { None, Bool, Int, Float, String, Object };
+    // List: the arguments of an operation that takes several, one entry each.
+    enum class Kind { None, Bool, Int, Float, String, Object, List };
     Kind kind = Kind::None;
     bool b = false;
     int i = 0;
     float f = 0;
     std::string s;
     Ref<Object> object;
+    std::vector<Argument> list;
 
     static Argument Bool(bool v) { Argument a; a.kind = Kind::Bool; a.b = v; return a; }
     static Argument Int(int v) { Argument a; a.kind = Kind::Int; a.i = v; return a; }
     static Argument Float(float v) { Argument a; a.kind = Kind::Float; a.f = v; return a; }
     static Argument String(std::string v) { Argument a; a.kind = Kind::String; a.s = std::move(v); return a; }
     static Argument ObjectRef(Engine::Object* o) { Argument a; a.kind = Kind::Object; a.object = o; return a; }
+    static Argument List(std::vector<Argument> v) { Argument a; a.kind = Kind::List; a.list = std::move(v); return a; }
 };
 
 // What a number field accepts beyond its C++ type's own range, and what it measures.
@@ -66,6 +73,8 @@ struct OperationInfo {
     std::string name;
     Argument::Kind argument = Argument::Kind::None;
     std::function<void(Object& target, const Argument&)> call;
+    // For Kind::List: the kind of each argument, in order.
+    std::vector<Argument::Kind> arguments;
 };
 
 enum class TypeKind { Object, Component, Asset, Record };

@@ -15,6 +15,8 @@ bool IsLive(const Touch& touch) {
 void Input::BeginFrame(int frame) {
     // The source sees the previous frame's answers, as a player reacting to the screen would.
     if (source_) source_->Feed(*this, frame);
+    if (recorder_)
+        for (size_t i = carried_; i < pending_.size(); ++i) recorder_(frame, pending_[i]);
     StartFrameStates();
 
     // An event that would be a second change to the same thing waits for the next frame, and so
@@ -30,10 +32,27 @@ void Input::BeginFrame(int frame) {
             pending_.push_back(event);
         }
     }
+    carried_ = pending_.size();
     RebuildTouches();
 }
 
 void Input::Reset() { *this = Input(); }
+
+namespace {
+constexpr const char* kKindNames[] = {"PointerDown", "PointerMove", "PointerUp", "TouchBegin", "TouchMove",
+                                      "TouchEnd",    "TouchCancel", "KeyDown",   "KeyUp"};
+}  // namespace
+
+const char* Input::KindName(EventKind kind) { return kKindNames[static_cast<int>(kind)]; }
+
+bool Input::KindFromName(std::string_view name, EventKind& kind) {
+    for (int i = 0; i < static_cast<int>(std::size(kKindNames)); ++i)
+        if (name == kKindNames[i]) {
+            kind = static_cast<EventKind>(i);
+            return true;
+        }
+    return false;
+}
 
 void Input::SetScreenSize(int width, int height) {
     screenWidth_ = width;

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -111,7 +113,7 @@ public:
     // touch from mouse) are dropped: the mouse-emulates-touch switch is the one bridge.
     void HandleSdlEvent(const SDL_Event& event);
 
-private:
+    // One event as it was fed, for recording and replaying a run.
     enum class EventKind { PointerDown, PointerMove, PointerUp, TouchBegin, TouchMove, TouchEnd,
                            TouchCancel, KeyDown, KeyUp };
     struct QueuedEvent {
@@ -119,6 +121,19 @@ private:
         std::int64_t id = 0;  // device finger id, mouse button or key
         Vector2 position;
     };
+    static const char* KindName(EventKind kind);
+    // False for a name that is no event kind.
+    static bool KindFromName(std::string_view name, EventKind& kind);
+    void Enqueue(const QueuedEvent& event) { pending_.push_back(event); }
+
+    // Sees every event the frame receives (from the devices and the source), once, with the
+    // frame it arrived for; null stops it.
+    using Recorder = std::function<void(int frame, const QueuedEvent&)>;
+    void SetRecorder(Recorder recorder) { recorder_ = std::move(recorder); }
+    // While set, the devices' own events are dropped (a replay drives the game instead).
+    void SetDeviceEventsIgnored(bool ignored) { deviceIgnored_ = ignored; }
+
+private:
     enum class ContactSource { Mouse, Finger };
     struct Contact {
         ContactSource source = ContactSource::Mouse;
@@ -157,6 +172,9 @@ private:
     bool mouseEmulatesTouch_ = true;
 
     std::deque<QueuedEvent> pending_;
+    size_t carried_ = 0;  // events held back from the previous frame, at the front of pending_
+    Recorder recorder_;
+    bool deviceIgnored_ = false;
 
     std::array<bool, KeyCodeCount> keyHeld_{}, keyDown_{}, keyUp_{};
     std::array<ButtonState, MouseButtonCount> buttons_{};  // [0] mirrors the primary contact

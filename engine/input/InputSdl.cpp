@@ -77,6 +77,7 @@ KeyCode FromSdlScancode(SDL_Scancode code) {
 }  // namespace
 
 void Input::HandleSdlEvent(const SDL_Event& event) {
+    if (deviceIgnored_) return;
     auto fromWindow = [this](float x, float y) {
         return Vector2{x, static_cast<float>(screenHeight_) - y};
     };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/data/JsonText.h"
+
 namespace Engine {
 
 using Statement = StoreDatabase::Statement;
@@ -20,11 +22,24 @@ std::optional<nlohmann::json> SaveStore::LoadJson(const std::string& key) const 
     const std::optional<StoreCell> cell = db_.Execute(Statement::SaveGet, {std::string_view(key)});
     if (!cell) return std::nullopt;
     const auto* text = std::get_if<std::string>(&*cell);
-    if (!text) return std::nullopt;
+    if (!text) {
+        if (!std::holds_alternative<std::monostate>(*cell)) SetAside(key, "holds no text");
+        return std::nullopt;
+    }
+    // Deep nesting is refused before parsing: the values are read recursively.
+    if (JsonNestingBeyond(*text, kJsonNestingLimit)) {
+        SetAside(key, "holds JSON nested too deep");
+        return std::nullopt;
+    }
     nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
+    if (value.is_discarded()) {
+        SetAside(key, "holds text that is not JSON");
+        return std::nullopt;
+    }
     return value;
 }
+
+void SaveStore::SetAside(const std::string& key, const std::string& why) const { db_.SetAsideValue(true, key, why); }
 
 bool SaveStore::HasKey(const std::string& key) const {
     return db_.Execute(Statement::SaveHas, {std::string_view(key)}).has_value();

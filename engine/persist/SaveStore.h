@@ -85,7 +85,8 @@ std::optional<T> FromStored(const nlohmann::json& j) {
 // saved. Every Save and Delete is committed to disk before it returns.
 //
 // Load returns the default when the key is missing or its value does not convert to the type
-// asked for; it never throws for that. Floats nested inside containers or records follow JSON's
+// asked for; it never throws for that. A value that is not readable at all (not JSON) is reported
+// and set aside, and so is one that the caller finds out of range (SetAside). Floats nested inside containers or records follow JSON's
 // own rules, so a NaN or infinity there comes back as the default.
 class SaveStore {
 public:
@@ -107,6 +108,10 @@ public:
     std::string Load(const std::string& key, const char* defaultValue) const {
         return Load<std::string>(key, defaultValue);
     }
+
+    // Moves the value of `key` out of the way (kept in the file's set_aside table) with a line on
+    // stderr saying `why` ("is -5, below 0"); the key then reads as missing.
+    void SetAside(const std::string& key, const std::string& why) const;
 
     bool HasKey(const std::string& key) const;
     void Delete(const std::string& key);

@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +26,28 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS save_store(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
     "WITHOUT ROWID;"
     // No declared type on value: each setting keeps the type it was written with.
-    "CREATE TABLE IF NOT EXISTS stored_settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+    "CREATE TABLE IF NOT EXISTS stored_settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+    // Values that could not be used, kept for whoever wants to look at them.
+    "CREATE TABLE IF NOT EXISTS set_aside(store TEXT NOT NULL, key TEXT NOT NULL, value, reason TEXT NOT NULL, "
+    "at TEXT NOT NULL);";
+
+bool IsOurTable(const std::string& name) {
+    return name == "save_store" || name == "stored_settings" || name == "set_aside";
+}
+
+bool IsWrite(StoreDatabase::Statement s) {
+    using S = StoreDatabase::Statement;
+    return s == S::SavePut || s == S::SaveDelete || s == S::SaveDeleteAll || s == S::SettingPut ||
+           s == S::SettingDelete || s == S::SettingDeleteAll;
+}
+
+bool IsSaveTable(StoreDatabase::Statement s) { return s <= StoreDatabase::Statement::SaveDeleteAll; }
+
+// Keeps a key or value in a message readable whatever its length.
+std::string Shortened(std::string_view text, size_t most = 80) {
+    if (text.size() <= most) return std::string(text);
+    return std::string(text.substr(0, most)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 constexpr std::array<const char*, static_cast<size_t>(StoreDatabase::Statement::Count)> kStatements = {
     "SELECT value FROM save_store WHERE key = ?1",
@@ -80,7 +104,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
     };
     for (int n = 1; taken(target); ++n) {
         if (n > 1000)
-            throw std::runtime_error("thumbduel: the save file " + file.string() +
+            throw StoreError("thumbduel: the save file " + file.string() +
                                      " is damaged and no free name was found to move it to");
         target = base + "-" + std::to_string(n);
     }
@@ -90,7 +114,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
         std::error_code ec;
         std::filesystem::rename(from, to, ec);
         if (ec)
-            throw std::runtime_error("thumbduel: the save file " + file.string() +
+            throw StoreError("thumbduel: the save file " + file.string() +
                                      " is damaged and could not be moved to " + to.string() + ": " +
                                      ec.message());
     };
@@ -148,7 +172,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, ec);
         if (ec)
-            throw std::runtime_error("thumbduel: cannot create the save folder " + folder.string() + " for " +
+            throw StoreError("thumbduel: cannot create the save folder " + folder.string() + " for " +
                                      absolute.string() + ": " + ec.message());
     }
     std::unique_ptr<StoreDatabase> db(new StoreDatabase(absolute, false));
@@ -176,8 +200,8 @@ std::optional<std::filesystem::path> StoreDatabase::MovedAside() const {
 void StoreDatabase::OpenOrRecover() {
     std::string error;
     Opened opened = TryOpen(error);
-    if (opened == Opened::Damaged && !inMemory_) {
-        SetAside();
+    if ((opened == Opened::Damaged || opened == Opened::Foreign) && !inMemory_) {
+        SetAside(opened == Opened::Foreign);
         opened = TryOpen(error);
     }
     if (opened != Opened::Ok) Fail(error);
@@ -206,8 +230,35 @@ StoreDatabase::Opened StoreDatabase::TryOpen(std::string& error) {
     // The file is player-writable; nothing in it should be able to run functions of ours.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // Until the file is known to be ours, closing must not fold a write-ahead log into it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     std::vector<std::string> rows;
+    rc = Query(db_, "PRAGMA quick_check", &rows);
+    if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
+    if (rows.size() != 1 || rows[0] != "ok")
+        return give_up(SQLITE_CORRUPT, "quick_check: " + (rows.empty() ? std::string("no result") : rows[0]));
+
+    // A file of another program (or one whose log came from another database) is not ours to
+    // change: it is set aside like a damaged one, untouched.
+    rows.clear();
+    rc = Query(db_, "PRAGMA application_id", &rows);
+    if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
+    const long long applicationId = rows.empty() ? 0 : std::atoll(rows[0].c_str());
+    rows.clear();
+    rc = Query(db_, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite%'", &rows);
+    if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
+    if (applicationId != kApplicationId) {
+        bool ours = applicationId == 0;
+        for (const std::string& name : rows) ours = ours && IsOurTable(name);
+        if (!ours) {
+            error = "not a save file of this game";
+            Close();
+            return Opened::Foreign;
+        }
+    }
+
+    rows.clear();
     rc = Query(db_, "PRAGMA journal_mode=WAL", &rows);
     if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
     if (!inMemory_ && (rows.size() != 1 || rows[0] != "wal"))
@@ -215,16 +266,16 @@ StoreDatabase::Opened StoreDatabase::TryOpen(std::string& error) {
     rc = Query(db_, "PRAGMA synchronous=NORMAL", nullptr);
     if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
 
-    rows.clear();
-    rc = Query(db_, "PRAGMA quick_check", &rows);
-    if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
-    if (rows.size() != 1 || rows[0] != "ok")
-        return give_up(SQLITE_CORRUPT, "quick_check: " + (rows.empty() ? std::string("no result") : rows[0]));
-
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     // A plain SQL error here or below means the tables exist with a layout we do not know.
     if ((rc & 0xff) == SQLITE_ERROR) return give_up(SQLITE_CORRUPT, sqlite3_errmsg(db_));
     if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
+
+    if (applicationId != kApplicationId) {
+        rc = Query(db_, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str(), nullptr);
+        if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     statements_.assign(kStatements.size(), nullptr);
     for (size_t i = 0; i < kStatements.size(); ++i) {
@@ -241,6 +292,16 @@ std::optional<StoreCell> StoreDatabase::Execute(Statement statement,
     if (static_cast<long>(getpid()) != ownerProcess_)
         throw std::logic_error("thumbduel: the save file " + path_.string() +
                                " was opened by the parent process; open it again after fork()");
+    const std::span<const StoreParam> list(params.begin(), params.size());
+    if (IsWrite(statement)) {
+        Write(statement, list);
+        return std::nullopt;
+    }
+    if (auto kept = FromPending(statement, list)) return *kept;
+    return Run(statement, list);
+}
+
+std::optional<StoreCell> StoreDatabase::Run(Statement statement, std::span<const StoreParam> params) {
     // A failed repair earlier leaves no connection; try again rather than stay broken.
     if (!db_) OpenOrRecover();
 
@@ -249,7 +310,7 @@ std::optional<StoreCell> StoreDatabase::Execute(Statement statement,
     int rc = TryExecute(statement, params, result, error);
     if (rc != SQLITE_OK && IsDamage(rc) && !inMemory_) {
         Close();
-        SetAside();
+        SetAside(false);
         OpenOrRecover();
         result.reset();
         rc = TryExecute(statement, params, result, error);
@@ -258,7 +319,139 @@ std::optional<StoreCell> StoreDatabase::Execute(Statement statement,
     return result;
 }
 
-int StoreDatabase::TryExecute(Statement statement, std::initializer_list<StoreParam> params,
+void StoreDatabase::Write(Statement statement, std::span<const StoreParam> params) {
+    PendingWrite w{statement, {}, {}};
+    if (!params.empty())
+        if (const auto* key = std::get_if<std::string_view>(&params[0])) w.key = std::string(*key);
+    if (params.size() > 1)
+        std::visit(Overloaded{[&](std::string_view v) { w.value = std::string(v); },
+                              [&](std::int64_t v) { w.value = v; }, [&](double v) { w.value = v; }},
+                   params[1]);
+    if (pending_.empty() || FlushLocked()) {
+        try {
+            Run(statement, params);
+            return;
+        } catch (const StoreError& e) {
+            unsavedReason_ = e.what();
+        }
+    }
+    // Only the newest write of each key matters, so a long outage keeps one entry per key.
+    const bool save = IsSaveTable(statement);
+    const bool all = statement == Statement::SaveDeleteAll || statement == Statement::SettingDeleteAll;
+    std::erase_if(pending_, [&](const PendingWrite& p) {
+        return IsSaveTable(p.statement) == save && (all || p.key == w.key);
+    });
+    pending_.push_back(std::move(w));
+    if (!reportedUnsaved_) {
+        reportedUnsaved_ = true;
+        std::fprintf(stderr, "%s; the progress is kept in memory and saved at the next change\n",
+                     unsavedReason_.c_str());
+        std::fflush(stderr);
+    }
+}
+
+bool StoreDatabase::FlushLocked() {
+    while (!pending_.empty()) {
+        const PendingWrite& w = pending_.front();
+        std::vector<StoreParam> params;
+        if (w.statement != Statement::SaveDeleteAll && w.statement != Statement::SettingDeleteAll)
+            params.emplace_back(std::string_view(w.key));
+        std::visit(Overloaded{[](std::monostate) {}, [&](const std::string& v) { params.emplace_back(std::string_view(v)); },
+                              [&](std::int64_t v) { params.emplace_back(v); }, [&](double v) { params.emplace_back(v); }},
+                   w.value);
+        try {
+            Run(w.statement, params);
+        } catch (const StoreError& e) {
+            unsavedReason_ = e.what();
+            return false;
+        }
+        pending_.erase(pending_.begin());
+    }
+    unsavedReason_.clear();
+    if (reportedUnsaved_) {
+        reportedUnsaved_ = false;
+        std::fprintf(stderr, "thumbduel: the save file %s can be written again; the kept progress is saved\n",
+                     path_.c_str());
+        std::fflush(stderr);
+    }
+    return true;
+}
+
+bool StoreDatabase::Flush() {
+    std::lock_guard lock(mutex_);
+    if (static_cast<long>(getpid()) != ownerProcess_) return pending_.empty();
+    return FlushLocked();
+}
+
+bool StoreDatabase::Unsaved() const {
+    std::lock_guard lock(mutex_);
+    return !pending_.empty();
+}
+
+std::string StoreDatabase::UnsavedReason() const {
+    std::lock_guard lock(mutex_);
+    return pending_.empty() ? std::string() : unsavedReason_;
+}
+
+std::optional<std::optional<StoreCell>> StoreDatabase::FromPending(Statement statement,
+                                                                   std::span<const StoreParam> params) const {
+    if (pending_.empty() || params.empty()) return std::nullopt;
+    const auto* key = std::get_if<std::string_view>(&params[0]);
+    if (!key) return std::nullopt;
+    const bool save = IsSaveTable(statement);
+    const bool has = statement == Statement::SaveHas || statement == Statement::SettingHas;
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        if (IsSaveTable(it->statement) != save) continue;
+        const Statement s = it->statement;
+        if (s == Statement::SaveDeleteAll || s == Statement::SettingDeleteAll) return std::optional<StoreCell>();
+        if (it->key != *key) continue;
+        if (s == Statement::SaveDelete || s == Statement::SettingDelete) return std::optional<StoreCell>();
+        if (has) return std::optional<StoreCell>(StoreCell(std::int64_t{1}));
+        // As the database would give it back: a NaN parameter is stored as NULL.
+        return std::optional<StoreCell>(std::visit(
+            Overloaded{[](std::monostate) { return StoreCell(); }, [](const std::string& v) { return StoreCell(v); },
+                       [](std::int64_t v) { return StoreCell(v); },
+                       [](double v) { return std::isnan(v) ? StoreCell() : StoreCell(v); }},
+            it->value));
+    }
+    return std::nullopt;
+}
+
+void StoreDatabase::SetAsideValue(bool saveStore, std::string_view key, const std::string& why) {
+    std::lock_guard lock(mutex_);
+    const std::string where = inMemory_ ? std::string("(in memory)") : path_.string();
+    std::fprintf(stderr, "thumbduel: save file %s: \"%s\" %s; set it aside and used the default\n", where.c_str(),
+                 Shortened(key).c_str(), why.c_str());
+    std::fflush(stderr);
+    if (!db_) return;
+    const std::string table = saveStore ? "save_store" : "stored_settings";
+    const std::string sql = "INSERT INTO set_aside(store, key, value, reason, at) SELECT '" + table +
+                            "', key, value, ?2, ?3 FROM " + table + " WHERE key = ?1; DELETE FROM " + table +
+                            " WHERE key = ?1";
+    // Both statements in one transaction: the value is either moved or left where it was.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    bool ok = true;
+    const std::string stamp = UtcStamp();
+    const char* tail = sql.c_str();
+    while (ok && tail && *tail) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, tail, -1, &stmt, &tail) != SQLITE_OK) {
+            ok = false;
+            break;
+        }
+        if (!stmt) break;
+        sqlite3_bind_text64(stmt, 1, key.data() ? key.data() : "", key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (sqlite3_bind_parameter_count(stmt) >= 2) {
+            sqlite3_bind_text64(stmt, 2, why.data(), why.size(), SQLITE_STATIC, SQLITE_UTF8);
+            sqlite3_bind_text64(stmt, 3, stamp.data(), stamp.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+int StoreDatabase::TryExecute(Statement statement, std::span<const StoreParam> params,
                               std::optional<StoreCell>& result, std::string& error) {
     sqlite3_stmt* stmt = statements_[static_cast<size_t>(statement)];
     // Text is bound without a copy, so the bindings must not outlive this call.
@@ -315,10 +508,10 @@ int StoreDatabase::TryExecute(Statement statement, std::initializer_list<StorePa
     return SQLITE_OK;
 }
 
-void StoreDatabase::SetAside() {
+void StoreDatabase::SetAside(bool foreign) {
     movedAside_ = MoveAside(path_);
-    std::fprintf(stderr, "thumbduel: save file was damaged; moved it to %s and started a fresh one\n",
-                 movedAside_->c_str());
+    std::fprintf(stderr, "thumbduel: save file %s; moved it to %s and started a fresh one\n",
+                 foreign ? "belongs to another program" : "was damaged", movedAside_->c_str());
     std::fflush(stderr);
 }
 
@@ -334,7 +527,7 @@ void StoreDatabase::Close() {
 
 void StoreDatabase::Fail(const std::string& detail) const {
     const std::string where = inMemory_ ? std::string("(in memory)") : path_.string();
-    throw std::runtime_error("thumbduel: cannot use the save file " + where + ": " + detail);
+    throw StoreError("thumbduel: cannot use the save file " + where + ": " + detail);
 }
 
 }  // namespace Engine

@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,6 +16,13 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace Engine {
+
+// Any failure of the save file that the game cannot repair by itself (an unusable folder, a
+// read that fails). Game code lets it reach the player rather than swallow it.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A value handed to a statement. Text is bound as a parameter, never spliced into the SQL.
 using StoreParam = std::variant<std::string_view, std::int64_t, double>;
@@ -32,8 +41,13 @@ using StoreCell = std::variant<std::monostate, std::int64_t, double, std::string
 //
 // A damaged file, found on opening or by a later statement, is renamed to
 // "<name>.corrupt-<timestamp>" together with its -wal and -shm files, reported once on stderr,
-// and replaced by a fresh database. Failures that cannot be repaired that way (an unwritable
-// folder, a full disk) throw std::runtime_error naming the file.
+// and replaced by a fresh database. So is a database of another program (one without our
+// application id whose tables are not ours): it is never written to. Failures that cannot be
+// repaired that way (an unwritable folder) throw StoreError naming the file.
+//
+// A write that fails (a full disk, a file that became read-only) is not lost: it is kept in
+// memory, reads see it, it is reported once on stderr, and every later write and Flush() try
+// again to commit it, in order.
 //
 // fork(): a connection belongs to the process that opened it. A child must open its own after
 // fork() and must not use the parent's; doing so throws std::logic_error, and destroying the
@@ -54,6 +68,9 @@ public:
         Count
     };
 
+    // Written into every file of ours, so that a file of another program is never taken for one.
+    static constexpr std::int32_t kApplicationId = 0x54447531;
+
     static std::unique_ptr<StoreDatabase> Open(const std::filesystem::path& file);
     static std::unique_ptr<StoreDatabase> OpenInMemory();
     ~StoreDatabase();
@@ -64,20 +81,42 @@ public:
     // its first row, or nothing when it yields no row. Safe to call from several threads.
     std::optional<StoreCell> Execute(Statement statement, std::initializer_list<StoreParam> params);
 
+    // Tries again to commit the writes that failed; true when nothing is left unsaved.
+    bool Flush();
+    // Some write is only in memory; Unsaved() stays true until a retry commits it.
+    bool Unsaved() const;
+    // Why the last retry failed; empty while nothing is unsaved.
+    std::string UnsavedReason() const;
+
+    // Moves a stored value that cannot be used into the table set_aside (with `why`, reported
+    // once on stderr), so that the default takes its place without the value being lost.
+    // `saveStore` picks the save store's table, else the stored settings'.
+    void SetAsideValue(bool saveStore, std::string_view key, const std::string& why);
+
     // Empty for an in-memory database.
     const std::filesystem::path& Path() const { return path_; }
     // Where the last damaged file was moved, if that happened while this database was open.
     std::optional<std::filesystem::path> MovedAside() const;
 
 private:
-    enum class Opened { Ok, Damaged, Failed };
+    enum class Opened { Ok, Damaged, Foreign, Failed };
+    struct PendingWrite {
+        Statement statement;
+        std::string key;
+        std::variant<std::monostate, std::string, std::int64_t, double> value;
+    };
 
     StoreDatabase(std::filesystem::path path, bool inMemory);
     void OpenOrRecover();
     Opened TryOpen(std::string& error);
-    int TryExecute(Statement statement, std::initializer_list<StoreParam> params,
-                   std::optional<StoreCell>& result, std::string& error);
-    void SetAside();
+    std::optional<StoreCell> Run(Statement statement, std::span<const StoreParam> params);
+    int TryExecute(Statement statement, std::span<const StoreParam> params, std::optional<StoreCell>& result,
+                   std::string& error);
+    void Write(Statement statement, std::span<const StoreParam> params);
+    bool FlushLocked();
+    // The answer of a read that a kept write decides, if one does.
+    std::optional<std::optional<StoreCell>> FromPending(Statement statement, std::span<const StoreParam> params) const;
+    void SetAside(bool foreign);
     void Close();
     [[noreturn]] void Fail(const std::string& detail) const;
 
@@ -87,6 +126,9 @@ private:
     sqlite3* db_ = nullptr;
     std::vector<sqlite3_stmt*> statements_;
     std::optional<std::filesystem::path> movedAside_;
+    std::vector<PendingWrite> pending_;
+    std::string unsavedReason_;
+    bool reportedUnsaved_ = false;
     mutable std::mutex mutex_;
 };
 

@@ -11,6 +11,13 @@ namespace Engine {
 
 Stores::Stores(std::unique_ptr<StoreDatabase> db) : db_(std::move(db)), save_(*db_), settings_(*db_) {}
 
+Stores::~Stores() {
+    try {
+        if (db_) db_->Flush();
+    } catch (...) {
+    }
+}
+
 std::unique_ptr<Stores> Stores::Open(const std::filesystem::path& file) {
     return std::make_unique<Stores>(StoreDatabase::Open(file));
 }

@@ -36,7 +36,15 @@ public:
     // Where a damaged file was moved while these stores were open, if that happened.
     std::optional<std::filesystem::path> MovedAside() const { return db_->MovedAside(); }
 
+    // Writes that failed are kept in memory and tried again at every later write; see
+    // StoreDatabase. Flush tries at once (at quit) and says whether everything is on disk.
+    bool Flush() { return db_->Flush(); }
+    bool Unsaved() const { return db_->Unsaved(); }
+    std::string UnsavedReason() const { return db_->UnsavedReason(); }
+
     explicit Stores(std::unique_ptr<StoreDatabase> db);
+    // A last try for anything still unsaved; never throws.
+    ~Stores();
     Stores(const Stores&) = delete;
     Stores& operator=(const Stores&) = delete;
 

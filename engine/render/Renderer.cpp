@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Application.h"
@@ -21,9 +22,11 @@ Renderer::Renderer(Application& app) : app_(app) {
     if (app.IsHeadless()) return;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    const char* gles = std::getenv("THUMBDUEL_GLES");
+    const bool es = app.Options().openGlEs || (gles && std::string(gles) == "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     width_ = app.ScreenWidth();
@@ -35,7 +38,8 @@ Renderer::Renderer(Application& app) : app_(app) {
     if (!context_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-        throw std::runtime_error(std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+        throw std::runtime_error(std::string("cannot create an OpenGL ") + (es ? "ES 3.0" : "3.3") +
+                                 " context: " + SDL_GetError());
     }
     SDL_GL_SetSwapInterval(1);
     gl_ = std::make_unique<Gl>();
@@ -48,6 +52,12 @@ Renderer::~Renderer() {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Renderer::ApiVersion() const {
+    if (!window_) return {};
+    const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return text ? text : "";
 }
 
 void Renderer::PollEvents() {

@@ -100,6 +100,9 @@ public:
     void RemoveOverlay(int id);
 
     // Writes the last drawn frame to a PNG file; false (with a message) when there is no window.
+    // The drawing interface's own version text ("4.5 (Core Profile) Mesa ...", "OpenGL ES 3.2 ...");
+    // empty when headless.
+    std::string ApiVersion() const;
     bool SaveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
     int FrameWidth() const { return width_; }
     int FrameHeight() const { return height_; }

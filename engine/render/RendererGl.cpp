@@ -13,8 +13,7 @@ namespace Engine {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
 uniform mat4 uModel;
@@ -24,8 +23,7 @@ void main() {
     gl_Position = uMvp * vec4(aPos, 1.0);
 })";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* kLitFragment = R"(in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -39,8 +37,7 @@ void main() {
     fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
 })";
 
-const char* k2DVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* k2DVertex = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -55,8 +52,7 @@ void main() {
 })";
 
 // Rounded rectangles are cut by a signed distance to the rectangle with per-corner radii.
-const char* k2DFragment = R"(#version 330 core
-in vec2 vUv;
+const char* k2DFragment = R"(in vec2 vUv;
 in vec4 vColor;
 in vec2 vPixel;
 uniform sampler2D uTex;
@@ -82,8 +78,7 @@ void main() {
 })";
 
 // Unlit, tinted, optionally textured triangles given in world space.
-const char* kWorldVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kWorldVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -95,8 +90,7 @@ void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
-const char* kWorldFragment = R"(#version 330 core
-in vec2 vUv;
+const char* kWorldFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uUseTex;
@@ -108,9 +102,16 @@ void main() {
     fragColor = c;
 })";
 
+// One shader source serves desktop GL 3.3 and OpenGL ES 3.0 (phones): only the first lines differ.
+const char* VersionLines() {
+    return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                                 : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+}
+
 GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {VersionLines(), src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

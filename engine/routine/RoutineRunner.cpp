@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceRegistry.h"
 #include "engine/core/SceneObject.h"
 
 namespace Engine {
@@ -19,11 +20,6 @@ namespace {
 // Float frame times do not sum to round numbers: 50 steps of 0.02f fall just short of one second.
 constexpr double kTimeEpsilon = 1e-5;
 
-std::vector<RoutineRunner*>& Runners() {
-    static std::vector<RoutineRunner*> list;
-    return list;
-}
-uint32_t g_lastSerial = 0;
 
 std::function<void(std::exception_ptr)>& Handler() {
     static std::function<void(std::exception_ptr)> handler;
@@ -112,23 +108,17 @@ void SetUnobservedErrorHandler(std::function<void(std::exception_ptr)> handler) 
 
 // --- the runner --------------------------------------------------------------------------------
 
-RoutineRunner::RoutineRunner(Application& app) : app_(app), serial_(++g_lastSerial) {
-    Runners().push_back(this);
-}
+RoutineRunner::RoutineRunner(Application& app) : app_(app), serial_(InstanceRegistry<RoutineRunner>::Add(this)) {}
 
 RoutineRunner::~RoutineRunner() {
     shuttingDown_ = true;
     // The application goes away with its routines; their frames' locals are destroyed here.
     for (size_t i = 0; i < list_.size(); ++i)
         if (list_[i]->alive) End(*list_[i]);
-    std::erase(Runners(), this);
+    InstanceRegistry<RoutineRunner>::Remove(this);
 }
 
-RoutineRunner* RoutineRunner::Find(uint32_t serial) {
-    for (RoutineRunner* r : Runners())
-        if (r->serial_ == serial) return r;
-    return nullptr;
-}
+RoutineRunner* RoutineRunner::Find(uint32_t serial) { return InstanceRegistry<RoutineRunner>::Find(serial); }
 
 void RoutineRunner::Report(std::exception_ptr error) {
     auto& handler = Handler();

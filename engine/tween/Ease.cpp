@@ -14,16 +14,9 @@ constexpr float kTwoPi = kPi * 2;
 
 float Pick(float value, float fallback) { return std::isnan(value) ? fallback : value; }
 
-float PowIn(float t, int n) {
-    float r = t;
-    for (int i = 1; i < n; ++i) r *= t;
-    return r;
-}
-float PowOut(float t, int n) { return 1 - PowIn(1 - t, n); }
-float PowInOut(float t, int n) {
-    if (t < 0.5f) return PowIn(2 * t, n) / 2;
-    return 1 - PowIn(2 - 2 * t, n) / 2;
-}
+using Eases::PowIn;
+using Eases::PowInOut;
+using Eases::PowOut;
 
 float BounceOut(float t) {
     constexpr float k = 7.5625f, d = 2.75f;
@@ -99,58 +92,12 @@ float Evaluate(Ease ease, float t, float a, float p) {
     if (ease == Ease::Unset) ease = Eases::kBuiltInDefault;
     if (!(t > 0)) return 0;
     if (t >= 1) return 1;
+    if (IsSimple(ease)) return EvaluateSimple(ease, t);
     switch (ease) {
         case Ease::Unset:
         case Ease::Linear:
         case Ease::Custom:
             return t;
-        case Ease::InSine:
-            return 1 - std::cos(t * kHalfPi);
-        case Ease::OutSine:
-            return std::sin(t * kHalfPi);
-        case Ease::InOutSine:
-            return 0.5f * (1 - std::cos(t * kPi));
-        case Ease::InQuad:
-            return PowIn(t, 2);
-        case Ease::OutQuad:
-            return PowOut(t, 2);
-        case Ease::InOutQuad:
-            return PowInOut(t, 2);
-        case Ease::InCubic:
-            return PowIn(t, 3);
-        case Ease::OutCubic:
-            return PowOut(t, 3);
-        case Ease::InOutCubic:
-            return PowInOut(t, 3);
-        case Ease::InQuart:
-            return PowIn(t, 4);
-        case Ease::OutQuart:
-            return PowOut(t, 4);
-        case Ease::InOutQuart:
-            return PowInOut(t, 4);
-        case Ease::InQuint:
-            return PowIn(t, 5);
-        case Ease::OutQuint:
-            return PowOut(t, 5);
-        case Ease::InOutQuint:
-            return PowInOut(t, 5);
-        case Ease::InExpo:
-            return std::exp2(10 * (t - 1));
-        case Ease::OutExpo:
-            return 1 - std::exp2(-10 * t);
-        case Ease::InOutExpo:
-            if (t < 0.5f) return 0.5f * std::exp2(20 * t - 10);
-            return 1 - 0.5f * std::exp2(10 - 20 * t);
-        case Ease::InCirc:
-            return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc:
-            return std::sqrt(1 - (t - 1) * (t - 1));
-        case Ease::InOutCirc: {
-            float u = 2 * t;
-            if (u < 1) return 0.5f * (1 - std::sqrt(1 - u * u));
-            u -= 2;
-            return 0.5f * (std::sqrt(1 - u * u) + 1);
-        }
         case Ease::InElastic:
             return ElasticIn(t, Pick(a, Eases::kElasticAmplitude), Pick(p, Eases::kElasticPeriod));
         case Ease::OutElastic:
@@ -178,8 +125,8 @@ float Evaluate(Ease ease, float t, float a, float p) {
             return FlashCurve(t, PowOut(t, 2), Pick(a, Eases::kFlashCount), Pick(p, Eases::kFlashPower));
         case Ease::InOutFlash:
             return FlashCurve(t, PowInOut(t, 2), Pick(a, Eases::kFlashCount), Pick(p, Eases::kFlashPower));
-        case Ease::InternalZero:
-            return 0;
+        default:
+            break;
     }
     return t;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -74,5 +75,89 @@ float Evaluate(Ease ease, float t, float amplitudeOrOvershoot = Eases::kDefault,
                float period = Eases::kDefault);
 
 const char* EaseName(Ease ease);
+
+// Whether an ease has no parameters and no curve, so that EvaluateSimple serves it.
+constexpr bool IsSimple(Ease ease) { return ease <= Ease::InOutCirc || ease == Ease::InternalZero; }
+
+namespace Eases {
+// sin(x) for |x| <= pi/2 to float precision, as a polynomial: a frame of many tweens should not
+// wait on the maths library.
+[[gnu::always_inline]] inline float SinQuarter(float x) {
+    const float x2 = x * x;
+    float r = -2.5052108e-08f;
+    r = r * x2 + 2.7557319e-06f;
+    r = r * x2 - 1.9841270e-04f;
+    r = r * x2 + 8.3333333e-03f;
+    r = r * x2 - 1.6666667e-01f;
+    return x + x * x2 * r;
+}
+inline float PowIn(float t, int n) {
+    float r = t;
+    for (int i = 1; i < n; ++i) r *= t;
+    return r;
+}
+inline float PowOut(float t, int n) { return 1 - PowIn(1 - t, n); }
+inline float PowInOut(float t, int n) { return t < 0.5f ? PowIn(2 * t, n) / 2 : 1 - PowIn(2 - 2 * t, n) / 2; }
+}  // namespace Eases
+
+// The simple eases, inline for the tween step; Evaluate gives the same values for them. Any other
+// ease comes back linear.
+[[gnu::always_inline]] inline float EvaluateSimple(Ease ease, float t) {
+    constexpr float kHalfPi = 1.57079632679489662f;
+    if (!(t > 0)) return 0;
+    if (t >= 1) return 1;
+    switch (ease) {
+        case Ease::InSine:
+            return 1 - Eases::SinQuarter((1 - t) * kHalfPi);
+        case Ease::OutSine:
+            return Eases::SinQuarter(t * kHalfPi);
+        case Ease::InOutSine:
+            return 0.5f * (1 + Eases::SinQuarter((2 * t - 1) * kHalfPi));
+        case Ease::InQuad:
+            return Eases::PowIn(t, 2);
+        case Ease::OutQuad:
+            return Eases::PowOut(t, 2);
+        case Ease::InOutQuad:
+            return Eases::PowInOut(t, 2);
+        case Ease::InCubic:
+            return Eases::PowIn(t, 3);
+        case Ease::OutCubic:
+            return Eases::PowOut(t, 3);
+        case Ease::InOutCubic:
+            return Eases::PowInOut(t, 3);
+        case Ease::InQuart:
+            return Eases::PowIn(t, 4);
+        case Ease::OutQuart:
+            return Eases::PowOut(t, 4);
+        case Ease::InOutQuart:
+            return Eases::PowInOut(t, 4);
+        case Ease::InQuint:
+            return Eases::PowIn(t, 5);
+        case Ease::OutQuint:
+            return Eases::PowOut(t, 5);
+        case Ease::InOutQuint:
+            return Eases::PowInOut(t, 5);
+        case Ease::InExpo:
+            return std::exp2(10 * (t - 1));
+        case Ease::OutExpo:
+            return 1 - std::exp2(-10 * t);
+        case Ease::InOutExpo:
+            return t < 0.5f ? 0.5f * std::exp2(20 * t - 10) : 1 - 0.5f * std::exp2(10 - 20 * t);
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InOutCirc: {
+            float u = 2 * t;
+            if (u < 1) return 0.5f * (1 - std::sqrt(1 - u * u));
+            u -= 2;
+            return 0.5f * (std::sqrt(1 - u * u) + 1);
+        }
+        case Ease::InternalZero:
+            return 0;
+        default:
+            return t;
+    }
+}
 
 }  // namespace Engine

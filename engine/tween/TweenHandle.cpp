@@ -22,6 +22,7 @@ TweenHandle TweenHandle::SetEase(Ease ease) const {
         detail::TweenCold& k = lib->Cold(*c);
         // Custom without a curve is linear; a curve given later switches it back.
         c->ease = (e == Ease::Custom && k.curve.Length() == 0) ? Ease::Linear : e;
+        c->Classify();
         k.easeA = k.easeB = Eases::kDefault;
     }
     return *this;
@@ -40,6 +41,7 @@ TweenHandle TweenHandle::SetEase(const AnimationCurve& curve) const {
     if (auto [lib, c] = Core(); c) {
         lib->Cold(*c).curve = curve;
         c->ease = Ease::Custom;
+        c->Classify();
     }
     return *this;
 }
@@ -53,18 +55,20 @@ TweenHandle TweenHandle::SetLoops(int loops) const {
 
 TweenHandle TweenHandle::SetLoops(int loops, LoopType type) const {
     if (auto [lib, c] = Core(); c) {
-        c->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+        lib->Cold(*c).loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
         c->loopType = type;
+        c->Classify();
     }
     return *this;
 }
 
 TweenHandle TweenHandle::SetDelay(float seconds) const {
     if (auto [lib, c] = Core(); c) {
-        c->delay = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f;
+        detail::TweenCold& k = lib->Cold(*c);
+        k.delay = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 0.0f;
         if (!c->captured) {
-            c->delayElapsed = 0;
-            c->delayDone = c->delay <= 0;
+            k.delayElapsed = 0;
+            c->delayDone = k.delay <= 0;
         }
     }
     return *this;
@@ -108,16 +112,22 @@ TweenHandle TweenHandle::SetUpdate(bool ignoreTimeScale) const {
 
 TweenHandle TweenHandle::SetTarget(const void* target) const {
     if (auto [lib, c] = Core(); c) {
-        lib->Cold(*c).target = target;
-        lib->Cold(*c).targetLink.Reset();
+        detail::TweenCold& k = lib->Cold(*c);
+        lib->Targeted(k.target, -1);
+        k.target = target;
+        lib->Targeted(target, 1);
+        k.targetLink.Reset();
     }
     return *this;
 }
 
 TweenHandle TweenHandle::SetTarget(const Object* target) const {
     if (auto [lib, c] = Core(); c) {
-        lib->Cold(*c).target = static_cast<const void*>(target);
-        lib->Cold(*c).targetLink = target;
+        detail::TweenCold& k = lib->Cold(*c);
+        lib->Targeted(k.target, -1);
+        k.target = static_cast<const void*>(target);
+        lib->Targeted(k.target, 1);
+        k.targetLink = target;
         if (target) c->hasLinks = true;
     }
     return *this;
@@ -275,8 +285,9 @@ float TweenHandle::Elapsed(bool includeLoops) const {
 float TweenHandle::Duration(bool includeLoops) const {
     if (auto [lib, c] = Core(); c) {
         if (!includeLoops) return c->duration;
-        if (c->loops < 0) return std::numeric_limits<float>::infinity();
-        return c->duration * static_cast<float>(c->loops);
+        const int loops = lib->Cold(*c).loops;
+        if (loops < 0) return std::numeric_limits<float>::infinity();
+        return c->duration * static_cast<float>(loops);
     }
     return 0;
 }
@@ -290,14 +301,14 @@ int TweenHandle::CompletedLoops() const {
 
 int TweenHandle::Loops() const {
     if (auto [lib, c] = Core(); c) {
-        return c->loops;
+        return lib->Cold(*c).loops;
     }
     return 0;
 }
 
 float TweenHandle::Delay() const {
     if (auto [lib, c] = Core(); c) {
-        return c->delay;
+        return lib->Cold(*c).delay;
     }
     return 0;
 }

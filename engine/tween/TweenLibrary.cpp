@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/Application.h"
+#include "engine/core/InstanceRegistry.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -20,11 +23,6 @@ namespace {
 // Float frame times do not sum to round numbers: 50 steps of 0.02f fall just short of one second.
 constexpr double kTimeEpsilon = 1e-5;
 
-std::vector<TweenLibrary*>& Libraries() {
-    static std::vector<TweenLibrary*> list;
-    return list;
-}
-uint32_t g_lastSerial = 0;
 
 Vector3 V3(const std::array<float, 4>& a) { return {a[0], a[1], a[2]}; }
 void Put(std::array<float, 4>& a, Vector3 v) {
@@ -99,6 +97,170 @@ Vector3 ShakeOffset(const TweenCold& c, float t) {
     return Vector3::LerpUnclamped(a, b, f);
 }
 
+// Where a tween keeps its start and change: float tweens in the core, the others in the cold part.
+float* StartOf(TweenCore& c, TweenCold& k) { return c.kind == TweenKind::Float ? &c.from : k.start.data(); }
+float* ChangeOf(TweenCore& c, TweenCold& k) { return c.kind == TweenKind::Float ? &c.change : k.change.data(); }
+
+// How a kind's ends relate to what it reads from its target.
+enum class Ends : uint8_t {
+    None,      // nothing read: calls and blendable moves
+    Linear,    // start read, change = end - start; From swaps the two
+    Rotation,  // start and end are orientations, eased along the arc
+    Offset,    // start read, the end is a strength around it; no From
+};
+
+// Where a step of a kind is: linear progress t, eased progress, and the progress a value moves
+// by (the eased one plus the completed loops of an incremental tween).
+struct Progress {
+    float t, eased, p;
+};
+
+// Everything that differs between the kinds, in one row each.
+struct KindOps {
+    uint8_t dims;  // values per end; 0: the tween's own count
+    Ends ends;
+    void (*read)(TweenCold& k, float* out);  // the target's present value; null keeps the start
+    void (*write)(TweenCore& c, TweenCold& k, const Progress& at);
+};
+
+Vector3 Lerped(const float* start, const float* change, float p) {
+    return {start[0] + change[0] * p, start[1] + change[1] * p, start[2] + change[2] * p};
+}
+void PutV(float* out, Vector3 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+void PutQ(float* out, Quaternion q) {
+    out[0] = q.x;
+    out[1] = q.y;
+    out[2] = q.z;
+    out[3] = q.w;
+}
+void Place(TweenCold& k, Vector3 v, bool world) {
+    if (k.snapping) v = Snap(v);
+    if (world) {
+        k.transform->SetPosition(v);
+    } else {
+        k.transform->SetLocalPosition(v);
+    }
+}
+void Turn(TweenCold& k, Quaternion q, bool world) {
+    if (world) {
+        k.transform->SetRotation(q);
+    } else {
+        k.transform->SetLocalRotation(q);
+    }
+}
+template <bool World>
+void ReadPosition(TweenCold& k, float* out) {
+    PutV(out, World ? k.transform->Position() : k.transform->LocalPosition());
+}
+template <bool World>
+void ReadRotation(TweenCold& k, float* out) {
+    PutQ(out, World ? k.transform->Rotation() : k.transform->LocalRotation());
+}
+template <bool World>
+void ReadEuler(TweenCold& k, float* out) {
+    PutV(out, World ? k.transform->EulerAngles() : k.transform->LocalEulerAngles());
+}
+void ReadScale(TweenCold& k, float* out) { PutV(out, k.transform->LocalScale()); }
+void ReadColour(TweenCold& k, float* out) {
+    float colour[4];
+    k.getValue(colour);
+    out[0] = colour[3];
+}
+template <bool World>
+void WriteMove(TweenCore&, TweenCold& k, const Progress& at) {
+    Place(k, Lerped(k.start.data(), k.change.data(), at.p), World);
+}
+template <bool World>
+void WriteRotation(TweenCore&, TweenCold& k, const Progress& at) {
+    Turn(k, Quaternion::SlerpUnclamped(Q(k.start), Q(k.end), at.eased), World);
+}
+template <bool World>
+void WriteEuler(TweenCore&, TweenCold& k, const Progress& at) {
+    Turn(k, Quaternion::Euler(Lerped(k.start.data(), k.change.data(), at.p)), World);
+}
+Vector3 Punched(TweenCold& k, const Progress& at) {
+    return V3(k.start) + PunchOffset(at.eased, V3(k.end), k.vibrato, k.elasticity);
+}
+template <bool World>
+void WriteJump(TweenCore&, TweenCold& k, const Progress& at) {
+    Vector3 v = Lerped(k.start.data(), k.change.data(), at.p);
+    // Arcs follow plain time, so hops are evenly spaced whatever the ease does to the path.
+    float hops = at.t * static_cast<float>(k.jumps);
+    float f = hops - std::floor(hops);
+    v.y += k.power * 4 * f * (1 - f);
+    Place(k, v, World);
+}
+template <bool World>
+void WriteBlend(TweenCore&, TweenCold& k, const Progress& at) {
+    // `end` holds the change applied so far.
+    Vector3 wanted = V3(k.change) * at.p;
+    Vector3 delta = wanted - V3(k.end);
+    Put(k.end, wanted);
+    if (World) {
+        k.transform->SetPosition(k.transform->Position() + delta);
+    } else {
+        k.transform->SetLocalPosition(k.transform->LocalPosition() + delta);
+    }
+}
+
+constexpr KindOps kKinds[] = {
+    /* Call */ {0, Ends::None, nullptr, [](TweenCore&, TweenCold&, const Progress&) {}},
+    /* Float */
+    {1, Ends::Linear, [](TweenCold& k, float* out) { if (k.getFloat) out[0] = k.getFloat(); },
+     [](TweenCore& c, TweenCold&, const Progress& at) { c.setFloat(c.setterData, c.from + c.change * at.p); }},
+    /* Vector */
+    {0, Ends::Linear, [](TweenCold& k, float* out) { k.getValue(out); },
+     [](TweenCore&, TweenCold& k, const Progress& at) {
+         float v[4];
+         for (int i = 0; i < k.dims; ++i) v[i] = k.start[i] + k.change[i] * at.p;
+         k.setValue(v);
+     }},
+    /* Alpha */
+    {1, Ends::Linear, &ReadColour,
+     [](TweenCore&, TweenCold& k, const Progress& at) {
+         float colour[4];
+         k.getValue(colour);
+         colour[3] = k.start[0] + k.change[0] * at.p;
+         k.setValue(colour);
+     }},
+    /* Move */ {3, Ends::Linear, &ReadPosition<true>, &WriteMove<true>},
+    /* LocalMove */ {3, Ends::Linear, &ReadPosition<false>, &WriteMove<false>},
+    /* Rotate */ {4, Ends::Rotation, &ReadRotation<true>, &WriteRotation<true>},
+    /* LocalRotate */ {4, Ends::Rotation, &ReadRotation<false>, &WriteRotation<false>},
+    /* RotateEuler */ {3, Ends::Linear, &ReadEuler<true>, &WriteEuler<true>},
+    /* LocalRotateEuler */ {3, Ends::Linear, &ReadEuler<false>, &WriteEuler<false>},
+    /* Scale */
+    {3, Ends::Linear, &ReadScale,
+     [](TweenCore&, TweenCold& k, const Progress& at) {
+         k.transform->SetLocalScale(Lerped(k.start.data(), k.change.data(), at.p));
+     }},
+    /* PunchScale */
+    {3, Ends::Offset, &ReadScale,
+     [](TweenCore&, TweenCold& k, const Progress& at) { k.transform->SetLocalScale(Punched(k, at)); }},
+    /* PunchPosition */
+    {3, Ends::Offset, &ReadPosition<false>,
+     [](TweenCore&, TweenCold& k, const Progress& at) { Place(k, Punched(k, at), false); }},
+    /* PunchRotation */
+    {3, Ends::Offset, &ReadEuler<false>,
+     [](TweenCore&, TweenCold& k, const Progress& at) {
+         k.transform->SetLocalRotation(Quaternion::Euler(Punched(k, at)));
+     }},
+    /* Shake */
+    {3, Ends::Offset, &ReadPosition<false>,
+     [](TweenCore&, TweenCold& k, const Progress& at) { Place(k, V3(k.start) + ShakeOffset(k, at.eased), false); }},
+    /* Jump */ {3, Ends::Linear, &ReadPosition<true>, &WriteJump<true>},
+    /* LocalJump */ {3, Ends::Linear, &ReadPosition<false>, &WriteJump<false>},
+    /* BlendableLocalMove */ {3, Ends::None, nullptr, &WriteBlend<false>},
+    /* BlendableMove */ {3, Ends::None, nullptr, &WriteBlend<true>},
+};
+static_assert(std::size(kKinds) == static_cast<size_t>(TweenKind::BlendableMove) + 1, "one row per kind");
+
+const KindOps& Ops(TweenKind kind) { return kKinds[static_cast<size_t>(kind)]; }
+
 }  // namespace
 
 struct TweenLibrary::Busy {
@@ -111,17 +273,11 @@ struct TweenLibrary::Busy {
     TweenLibrary& lib;
 };
 
-TweenLibrary::TweenLibrary(Application& app) : app_(app), serial_(++g_lastSerial) {
-    Libraries().push_back(this);
-}
+TweenLibrary::TweenLibrary(Application& app) : app_(app), serial_(InstanceRegistry<TweenLibrary>::Add(this)) {}
 
-TweenLibrary::~TweenLibrary() { std::erase(Libraries(), this); }
+TweenLibrary::~TweenLibrary() { InstanceRegistry<TweenLibrary>::Remove(this); }
 
-TweenLibrary* TweenLibrary::Find(uint32_t serial) {
-    for (TweenLibrary* l : Libraries())
-        if (l->serial_ == serial) return l;
-    return nullptr;
-}
+TweenLibrary* TweenLibrary::Find(uint32_t serial) { return InstanceRegistry<TweenLibrary>::Find(serial); }
 
 TweenCore* TweenLibrary::Resolve(const TweenHandle& h) {
     if (h.library_ != serial_ || h.index_ >= used_) return nullptr;
@@ -155,6 +311,7 @@ TweenCore& TweenLibrary::Create(TweenKind kind, float duration, TweenHandle& han
     if (c.ease == Ease::Custom) c.ease = Ease::Linear;  // no curve yet
     c.autoKill = defaults_.autoKill;
     c.loopType = defaults_.loopType;
+    c.Classify();
     c.timing = defaults_.timing;
     c.ignoreTimeScale = defaults_.ignoreTimeScale;
     c.playing = defaults_.autoPlay;
@@ -169,9 +326,44 @@ void TweenLibrary::Link(TweenCore& c, Transform& t) {
     TweenCold& k = Cold(c);
     k.transform = &t;
     k.link = &t;
+    Targeted(k.target, -1);
     k.target = static_cast<const void*>(static_cast<const Object*>(&t));
+    Targeted(k.target, 1);
     c.hasLinks = true;
 }
+
+void TweenLibrary::SetFloatSetter(TweenCore& c, detail::FloatSetter set, const void* data, size_t size) {
+    c.setFloat = set;
+    std::memcpy(c.setterData, data, std::min(size, sizeof c.setterData));
+}
+
+void TweenLibrary::SetFloatSetter(TweenCore& c, std::function<void(float)> set) {
+    TweenCold& k = Cold(c);
+    k.boxedSetter = std::move(set);
+    // Cold parts never move, so the core may point at the boxed setter for the tween's life.
+    std::function<void(float)>* boxed = &k.boxedSetter;
+    SetFloatSetter(
+        c,
+        [](const unsigned char* data, float v) {
+            std::function<void(float)>* f;
+            std::memcpy(&f, data, sizeof f);
+            if (*f) (*f)(v);
+        },
+        &boxed, sizeof boxed);
+}
+
+void TweenLibrary::Targeted(const void* target, int delta) {
+    if (!target) return;
+    auto it = targets_.find(target);
+    if (it == targets_.end()) {
+        if (delta > 0) targets_.emplace(target, delta);
+        return;
+    }
+    it->second += delta;
+    if (it->second <= 0) targets_.erase(it);
+}
+
+bool TweenLibrary::HasTweensFor(const void* target) const { return targets_.count(target) != 0; }
 
 void TweenLibrary::Enlist(TweenCore& c, uint32_t index) {
     c.listSerial = nextListSerial_++;
@@ -206,16 +398,32 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
             ~Iterating() { --depth; }
         } iterating(iterating_[li]);
         const size_t n = list.size();  // tweens made during the pass start on the next one
-        constexpr size_t kAhead = 8;   // records are fetched this far ahead of their step
+        constexpr size_t kAhead = 24;  // records are fetched this far ahead of their step
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) {
                 const TweenCore* next = &At(list[i + kAhead].index);
                 __builtin_prefetch(next, 1);
-                __builtin_prefetch(reinterpret_cast<const char*>(next) + 64, 1);
             }
             const Entry e = list[i];
             TweenCore& c = At(e.index);
-            if (!c.alive || c.listSerial != e.serial) {
+            if (c.listSerial != e.serial) {
+                listDirty_[li] = true;
+                continue;
+            }
+            // The common case, a float tween in the middle of a plain run, without the general path.
+            if ((c.flags & TweenCore::kPlainRunMask) == TweenCore::kPlainRun) {
+                const float dt = c.ignoreTimeScale ? unscaledDt : scaledDt;
+                if (c.position + dt + kTimeEpsilon < c.duration) {
+                    c.position += dt;
+                    const float eased = EvaluateSimple(c.ease, static_cast<float>(c.position) / c.duration);
+                    const float p = c.loopType == LoopType::Incremental
+                                        ? eased + static_cast<float>(c.completedLoops)
+                                        : eased;
+                    c.setFloat(c.setterData, c.from + c.change * p);
+                    continue;
+                }
+            }
+            if (!c.alive) {
                 listDirty_[li] = true;
                 continue;
             }
@@ -228,19 +436,6 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
             }
             if (!c.playing) continue;
             const float dt = c.ignoreTimeScale ? unscaledDt : scaledDt;
-            // The common case, a float tween in the middle of a plain loop, without the general path.
-            if (c.kind == TweenKind::Float && c.delayDone && c.startRan && !c.playPending && !c.backwards &&
-                !c.updateCallbacks && c.loopType != LoopType::Yoyo &&
-                c.position + dt + kTimeEpsilon < c.duration &&
-                (c.ease <= Ease::InOutCirc || c.ease == Ease::InternalZero)) {
-                c.position += dt;
-                const float eased = Evaluate(c.ease, static_cast<float>(c.position) / c.duration);
-                const float p = c.loopType == LoopType::Incremental
-                                    ? eased + static_cast<float>(c.completedLoops)
-                                    : eased;
-                c.setFloat(c.start[0] + c.change[0] * p);
-                continue;
-            }
             Advance(c, dt);
         }
     }
@@ -264,9 +459,10 @@ void TweenLibrary::Advance(TweenCore& c, float dt) {
         if (!Fire(c, &TweenCold::onPlay)) return;
     }
     if (!c.backwards && !c.delayDone) {
-        c.delayElapsed += dt;
-        if (c.delayElapsed + kTimeEpsilon < c.delay) return;
-        dt = std::max(0.0f, c.delayElapsed - c.delay);
+        TweenCold& k = Cold(c);
+        k.delayElapsed += dt;
+        if (k.delayElapsed + kTimeEpsilon < k.delay) return;
+        dt = std::max(0.0f, k.delayElapsed - k.delay);
         c.delayDone = true;
     }
     const uint32_t version = c.version;
@@ -282,7 +478,8 @@ void TweenLibrary::Advance(TweenCore& c, float dt) {
     if (!c.backwards) {
         c.position += dt;
         while (c.position + kTimeEpsilon >= c.duration) {
-            const bool last = c.loops >= 0 && c.completedLoops + 1 >= c.loops;
+            const int loops = Cold(c).loops;
+            const bool last = loops >= 0 && c.completedLoops + 1 >= loops;
             if (last) {
                 c.position = c.duration;
                 Apply(c);
@@ -361,136 +558,41 @@ void TweenLibrary::Capture(TweenCore& c) {
     Busy busy(*this);  // the getters are user code and may kill this very tween
     c.captured = true;
     TweenCold& k = Cold(c);
-    auto resolve = [&](int dims) {
+    const KindOps& ops = Ops(c.kind);
+    float* start = StartOf(c, k);
+    float* change = ChangeOf(c, k);
+    if (ops.read) ops.read(k, start);
+    if (ops.ends == Ends::Linear) {
+        const int dims = ops.dims ? ops.dims : k.dims;
         for (int i = 0; i < dims; ++i) {
-            if (k.relative) k.end[i] += c.start[i];
-            c.change[i] = k.end[i] - c.start[i];
+            if (k.relative) k.end[i] += start[i];
+            change[i] = k.end[i] - start[i];
         }
-    };
-    Transform* t = k.transform;
-    switch (c.kind) {
-        case TweenKind::Call:
-            break;
-        case TweenKind::Float:
-            if (k.getFloat) c.start[0] = k.getFloat();
-            resolve(1);
-            break;
-        case TweenKind::Vector:
-            k.getValue(c.start.data());
-            resolve(k.dims);
-            break;
-        case TweenKind::Alpha: {
-            float color[4];
-            k.getValue(color);
-            c.start[0] = color[3];
-            resolve(1);
-            break;
-        }
-        case TweenKind::Move:
-        case TweenKind::Jump:
-            Put(c.start, t->Position());
-            resolve(3);
-            break;
-        case TweenKind::LocalMove:
-        case TweenKind::LocalJump:
-            Put(c.start, t->LocalPosition());
-            resolve(3);
-            break;
-        case TweenKind::Rotate:
-        case TweenKind::LocalRotate: {
-            Quaternion from = c.kind == TweenKind::Rotate ? t->Rotation() : t->LocalRotation();
-            Put(c.start, from);
-            if (k.relative) Put(k.end, (Q(k.end) * from).Normalized());
-            break;
-        }
-        case TweenKind::RotateEuler:
-            Put(c.start, t->EulerAngles());
-            resolve(3);
-            break;
-        case TweenKind::LocalRotateEuler:
-            Put(c.start, t->LocalEulerAngles());
-            resolve(3);
-            break;
-        case TweenKind::Scale:
-            Put(c.start, t->LocalScale());
-            resolve(3);
-            break;
-        case TweenKind::PunchScale:
-            Put(c.start, t->LocalScale());
-            break;
-        case TweenKind::PunchPosition:
-        case TweenKind::Shake:
-            Put(c.start, t->LocalPosition());
-            break;
-        case TweenKind::PunchRotation:
-            Put(c.start, t->LocalEulerAngles());
-            break;
-        case TweenKind::BlendableLocalMove:
-        case TweenKind::BlendableMove:
-            break;
+    } else if (ops.ends == Ends::Rotation && k.relative) {
+        Put(k.end, (Q(k.end) * Q(k.start)).Normalized());
     }
 }
 
 void TweenLibrary::From(TweenCore& c) {
     Busy busy(*this);
     TweenCold& k = Cold(c);
-    Transform* t = k.transform;
-    auto swap = [&](int dims) {
+    const KindOps& ops = Ops(c.kind);
+    if (ops.ends != Ends::Linear && ops.ends != Ends::Rotation) return;  // punches, shakes, blends: no other end
+    float* start = StartOf(c, k);
+    float* change = ChangeOf(c, k);
+    if (ops.read) ops.read(k, start);
+    if (ops.ends == Ends::Linear) {
+        const int dims = ops.dims ? ops.dims : k.dims;
         for (int i = 0; i < dims; ++i) {
-            float now = c.start[i];
-            c.start[i] = k.relative ? now + k.end[i] : k.end[i];
+            const float now = start[i];
+            start[i] = k.relative ? now + k.end[i] : k.end[i];
             k.end[i] = now;
-            c.change[i] = k.end[i] - c.start[i];
+            change[i] = k.end[i] - start[i];
         }
-    };
-    switch (c.kind) {
-        case TweenKind::Float:
-            if (k.getFloat) c.start[0] = k.getFloat();
-            swap(1);
-            break;
-        case TweenKind::Vector:
-            k.getValue(c.start.data());
-            swap(k.dims);
-            break;
-        case TweenKind::Alpha: {
-            float color[4];
-            k.getValue(color);
-            c.start[0] = color[3];
-            swap(1);
-            break;
-        }
-        case TweenKind::Move:
-        case TweenKind::Jump:
-            Put(c.start, t->Position());
-            swap(3);
-            break;
-        case TweenKind::LocalMove:
-        case TweenKind::LocalJump:
-            Put(c.start, t->LocalPosition());
-            swap(3);
-            break;
-        case TweenKind::RotateEuler:
-            Put(c.start, t->EulerAngles());
-            swap(3);
-            break;
-        case TweenKind::LocalRotateEuler:
-            Put(c.start, t->LocalEulerAngles());
-            swap(3);
-            break;
-        case TweenKind::Scale:
-            Put(c.start, t->LocalScale());
-            swap(3);
-            break;
-        case TweenKind::Rotate:
-        case TweenKind::LocalRotate: {
-            Quaternion now = c.kind == TweenKind::Rotate ? t->Rotation() : t->LocalRotation();
-            Quaternion from = k.relative ? (Q(k.end) * now).Normalized() : Q(k.end);
-            Put(c.start, from);
-            Put(k.end, now);
-            break;
-        }
-        default:
-            return;  // punches, shakes, blends and calls have no other end
+    } else {
+        const Quaternion now = Q(k.start);
+        Put(k.start, k.relative ? (Q(k.end) * now).Normalized() : Q(k.end));
+        Put(k.end, now);
     }
     c.captured = true;
     ++c.version;
@@ -503,118 +605,18 @@ void TweenLibrary::Apply(TweenCore& c) {
     float t = c.duration > 0 ? static_cast<float>(c.position) / c.duration : 1.0f;
     t = std::clamp(t, 0.0f, 1.0f);
     if (c.loopType == LoopType::Yoyo && (c.completedLoops & 1)) t = 1 - t;
+    TweenCold& k = Cold(c);
     float eased;
-    if (c.ease <= Ease::InOutCirc || c.ease >= Ease::InternalZero) {
-        eased = c.ease == Ease::Custom ? Cold(c).curve.Evaluate(t) : Evaluate(c.ease, t);
+    if (IsSimple(c.ease)) {
+        eased = EvaluateSimple(c.ease, t);
+    } else if (c.ease == Ease::Custom) {
+        eased = k.curve.Evaluate(t);
     } else {
-        const TweenCold& k = Cold(c);  // the eases with parameters
         eased = Evaluate(c.ease, t, k.easeA, k.easeB);
     }
     const float p =
         c.loopType == LoopType::Incremental ? eased + static_cast<float>(c.completedLoops) : eased;
-    if (c.kind == TweenKind::Float) {
-        c.setFloat(c.start[0] + c.change[0] * p);
-        return;
-    }
-    TweenCold& k = Cold(c);
-    Transform* tr = k.transform;
-    switch (c.kind) {
-        case TweenKind::Call:
-        case TweenKind::Float:
-            break;
-        case TweenKind::Vector: {
-            float v[4];
-            for (int i = 0; i < k.dims; ++i) v[i] = c.start[i] + c.change[i] * p;
-            k.setValue(v);
-            break;
-        }
-        case TweenKind::Alpha: {
-            float color[4];
-            k.getValue(color);
-            color[3] = c.start[0] + c.change[0] * p;
-            k.setValue(color);
-            break;
-        }
-        case TweenKind::Move:
-        case TweenKind::LocalMove: {
-            Vector3 v = V3(c.start) + V3(c.change) * p;
-            if (k.snapping) v = Snap(v);
-            if (c.kind == TweenKind::Move) {
-                tr->SetPosition(v);
-            } else {
-                tr->SetLocalPosition(v);
-            }
-            break;
-        }
-        case TweenKind::Rotate:
-        case TweenKind::LocalRotate: {
-            Quaternion q = Quaternion::SlerpUnclamped(Q(c.start), Q(k.end), eased);
-            if (c.kind == TweenKind::Rotate) {
-                tr->SetRotation(q);
-            } else {
-                tr->SetLocalRotation(q);
-            }
-            break;
-        }
-        case TweenKind::RotateEuler:
-        case TweenKind::LocalRotateEuler: {
-            Quaternion q = Quaternion::Euler(V3(c.start) + V3(c.change) * p);
-            if (c.kind == TweenKind::RotateEuler) {
-                tr->SetRotation(q);
-            } else {
-                tr->SetLocalRotation(q);
-            }
-            break;
-        }
-        case TweenKind::Scale:
-            tr->SetLocalScale(V3(c.start) + V3(c.change) * p);
-            break;
-        case TweenKind::PunchScale:
-            tr->SetLocalScale(V3(c.start) + PunchOffset(eased, V3(k.end), k.vibrato, k.elasticity));
-            break;
-        case TweenKind::PunchPosition: {
-            Vector3 v = V3(c.start) + PunchOffset(eased, V3(k.end), k.vibrato, k.elasticity);
-            tr->SetLocalPosition(k.snapping ? Snap(v) : v);
-            break;
-        }
-        case TweenKind::PunchRotation:
-            tr->SetLocalRotation(
-                Quaternion::Euler(V3(c.start) + PunchOffset(eased, V3(k.end), k.vibrato, k.elasticity)));
-            break;
-        case TweenKind::Shake: {
-            Vector3 v = V3(c.start) + ShakeOffset(k, eased);
-            tr->SetLocalPosition(k.snapping ? Snap(v) : v);
-            break;
-        }
-        case TweenKind::Jump:
-        case TweenKind::LocalJump: {
-            Vector3 v = V3(c.start) + V3(c.change) * p;
-            // Arcs follow plain time, so hops are evenly spaced whatever the ease does to the path.
-            float hops = t * static_cast<float>(k.jumps);
-            float f = hops - std::floor(hops);
-            v.y += k.power * 4 * f * (1 - f);
-            if (k.snapping) v = Snap(v);
-            if (c.kind == TweenKind::Jump) {
-                tr->SetPosition(v);
-            } else {
-                tr->SetLocalPosition(v);
-            }
-            break;
-        }
-        case TweenKind::BlendableLocalMove:
-        case TweenKind::BlendableMove: {
-            // `end` holds the change applied so far.
-            Vector3 wanted = V3(c.change) * p;
-            Vector3 delta = wanted - V3(k.end);
-            Put(k.end, wanted);
-            if (c.kind == TweenKind::BlendableLocalMove) {
-                tr->SetLocalPosition(tr->LocalPosition() + delta);
-            } else {
-                tr->SetPosition(tr->Position() + delta);
-            }
-            break;
-        }
-    }
+    Ops(c.kind).write(c, k, {t, eased, p});
 }
 
 void TweenLibrary::Play(TweenCore& c) {
@@ -633,8 +635,8 @@ void TweenLibrary::Restart(TweenCore& c, bool includeDelay) {
     c.complete = false;
     c.backwards = false;
     c.startRan = false;
-    c.delayElapsed = 0;
-    c.delayDone = !includeDelay || c.delay <= 0;
+    Cold(c).delayElapsed = 0;
+    c.delayDone = !includeDelay || Cold(c).delay <= 0;
     if (!c.playing) {
         c.playing = true;
         c.playPending = true;
@@ -653,8 +655,8 @@ void TweenLibrary::Rewind(TweenCore& c, bool includeDelay) {
     c.playPending = false;
     c.startRan = false;
     if (includeDelay) {
-        c.delayElapsed = 0;
-        c.delayDone = c.delay <= 0;
+        Cold(c).delayElapsed = 0;
+        c.delayDone = Cold(c).delay <= 0;
     }
     if (c.captured) {
         Apply(c);
@@ -669,7 +671,8 @@ void TweenLibrary::Goto(TweenCore& c, double time, bool andPlay) {
     c.delayDone = true;
     c.backwards = false;
     time = std::max(0.0, time);
-    const double full = c.loops < 0 ? std::numeric_limits<double>::infinity() : double(c.duration) * c.loops;
+    const int loops = Cold(c).loops;
+    const double full = loops < 0 ? std::numeric_limits<double>::infinity() : double(c.duration) * loops;
     if (time + kTimeEpsilon >= full) {
         Complete(c);
         return;
@@ -696,7 +699,7 @@ void TweenLibrary::Complete(TweenCore& c) {
     }
     c.delayDone = true;
     c.backwards = false;
-    if (c.loops >= 0) c.completedLoops = std::max(c.loops - 1, 0);
+    if (const int loops = Cold(c).loops; loops >= 0) c.completedLoops = std::max(loops - 1, 0);
     c.position = c.duration;
     const uint32_t generation = c.generation;
     Apply(c);
@@ -734,6 +737,7 @@ void TweenLibrary::ResetCore(uint32_t index) {
     c = TweenCore{};
     c.generation = generation;
     c.index = index;
+    Targeted(ColdAt(index).target, -1);
     ColdAt(index) = TweenCold{};
     free_.push_back(index);
 }
@@ -828,6 +832,7 @@ void TweenLibrary::Clear() {
     // dropped tweens stay inactive.
     chunks_.clear();
     cold_.clear();
+    targets_.clear();
     free_.clear();
     used_ = 0;
     for (auto& list : lists_) list.shrink_to_fit();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -45,43 +46,63 @@ struct TweenCallback {
 };
 using TweenCallbacks = std::vector<TweenCallback>;
 
-// The part of a pooled tween that every step reads: for a float tween a step touches these two
-// cache lines and nothing else.
+// The part of a pooled tween that every step reads: a float tween in the middle of a plain run
+// touches this one cache line and nothing else.
 struct alignas(64) TweenCore {
-    uint32_t generation = 0;  // unique per tween over the library's life; handles compare it
-    uint32_t index = 0;
-    uint32_t listSerial = 0;
-    uint32_t version = 0;  // bumped by every control call, so a step can tell a callback changed it
-    double position = 0;   // within the current loop
+    double position = 0;  // within the current loop
     float duration = 0;
-    float delay = 0;
-    float delayElapsed = 0;
-    int loops = 1;
+    float from = 0;    // float tweens: start value
+    float change = 0;  // float tweens: end minus start
+    uint32_t generation = 0;  // unique per tween over the library's life; handles compare it
+    uint32_t listSerial = 0;
+    uint32_t index = 0;
+    // Writes a float tween's value from up to eight bytes of its own (a small callable, or the
+    // address of a boxed one), so that a step calls it without reaching into another record.
+    FloatSetter setFloat = nullptr;
+    alignas(8) unsigned char setterData[8] = {};
+    uint32_t version = 0;  // bumped by every control call, so a step can tell a callback changed it
     int completedLoops = 0;
-    bool alive = false;
-    bool playing = false;
-    bool backwards = false;
-    bool complete = false;
-    bool captured = false;  // start values read
-    bool startRan = false;  // OnStart ran for this run
-    bool delayDone = true;
-    bool playPending = false;  // OnPlay due at the next step
-    bool ignoreTimeScale = false;
-    bool autoKill = true;
-    bool hasLinks = false;         // tied to an object's life
-    bool updateCallbacks = false;  // OnUpdate was given
     TweenKind kind = TweenKind::Call;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     UpdateTiming timing = UpdateTiming::Normal;
-    std::array<float, 4> start{}, change{};
-    std::function<void(float)> setFloat;
+    // The state bits, readable at once: the first eight decide whether a step takes the fast path.
+    union {
+        struct {
+            bool alive : 1;
+            bool playing : 1;
+            bool delayDone : 1;
+            bool startRan : 1;     // OnStart ran for this run
+            bool playPending : 1;  // OnPlay due at the next step
+            bool backwards : 1;
+            bool updateCallbacks : 1;  // OnUpdate was given
+            bool hasLinks : 1;         // tied to an object's life
+            bool complete : 1;
+            bool captured : 1;  // start values read
+            bool ignoreTimeScale : 1;
+            bool autoKill : 1;
+            bool plainFloat : 1;  // a float tween with a simple ease that does not yoyo
+        };
+        uint16_t flags = kInitialFlags;
+    };
+    static constexpr uint16_t kInitialFlags = 0x0804;  // delayDone, autoKill
+    // A plain float tween, alive, playing, past its delay and its start, and nothing else of the
+    // first eight.
+    static constexpr uint16_t kPlainRunMask = 0x10FF, kPlainRun = 0x100F;
+    // Kind, ease and loop type decide plainFloat; whoever changes one of them calls this.
+    void Classify() {
+        plainFloat = kind == TweenKind::Float && loopType != LoopType::Yoyo && IsSimple(ease);
+    }
 };
-static_assert(sizeof(TweenCore) == 128);
+static_assert(sizeof(TweenCore) == 64);
 
 // The rest of a pooled tween.
 struct TweenCold {
     Transform* transform = nullptr;
+    float delay = 0;
+    float delayElapsed = 0;
+    int loops = 1;
+    std::array<float, 4> start{}, change{};  // every kind but float
     std::array<float, 4> end{};
     float easeA = Eases::kDefault, easeB = Eases::kDefault;
     bool relative = false;
@@ -99,6 +120,7 @@ struct TweenCold {
     Ref<const Object> link;        // the driven transform
     Ref<const Object> targetLink;  // the object given to SetTarget
     std::function<float()> getFloat;
+    std::function<void(float)> boxedSetter;  // a setter too big to sit in the core
     std::function<void(float*)> getValue;
     std::function<void(const float*)> setValue;
     AnimationCurve curve;
@@ -127,6 +149,12 @@ public:
     // Creation: a fresh core with the defaults applied, and its handle.
     detail::TweenCore& Create(detail::TweenKind kind, float duration, TweenHandle& handle);
     void Link(detail::TweenCore& c, Transform& t);
+    // A float tween's setter: small callables are copied into the core, others boxed in the cold part.
+    void SetFloatSetter(detail::TweenCore& c, detail::FloatSetter set, const void* data, size_t size);
+    void SetFloatSetter(detail::TweenCore& c, std::function<void(float)> set);
+    // Targets given to SetTarget or driven, counted so that a kill by a target without tweens is free.
+    void Targeted(const void* target, int delta);
+    bool HasTweensFor(const void* target) const;
 
     void Step(UpdateTiming timing, float scaledDt, float unscaledDt);
     int KillAll(bool complete);
@@ -196,6 +224,7 @@ private:
     uint32_t seeds_ = 0;
     uint32_t used_ = 0;  // slots ever handed out from the chunks
     std::array<int, 4> iterating_{};
+    std::unordered_map<const void*, int> targets_;
     int busy_ = 0;
     int live_ = 0;
 };

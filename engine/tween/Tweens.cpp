@@ -21,6 +21,23 @@ ENGINE_REGISTER_ENUM(UpdateTiming, {"Normal", UpdateTiming::Normal}, {"Late", Up
 ENGINE_REGISTER_ENUM(RotateMode, {"Fast", RotateMode::Fast}, {"FastBeyond360", RotateMode::FastBeyond360});
 
 namespace Tweens {
+
+namespace detail {
+
+TweenHandle FloatTween(std::function<float()> getter, bool hasStart, float start, Engine::detail::FloatSetter set,
+                       const void* data, size_t size, float end, float duration) {
+    TweenHandle h;
+    TweenLibrary& lib = Application::Current().Get<TweenLibrary>();
+    TweenCore& c = lib.Create(TweenKind::Float, duration, h);
+    lib.Cold(c).getFloat = std::move(getter);
+    lib.SetFloatSetter(c, set, data, size);
+    if (hasStart) c.from = start;
+    lib.Cold(c).end[0] = end;
+    return h;
+}
+
+}  // namespace detail
+
 namespace {
 
 TweenLibrary& Lib() { return Application::Current().Get<TweenLibrary>(); }
@@ -94,7 +111,7 @@ TweenHandle To(std::function<float()> getter, std::function<void(float)> setter,
     TweenLibrary& lib = Lib();
     TweenCore& c = lib.Create(TweenKind::Float, duration, h);
     lib.Cold(c).getFloat = std::move(getter);
-    c.setFloat = std::move(setter);
+    lib.SetFloatSetter(c, std::move(setter));
     lib.Cold(c).end[0] = end;
     return h;
 }
@@ -118,8 +135,8 @@ TweenHandle Value(float from, float to, float duration, std::function<void(float
     TweenHandle h;
     TweenLibrary& lib = Lib();
     TweenCore& c = lib.Create(TweenKind::Float, duration, h);
-    c.setFloat = std::move(setter);
-    c.start[0] = from;
+    lib.SetFloatSetter(c, std::move(setter));
+    c.from = from;
     lib.Cold(c).end[0] = to;
     return h;
 }
@@ -221,13 +238,13 @@ TweenHandle LocalJump(Transform& target, Vector3 end, float power, int jumps, fl
 
 TweenHandle BlendableLocalMoveBy(Transform& target, Vector3 by, float duration) {
     TweenHandle h = TransformTween(TweenKind::BlendableLocalMove, target, {}, duration);
-    Put(Lib().Resolve(h)->change, by);
+    Put(ColdOf(h).change, by);
     return h;
 }
 
 TweenHandle BlendableMoveBy(Transform& target, Vector3 by, float duration) {
     TweenHandle h = TransformTween(TweenKind::BlendableMove, target, {}, duration);
-    Put(Lib().Resolve(h)->change, by);
+    Put(ColdOf(h).change, by);
     return h;
 }
 
@@ -239,6 +256,7 @@ TweenHandle DelayedCall(float delay, std::function<void()> callback, bool ignore
     c.ignoreTimeScale = ignoreTimeScale;
     c.autoKill = true;
     c.ease = Ease::Linear;
+    c.Classify();
     c.playing = true;
     c.playPending = true;
     lib.AddCallback(c, &TweenCold::onComplete, std::move(callback), nullptr);
@@ -248,7 +266,7 @@ TweenHandle DelayedCall(float delay, std::function<void()> callback, bool ignore
 int KillAll(bool complete) { return Lib().KillAll(complete); }
 
 int Kill(const void* target, bool complete) {
-    if (!target) return 0;
+    if (!target || !Lib().HasTweensFor(target)) return 0;
     return Lib().KillWhere([target](const TweenCold& c) { return c.target == target; }, complete);
 }
 
@@ -259,14 +277,14 @@ int KillById(int id, bool complete) {
 }
 
 int Complete(const void* target) {
-    if (!target) return 0;
+    if (!target || !Lib().HasTweensFor(target)) return 0;
     return Lib().CompleteWhere([target](const TweenCold& c) { return c.target == target; });
 }
 
 int Complete(const Object* target) { return Complete(static_cast<const void*>(target)); }
 
 bool IsTweening(const void* target) {
-    if (!target) return false;
+    if (!target || !Lib().HasTweensFor(target)) return false;
     return Lib().AnyWhere([target](const TweenCore& c, const TweenCold& k) {
         return k.target == target && c.playing && !c.complete;
     });

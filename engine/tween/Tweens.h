@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <functional>
+#include <new>
+#include <type_traits>
 
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
@@ -27,9 +30,28 @@ struct TweenDefaults {
 // update after the delay. Tweens that drive a transform are tied to it: once it is destroyed they
 // die without running callbacks, so nothing writes to freed memory; for getter and setter tweens
 // that reach into an object, tie them with SetTarget(object).
+namespace detail {
+// Writes a float tween's value from bytes kept in the tween.
+using FloatSetter = void (*)(const unsigned char* data, float value);
+}  // namespace detail
+
 namespace Tweens {
 
 TweenDefaults& Defaults();
+
+namespace detail {
+// Small setters (a lambda holding a pointer, say) are stored in the tween itself and called
+// without type erasure; anything bigger goes through std::function.
+template <class S>
+constexpr bool kInlineSetter = sizeof(S) <= 8 && alignof(S) <= 8 && std::is_trivially_copyable_v<S> &&
+                               std::is_trivially_destructible_v<S> && std::is_invocable_v<const S&, float>;
+template <class S>
+void CallSetter(const unsigned char* data, float value) {
+    (*std::launder(reinterpret_cast<const S*>(data)))(value);
+}
+TweenHandle FloatTween(std::function<float()> getter, bool hasStart, float start, Engine::detail::FloatSetter set,
+                       const void* data, size_t size, float end, float duration);
+}  // namespace detail
 
 // Values through a getter and a setter.
 TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
@@ -40,6 +62,18 @@ TweenHandle To(std::function<Vector3()> getter, std::function<void(Vector3)> set
 TweenHandle To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
 // A value that belongs to nobody: the setter gets from..to.
 TweenHandle Value(float from, float to, float duration, std::function<void(float)> setter);
+
+// The same two with a small setter kept in the tween itself: the fast form for many tweens.
+template <class G, class S,
+          std::enable_if_t<std::is_invocable_r_v<float, G&> && detail::kInlineSetter<S>, int> = 0>
+TweenHandle To(G getter, S setter, float end, float duration) {
+    return detail::FloatTween(std::function<float()>(std::move(getter)), false, 0, &detail::CallSetter<S>, &setter,
+                              sizeof(S), end, duration);
+}
+template <class S, std::enable_if_t<detail::kInlineSetter<S>, int> = 0>
+TweenHandle Value(float from, float to, float duration, S setter) {
+    return detail::FloatTween(nullptr, true, from, &detail::CallSetter<S>, &setter, sizeof(S), to, duration);
+}
 // Colour and alpha of sprites, interface graphics or materials, through their colour accessors.
 TweenHandle Color(std::function<Engine::Color()> getter, std::function<void(Engine::Color)> setter,
                   Engine::Color end, float duration);

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Application.h"
@@ -40,6 +41,14 @@ float Canvas::EffectiveScaleFactor() const {
             // half as high as the reference gives 1 at an even match.
             float byWidth = std::log2(app.ScreenWidth() / referenceResolution.x);
             float byHeight = std::log2(app.ScreenHeight() / referenceResolution.y);
+            switch (screenMatchMode) {
+                case CanvasScreenMatch::Expand:
+                    return std::exp2(std::min(byWidth, byHeight));
+                case CanvasScreenMatch::Shrink:
+                    return std::exp2(std::max(byWidth, byHeight));
+                case CanvasScreenMatch::MatchWidthOrHeight:
+                    break;
+            }
             return std::exp2(Mathf::Lerp(byWidth, byHeight, matchWidthOrHeight));
         }
     }
@@ -126,6 +135,9 @@ void Canvas::Awake() { UpdateLayout(); }
 ENGINE_REGISTER_ENUM(CanvasRenderMode, {"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
                      {"WorldSpace", CanvasRenderMode::WorldSpace});
 
+ENGINE_REGISTER_ENUM(CanvasScreenMatch, {"MatchWidthOrHeight", CanvasScreenMatch::MatchWidthOrHeight},
+                     {"Expand", CanvasScreenMatch::Expand}, {"Shrink", CanvasScreenMatch::Shrink});
+
 ENGINE_REGISTER_COMPONENT(Canvas, Behaviour)
     .Field("renderMode", &Canvas::renderMode)
     .Field("sortingOrder", &Canvas::sortingOrder)
@@ -133,6 +145,7 @@ ENGINE_REGISTER_COMPONENT(Canvas, Behaviour)
     .Field("scaleFactor", &Canvas::scaleFactor)
     .Field("referenceResolution", &Canvas::referenceResolution)
     .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+    .Field("screenMatchMode", &Canvas::screenMatchMode)
     .Field("worldCamera", &Canvas::worldCamera);
 
 }  // namespace Engine

@@ -12,6 +12,10 @@ class Graphic;
 class RectTransform;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
+// How a reference resolution meets a screen of other proportions: blend the width and height
+// matches, or scale so that the whole reference area fits (Expand: the canvas grows in the
+// longer direction, nothing authored goes off-screen) or fills (Shrink: the canvas is cropped).
+enum class CanvasScreenMatch { MatchWidthOrHeight, Expand, Shrink };
 
 // The root of an interface: the rect node it sits on is the area its graphics are laid out in.
 //
@@ -39,6 +43,7 @@ public:
     // resolution keep their proportions, matching the width (0), the height (1) or a blend.
     Vector2 referenceResolution{0, 0};
     float matchWidthOrHeight = 0;
+    CanvasScreenMatch screenMatchMode = CanvasScreenMatch::MatchWidthOrHeight;
     // The camera that pointer hits on a world-space canvas are seen through; the main camera
     // when unset.
     Ref<Camera> worldCamera;

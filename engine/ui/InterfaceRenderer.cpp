@@ -188,10 +188,20 @@ void InterfaceRenderer::DrawGraphic(Renderer& renderer, const Graphic& graphic) 
         Vector2 size{static_cast<float>(t.width), static_cast<float>(t.height)};
         Vector2 lo{box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * fy};
         Vector2 hi = lo + size;
-        Color c = text->color;
-        std::vector<Vertex2D> v = {{{lo.x, lo.y}, {0, 0}, c}, {{lo.x, hi.y}, {0, 1}, c}, {{hi.x, hi.y}, {1, 1}, c},
-                                   {{lo.x, lo.y}, {0, 0}, c}, {{hi.x, hi.y}, {1, 1}, c}, {{hi.x, lo.y}, {1, 0}, c}};
-        renderer.DrawTriangles2D(v, t.id);
+        auto draw = [&](Vector2 offset, Color c) {
+            Vector2 l = lo + offset, h = hi + offset;
+            std::vector<Vertex2D> v = {{{l.x, l.y}, {0, 0}, c}, {{l.x, h.y}, {0, 1}, c}, {{h.x, h.y}, {1, 1}, c},
+                                       {{l.x, l.y}, {0, 0}, c}, {{h.x, h.y}, {1, 1}, c}, {{h.x, l.y}, {1, 0}, c}};
+            renderer.DrawTriangles2D(v, t.id);
+        };
+        // The outline is the letters drawn in its colour at eight offsets around them.
+        if (text->outlineColor.a > 0 && text->outlineWidth > 0) {
+            const float w = text->outlineWidth * scale;
+            for (Vector2 d : {Vector2{1, 0}, Vector2{-1, 0}, Vector2{0, 1}, Vector2{0, -1}, Vector2{0.7f, 0.7f},
+                              Vector2{-0.7f, 0.7f}, Vector2{0.7f, -0.7f}, Vector2{-0.7f, -0.7f}})
+                draw(d * w, text->outlineColor);
+        }
+        draw({0, 0}, text->color);
     }
 }
 

@@ -19,6 +19,8 @@ ENGINE_REGISTER_COMPONENT(Text, Graphic)
     .Field("fontStyle", &Text::fontStyle)
     .Field("alignment", &Text::alignment)
     .Field("lineSpacing", &Text::lineSpacing)
+    .Field("outlineColor", &Text::outlineColor)
+    .Field("outlineWidth", &Text::outlineWidth)
     .Operation("SetText", &Text::SetText);
 
 }  // namespace Engine

@@ -26,6 +26,10 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1;
+    // Drawn around the letters, so the label reads on any background; none while transparent.
+    Color outlineColor{0, 0, 0, 0};
+    // Canvas units.
+    float outlineWidth = 2;
 
     void SetText(std::string value) { text = std::move(value); }
 };

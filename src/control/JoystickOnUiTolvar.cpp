@@ -5,6 +5,8 @@
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
+
+#include <algorithm>
 #include "src/control/ControlMath.h"
 
 using Engine::Vector2;
@@ -85,20 +87,81 @@ void JoystickOnUiTolvar::Start() {
 void JoystickOnUiTolvar::Update() {
     if (joystickMasterDisabled) return;
     Engine::Input& input = Engine::Application::Current().GetInput();
+    if (!(arrowKeys && UpdateFromKeys(input))) {
+        if (WholeScreen()) {
+            UpdateFromPointer(input);
+        } else {
+            UpdateFromOwnFinger(input);
+        }
+    }
+    GetJoystickOutputValues();
+}
+
+void JoystickOnUiTolvar::UpdateFromPointer(Engine::Input& input) {
     if (input.GetMouseButtonDown(0)) {
         JoystickInitialization(input.MousePosition());
         EnableJoystick();
     }
     if (input.GetMouseButtonUp(0)) DisableJoystick();
-    if (joystickEnabled) {
-        const Vector2 pointer = input.MousePosition();
-        currentPos = {pointer.x, pointer.y, 0};
-        Vector3 overshoot;
-        Engine::Transform* base = Base();
-        if (KnobToFinger(overshoot) && base)
-            base->SetPosition(base->Position() + overshoot * (kFramePull * sensitivity));
+    if (joystickEnabled) FollowFinger(input.MousePosition());
+}
+
+void JoystickOnUiTolvar::UpdateFromOwnFinger(Engine::Input& input) {
+    const Engine::Touch* own = nullptr;
+    for (const Engine::Touch& t : input.Touches())
+        if (t.fingerId == fingerId_) own = &t;
+    if (fingerId_ >= 0 && (!own || own->phase == Engine::TouchPhase::Ended || own->phase == Engine::TouchPhase::Canceled)) {
+        fingerId_ = -1;
+        DisableJoystick();
+        return;
     }
-    GetJoystickOutputValues();
+    if (fingerId_ < 0) {
+        const float width = float(std::max(1, input.ScreenWidth()));
+        for (const Engine::Touch& t : input.Touches()) {
+            const float x = t.position.x / width;
+            if (t.phase != Engine::TouchPhase::Began || x < touchAreaX.x || x > touchAreaX.y) continue;
+            fingerId_ = t.fingerId;
+            JoystickInitialization(t.position);
+            EnableJoystick();
+            own = &t;
+            break;
+        }
+    }
+    if (own && joystickEnabled) FollowFinger(own->position);
+}
+
+bool JoystickOnUiTolvar::UpdateFromKeys(Engine::Input& input) {
+    using Engine::KeyCode;
+    if (fingerId_ >= 0 || (WholeScreen() && input.GetMouseButton(0))) return false;
+    const Vector2 dir{float(input.GetKey(KeyCode::RightArrow)) - float(input.GetKey(KeyCode::LeftArrow)),
+                      float(input.GetKey(KeyCode::UpArrow)) - float(input.GetKey(KeyCode::DownArrow))};
+    if (dir.x == 0 && dir.y == 0) {
+        if (keysHolding_) {
+            keysHolding_ = false;
+            DisableJoystick();
+        }
+        return false;
+    }
+    if (!keysHolding_) {
+        keysHolding_ = true;
+        // The stick shows in the lower middle of its share of the screen.
+        const float cx = (touchAreaX.x + touchAreaX.y) * 0.5f * float(input.ScreenWidth());
+        JoystickInitialization({cx, 0.25f * float(input.ScreenHeight())});
+        EnableJoystick();
+    }
+    if (Engine::Transform* knob = Knob()) {
+        const Vector2 step = dir.Normalized() * boundaryLimit;
+        knob->SetLocalPosition({step.x, step.y, 0});
+        currentPos = knob->Position();
+    }
+    return true;
+}
+
+void JoystickOnUiTolvar::FollowFinger(Vector2 pointer) {
+    currentPos = {pointer.x, pointer.y, 0};
+    Vector3 overshoot;
+    Engine::Transform* base = Base();
+    if (KnobToFinger(overshoot) && base) base->SetPosition(base->Position() + overshoot * (kFramePull * sensitivity));
 }
 
 Engine::Transform* JoystickOnUiTolvar::Base() const {
@@ -145,6 +208,8 @@ ENGINE_REGISTER_COMPONENT(JoystickOnUiTolvar, Engine::Behaviour)
     .Field("actionOnJoystickDisable", &JoystickOnUiTolvar::actionOnJoystickDisable)
     .Field("actionOnJoystickMouseIn", &JoystickOnUiTolvar::actionOnJoystickMouseIn)
     .Field("followTouchDrag", &JoystickOnUiTolvar::followTouchDrag)
+    .Field("touchAreaX", &JoystickOnUiTolvar::touchAreaX)
+    .Field("arrowKeys", &JoystickOnUiTolvar::arrowKeys)
     .Operation("EnableJoystick", &JoystickOnUiTolvar::EnableJoystick)
     .Operation("DisableJoystick", &JoystickOnUiTolvar::DisableJoystick)
     .Operation("ResetJoystick", &JoystickOnUiTolvar::ResetJoystick)

@@ -6,11 +6,18 @@
 #include "src/core/HapticSettings.h"
 #include "src/utilities/LazySugar.h"
 
+class EnemyFightSystem;
+
 namespace Zub::Databases {
 class GameProgressionDatabase;
 }
 namespace Zub::Gameplay {
 class Level;
+}
+namespace Zub {
+class PoolHub;
+class FlyingUISpawner;
+class Player;
 }
 
 namespace Zub::Core {
@@ -46,6 +53,10 @@ public:
     static RoutineResolver* _routineResolver();
     static Databases::GameProgressionDatabase* _db();
     static Gameplay::Level* _level();
+    static ::EnemyFightSystem* _enemyFightSystem();
+    static PoolHub* _poolHub();
+    static FlyingUISpawner* _flyingSpawner();
+    static Player* _player();
 
     // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search
     // runs again on the next access.

@@ -1,8 +1,25 @@
 #include "src/core/CoreSettings.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/data/Register.h"
+#include "src/ui/BunchFlyingUIData.h"
 
 namespace Zub::Core {
+
+void LoadSettingsAssets(Engine::Application& app) {
+    const std::filesystem::path folder = app.Assets().Root() / "Resources";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) app.Assets().Load("Resources/" + name);
+}
 
 const CoreSettings& CoreSettings::Defaults() {
     static const CoreSettings* defaults = new CoreSettings();
@@ -46,5 +63,8 @@ ENGINE_REGISTER_ASSET(Zub::Core::CoreSettings, Engine::Asset)
     .Field("allocationEnabled", &CoreSettings::allocationEnabled)
     .Field("objectInteractorValidation", &CoreSettings::objectInteractorValidation)
     .Field("stateMachineOptimizedMode", &CoreSettings::stateMachineOptimizedMode)
+    .Field("flyingUISettings", &CoreSettings::flyingUISettings)
+    .Field("defaultBunchData", &CoreSettings::defaultBunchData)
     .Field("safeZoneOffset", &CoreSettings::safeZoneOffset)
+    .Field("winReward", &CoreSettings::winReward)
     .Field("tools", &CoreSettings::tools);

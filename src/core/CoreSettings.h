@@ -1,6 +1,12 @@
 #pragma once
 #include "src/core/SingletonData.h"
 #include "src/core/ToolsSettings.h"
+#include "src/ui/FlyingUISettings.h"
+#include "src/ui/WinReward.h"
+
+namespace Zub::UI {
+class BunchFlyingUIData;
+}
 
 namespace Zub::Core {
 
@@ -17,11 +23,11 @@ public:
     bool objectInteractorValidation = true;
     bool stateMachineOptimizedMode = false;
     // UI
-    // flyingUISettings (FlyingUISettings) and defaultBunchData (BunchFlyingUIData) belong here,
-    // declared with the flying reward icons that read them.
+    Utils::FlyingUISettings flyingUISettings;
+    Engine::Ref<UI::BunchFlyingUIData> defaultBunchData;
     int safeZoneOffset = -90;
     // Gameplay
-    // winReward (WinReward) belongs here, declared with the reward claim that reads it.
+    Utils::WinReward winReward;
     ToolsSettings tools;
 
     // The loaded asset, or the construction defaults while it is missing, so that the state

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/data/Register.h"
+#include "engine/persist/StoreDatabase.h"
 #include "src/core/CoreSettings.h"
 
 namespace Zub::Core {
@@ -64,9 +65,12 @@ void GameStateMachine::NotifySubscribers(Kind kind) {
             }
         }
         // The mode decides only what happens to a failure, so it is read when one happens: the
-        // default mode discards it and goes on, the optimized mode lets it reach the pusher.
+        // default mode discards it and goes on, the optimized mode lets it reach the pusher. A
+        // save file that cannot be used is no listener's failure: it always reaches the pusher.
         try {
             s.action();
+        } catch (const Engine::StoreError&) {
+            throw;
         } catch (...) {
             if (CoreSettings::Current().stateMachineOptimizedMode) throw;
         }

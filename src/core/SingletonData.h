@@ -6,6 +6,10 @@
 
 namespace Zub::Core {
 
+// Loads every settings asset of the game's resources (Resources/*.json) once, so that a broken
+// one stops the launch with its LoadError instead of failing later inside the game.
+void LoadSettingsAssets(Engine::Application& app);
+
 // Base of a settings asset: loaded once from the game's resources by its class name
 // (assets/Resources/<ClassName>.json) and shared until the application ends.
 template <class T>
@@ -14,7 +18,9 @@ public:
     // Where the authoring tools put new settings assets.
     static constexpr const char* PathToResourcesFolder = "Assets/Resources";
 
-    // None while the asset is missing; every access tries again.
+    // None while the asset is missing; every access tries again. A file that fails to load throws
+    // once (the game loads every settings asset at launch, see LoadSettingsAssets) and then reads
+    // as missing, so that code running while the game shuts down never throws for it.
     static T* Instance() {
         if (T* t = _instance) return t;
         return Load();
@@ -29,17 +35,27 @@ protected:
         if (static_cast<SingletonData*>(_instance) == this) _instance = nullptr;
     }
     static inline T* _instance = nullptr;
+    static inline bool _failed = false;
 
 private:
     static T* Load() {
         // A later launch must not see the previous launch's asset.
         [[maybe_unused]] static const bool resetRegistered =
-            (Engine::Application::AddStaticReset([] { _instance = nullptr; }), true);
-        if (!Engine::Application::HasCurrent()) return nullptr;
+            (Engine::Application::AddStaticReset([] {
+                 _instance = nullptr;
+                 _failed = false;
+             }),
+             true);
+        if (_failed || !Engine::Application::HasCurrent()) return nullptr;
         Engine::AssetDatabase& assets = Engine::Application::Current().Assets();
         const std::string name = ResourceName();
         if (!assets.Exists("Resources/" + name)) return nullptr;
-        _instance = assets.LoadResource<T>(name);
+        try {
+            _instance = assets.LoadResource<T>(name);
+        } catch (...) {
+            _failed = true;
+            throw;
+        }
         return _instance;
     }
 };

@@ -3,7 +3,23 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
+#include "src/core/CommonGameplayFacade.h"
 #include "src/match/MatchLabel.h"
+
+namespace Zub::Core {
+
+namespace {
+Engine::Ref<EnemyFightSystem> refereeCache;
+[[maybe_unused]] const bool refereeCacheResetRegistered =
+    (Engine::Application::AddStaticReset([] { refereeCache.Reset(); }), true);
+}  // namespace
+
+EnemyFightSystem* CommonGameplayFacade::_enemyFightSystem() {
+    if (EnemyFightSystem* referee = refereeCache.Get()) return referee;
+    return Resolve(refereeCache);
+}
+
+}  // namespace Zub::Core
 
 namespace {
 void Face(const Engine::Ref<EmotionChanger>& face, void (EmotionChanger::*expression)()) {

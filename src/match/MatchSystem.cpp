@@ -64,6 +64,7 @@ void MatchSystem::StartNextRound() {
     ShowLabel(tapToStart, false);
     HideAllShortRoundResults();
     roundInPlay_ = true;
+    Engine::Application::Current().Report("roundStart", {{"round", currentRound}});
 }
 
 void MatchSystem::ShowContinueRound() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Application.h"
@@ -22,7 +23,7 @@ public:
           _alwaysSave(alwaysSave) {}
 
     T Value() override {
-        if (_alwaysLoad) return Store().template Load<T>(_key, _defaultValue);
+        if (_alwaysLoad) return Checked(Store().template Load<T>(_key, _defaultValue));
         if (!_wasLoad) {
             Load();
             _wasLoad = true;
@@ -37,13 +38,30 @@ public:
     }
 
     void Save() { Store().Save(_key, _value); }
-    void Load() { _value = Store().template Load<T>(_key, _defaultValue); }
+    void Load() { _value = Checked(Store().template Load<T>(_key, _defaultValue)); }
+    // A stored value outside [low, high] (edited by hand, written by a faulty build) is set aside
+    // with a report and reads as the default, rather than being played with.
+    void SetValidRange(T low, T high) {
+        _low = low;
+        _high = high;
+        _ranged = true;
+    }
     // Deletes the key; the values in memory stay as they are.
     void Clear() { Store().Delete(_key); }
 
     const std::string& Key() const { return _key; }
 
 private:
+    T Checked(T v) {
+        if constexpr (std::is_arithmetic_v<T>) {
+            if (_ranged && !(v >= _low && v <= _high)) {
+                Store().SetAside(_key, "is " + std::to_string(v) + ", outside " + std::to_string(_low) + " to " +
+                                           std::to_string(_high));
+                return _defaultValue;
+            }
+        }
+        return v;
+    }
     static Engine::SaveStore& Store() { return Engine::Application::Current().Save(); }
 
     T _value;
@@ -52,6 +70,8 @@ private:
     bool _wasLoad = false;
     bool _alwaysLoad;
     bool _alwaysSave;
+    bool _ranged = false;
+    T _low{}, _high{};
 };
 
 }  // namespace Zub::Databases

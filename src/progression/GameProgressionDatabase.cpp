@@ -1,5 +1,7 @@
 #include "src/progression/GameProgressionDatabase.h"
 
+#include <climits>
+
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/persist/SaveStore.h"
@@ -32,6 +34,14 @@ namespace {
     if (auto* db = app.ActiveScene().FindFirst<GameProgressionDatabase>()) db->CompletedLevelsPerSession.SetValue(0);
 }), true);
 }  // namespace
+
+GameProgressionDatabase::GameProgressionDatabase() {
+    // Counters never go below where a fresh game starts; -1 is a level without a number.
+    Reloads.SetValidRange(0, INT_MAX);
+    CompletedLevelsPerSession.SetValidRange(0, INT_MAX);
+    PassedLevels.SetValidRange(0, INT_MAX);
+    LastSceneNumber.SetValidRange(-1, INT_MAX);
+}
 
 int GameProgressionDatabase::StoredCoins() { return Engine::Application::Current().Settings().GetInt(kMoneyKey, 0); }
 

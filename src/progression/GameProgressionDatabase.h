@@ -21,6 +21,8 @@ public:
     // Game time at which the database was enabled.
     double TimeOfSceneLoad = 0;
 
+    GameProgressionDatabase();
+
     double TimeElapsedFromSceneLoad() const;
 
     void OnEnable() override;

@@ -23,6 +23,10 @@ Gameplay::Level* CommonGameplayFacade::_level() {
 
 namespace Zub::Gameplay {
 
+float Level::Reward() {
+    return Core::CoreSettings::Current().winReward.GetRewardForCurrentLevel(-1) * RewardMultiplier.Value();
+}
+
 int Level::SceneNumberOf(const std::string& sceneName) {
     const size_t underscore = sceneName.rfind('_');
     std::string_view digits(sceneName);

@@ -16,6 +16,9 @@ public:
 
     int SceneNumber() const { return _sceneNumber; }
     int GetNextSceneNumber() const { return _sceneNumber + 1; }
+    // The coins this level pays when won: the core settings' reward for the levels passed so
+    // far, times the present multiplier.
+    float Reward();
 
     // The whole number after the last "_" of the active scene's name (the whole name when there
     // is no "_"); -1 when that is not a whole number or no scene is loaded.

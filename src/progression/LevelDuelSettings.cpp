@@ -2,12 +2,38 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/ConfigurableJoint.h"
 #include "engine/data/Register.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchTimer.h"
 #include "src/match/RandomAnimAttackPlayer.h"
 
 void LevelDuelSettings::Awake() { Apply(); }
+
+namespace {
+void Scale(Engine::JointDrive& drive, float factor) {
+    drive.positionSpring *= factor;
+    drive.positionDamper *= factor;
+}
+}  // namespace
+
+// The opponent's thumb is found through the referee's list of its collision boxes, one per bone.
+void LevelDuelSettings::StrengthenOpponent(EnemyFightSystem& referee) {
+    if (strengthened_) return;
+    strengthened_ = true;
+    for (const auto& box : referee.enemyColliders) {
+        Engine::BoxCollider* collider = box.Get();
+        if (!collider) continue;
+        auto* joint = collider->GameObject().GetComponent<Engine::ConfigurableJoint>();
+        if (!joint) continue;
+        Engine::JointDrive x = joint->AngularXDrive();
+        Engine::JointDrive yz = joint->AngularYZDrive();
+        Scale(x, opponentDrive);
+        Scale(yz, opponentDrive);
+        joint->SetAngularXDrive(x);
+        joint->SetAngularYZDrive(yz);
+    }
+}
 
 void LevelDuelSettings::Apply() {
     Engine::Scene& scene = GetScene();
@@ -20,8 +46,10 @@ void LevelDuelSettings::Apply() {
         if (opponentSpeed > 0)
             if (Engine::Animator* hand = opponent->EnemyHandAnim.Get()) hand->SetSpeed(opponentSpeed);
     }
-    if (countdownDuration > 0)
-        for (EnemyFightSystem* referee : scene.FindAll<EnemyFightSystem>(true)) referee->SetCoundownDuration(countdownDuration);
+    for (EnemyFightSystem* referee : scene.FindAll<EnemyFightSystem>(true)) {
+        if (countdownDuration > 0) referee->SetCoundownDuration(countdownDuration);
+        if (opponentDrive > 0) StrengthenOpponent(*referee);
+    }
     if (roundTime > 0)
         for (MatchTimer* clock : scene.FindAll<MatchTimer>(true)) clock->roundTime = roundTime;
 }
@@ -31,4 +59,5 @@ ENGINE_REGISTER_COMPONENT(LevelDuelSettings, Engine::Behaviour)
     .Field("countdownDuration", &LevelDuelSettings::countdownDuration)
     .Field("roundTime", &LevelDuelSettings::roundTime)
     .Field("opponentSpeed", &LevelDuelSettings::opponentSpeed)
+    .Field("opponentDrive", &LevelDuelSettings::opponentDrive)
     .Operation("Apply", &LevelDuelSettings::Apply);

@@ -1,7 +1,12 @@
 #include "src/progression/LevelsSwitcher.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <exception>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 #include "engine/data/Register.h"
 #include "engine/data/SceneLoader.h"
@@ -26,6 +31,7 @@ void LevelsSwitcher::OnEnable() {
 
     _lastLoadedLevelIndex = std::make_unique<Databases::DataContainer<int>>(LastLoadedIndexKey(), -1);
     _isLastLevelWin = std::make_unique<Databases::DataContainer<bool>>(IsLastLevelWinKey(), true);
+    _lastLoadedLevelIndex->SetValidRange(-1, INT_MAX);
 
     const int last = _lastLoadedLevelIndex->Value();
     // An index saved before an update shortened the list cannot be replayed; the choice is
@@ -50,7 +56,9 @@ void LevelsSwitcher::UpdatePassedLevels() {
 }
 
 int LevelsSwitcher::ChooseIndex(int levelCount) {
-    const int passed = Databases::DataContainer<int>("PassedLevels", 0).Value();
+    Databases::DataContainer<int> passedLevels("PassedLevels", 0);
+    passedLevels.SetValidRange(0, INT_MAX);
+    const int passed = passedLevels.Value();
     if (passed <= levelCount - 1) return passed;
     // A first replayed level outside the list would leave nothing (or a division by zero) to
     // loop over; it is held inside the list.
@@ -86,21 +94,43 @@ void LevelsSwitcher::BuildNormalChoice(const Levels& levels) {
 }
 
 void LevelsSwitcher::Build(const Levels& levels, int index) {
-    if (TryBuild(levels, index)) return;
+    std::string firstError;
+    auto attempt = [&](int i) {
+        std::string error;
+        if (TryBuild(levels, i, error)) return true;
+        if (firstError.empty()) firstError = error;
+        return false;
+    };
     const int count = static_cast<int>(levels.size());
-    if (TryBuild(levels, Utilities::DMath::Random(0, count - 1))) return;
-    for (int i = 0; i < count; ++i)
-        if (TryBuild(levels, i)) return;
+    bool built = attempt(index) || attempt(Utilities::DMath::Random(0, count - 1));
+    for (int i = 0; !built && i < count; ++i) built = attempt(i);
+    if (!built)
+        throw Engine::LoadError("no level template of the level list can be built; the first failure: " +
+                                (firstError.empty() ? std::string("none of them is set") : firstError));
+    if (!firstError.empty()) ReportFailure(firstError);
 }
 
-bool LevelsSwitcher::TryBuild(const Levels& levels, int index) {
+void LevelsSwitcher::ReportFailure(const std::string& error) {
+    // Each broken template is told once per launch, not at every level that falls back.
+    static std::set<std::string> told;
+    [[maybe_unused]] static const bool resetRegistered =
+        (Engine::Application::AddStaticReset([] { told.clear(); }), true);
+    if (!told.insert(error).second) return;
+    const std::string instead = _builtLevel ? _builtLevel->Name() : std::string();
+    std::fprintf(stderr, "thumbduel: %s; built the level template %s instead\n", error.c_str(), instead.c_str());
+    std::fflush(stderr);
+    Engine::Application::Current().Report("levelError", {{"error", error}, {"instead", instead}});
+}
+
+bool LevelsSwitcher::TryBuild(const Levels& levels, int index, std::string& error) {
     if (index < 0 || index >= static_cast<int>(levels.size())) return false;
     Engine::Prefab* prefab = levels[static_cast<size_t>(index)].Get();
     if (!prefab) return false;
     Engine::SceneObject* built = nullptr;
     try {
         built = Engine::Instantiate(*prefab);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        error = e.what();
         return false;
     }
     if (!built) return false;

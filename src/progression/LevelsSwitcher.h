@@ -50,8 +50,11 @@ private:
     void BuildNormalChoice(const Levels& levels);
     int ChooseIndex(int levelCount);
     // Builds the template at `index`; when that fails, another one, so a scene never stays empty.
+    // A failure is reported once, with the template used instead; throws LoadError when no
+    // template at all can be built.
     void Build(const Levels& levels, int index);
-    bool TryBuild(const Levels& levels, int index);
+    bool TryBuild(const Levels& levels, int index, std::string& error);
+    void ReportFailure(const std::string& error);
     int RandomLoopIndex(int levelCount, int first, int last);
 
     int _builtIndex = -1;

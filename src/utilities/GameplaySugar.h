@@ -17,6 +17,10 @@ class BoxCollider;
 class Collider;
 }  // namespace Engine
 
+namespace Zub::Animations {
+class DAnimation;
+}
+
 namespace Zub::Utilities {
 
 // A required component that a lookup did not find.
@@ -249,7 +253,9 @@ struct GameplaySugar {
     static void DeattachOn(Engine::SceneObject* target);
     static void DeattachOn(Engine::Transform* target) { DeattachOn(ObjectOrNull(target)); }
 
-    // PlayAll(animations) is added here together with the animation components it plays.
+    // Play() on every animation, in order; a missing entry is an error naming its place.
+    static void PlayAll(const std::vector<Animations::DAnimation*>& animations);
+    static void PlayAll(const std::vector<Engine::Ref<Animations::DAnimation>>& animations);
 
     // --- Timing and odds and ends.
 

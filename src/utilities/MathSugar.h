@@ -35,7 +35,8 @@ struct MathSugar {
     static float DistanceTo(const Engine::Transform& a, const Engine::Transform& b) {
         return DistanceTo(a.Position(), b.Position());
     }
-    // DistanceToPlayer(t) is added here together with the facade's player accessor it needs.
+    // From t to the facade's player; infinite while the scene has no player.
+    static float DistanceToPlayer(const Engine::Transform& t);
 
     // Squared distance strictly below d².
     static bool InRange(const Engine::Transform& from, Engine::Vector3 to, float d) {

@@ -15,7 +15,7 @@ using Engine::Testing::TempDir;
 
 // Runs the shipped game headless, as the executable does, and reads back its trace.
 std::vector<nlohmann::json> Play(const std::string& mode, unsigned seed, float seconds, const TempDir& data,
-                                 int levels = 0) {
+                                 int levels = 0, int level = 0, int* exitCode = nullptr) {
     TempDir out;
     SessionOptions o;
     o.headless = true;
@@ -24,8 +24,11 @@ std::vector<nlohmann::json> Play(const std::string& mode, unsigned seed, float s
     o.seed = seed;
     o.autoplay = mode;
     o.levels = levels;
+    o.level = level;
     o.trace = (out.Path() / "trace.jsonl").string();
-    EXPECT_EQ(RunSession(o), 0);
+    const int code = RunSession(o);
+    if (exitCode) *exitCode = code;
+    else EXPECT_EQ(code, 0);
     std::vector<nlohmann::json> events;
     std::ifstream in(o.trace);
     for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
@@ -112,6 +115,29 @@ TEST(DuelScenario, WonLevelsAdvanceAndTheProgressCarriesOverToTheNextRun) {
     auto next = Templates(Play("win", 2, 300, data, 1));
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(next.front(), "Level4");
+}
+
+TEST(DuelScenario, StandingTallLosesTheLastLevelAndReadingTheOpponentWinsTheFirst) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        TempDir tall, reader;
+        auto hold = Play("hold", seed, 200, tall, 1, 5);
+        EXPECT_EQ(Templates(hold), (std::vector<std::string>{"Level5"}));
+        EXPECT_EQ(Result(hold), "LoseState") << "hold, seed " << seed;
+        EXPECT_EQ(Result(Play("win", seed, 200, reader, 1, 1)), "WinState") << "win, seed " << seed;
+    }
+}
+
+TEST(DuelScenario, TheLevelOptionNeedsAFolderWithoutProgress) {
+    TempDir data;
+    Play("win", 1, 200, data, 1);  // a won first level leaves progress behind
+    int code = 0;
+    auto events = Play("idle", 1, 5, data, 0, 3, &code);
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(Templates(events).empty());
+    TempDir fresh, other;
+    EXPECT_EQ(Templates(Play("idle", 1, 1, fresh, 0, 3)), (std::vector<std::string>{"Level3"}));
+    Play("idle", 1, 1, other, 0, 6, &code);
+    EXPECT_EQ(code, 2) << "there are five level templates";
 }
 
 TEST(DuelScenario, ALostLevelIsPlayedAgain) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/SynthClip.h"
 #include "tests/support/EngineTest.h"
 
@@ -181,14 +182,46 @@ TEST_F(AudioClips, NoiseIsTheSameForTheSameSeed) {
     EXPECT_GT(hi, 0.5f);
 }
 
-TEST_F(AudioClips, ImpossibleSynthValuesAreLoadErrors) {
-    WriteAsset("Sounds/bad.json", R"({"type": "SynthClip", "notes": [{"duration": 0.1}, {"duration": -1}]})");
-    try {
-        app->Assets().Load("Sounds/bad");
-        ADD_FAILURE() << "loaded";
-    } catch (const LoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("Sounds/bad.json: /notes/1/duration"), std::string::npos) << e.what();
+TEST_F(AudioClips, ImpossibleOrBoundlessClipsAreLoadErrors) {
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* where;
+    } cases[] = {
+        {"Sounds/bad.json", R"({"type": "SynthClip", "notes": [{"duration": 0.1}, {"duration": -1}]})",
+         "Sounds/bad.json: /notes/1/duration"},
+        // Hours of sound would be gigabytes of samples.
+        {"Sounds/long.json", R"({"type": "SynthClip", "notes": [{"duration": 100000}]})",
+         "Sounds/long.json: /notes: the notes last"},
+        {"Sounds/many.json", R"({"type": "SynthClip", "notes": [{"duration": 400}, {"duration": 400}]})",
+         "Sounds/many.json: /notes: the notes last"},
+        {"Sounds/fast.wav", Wav({.rate = 1000000000}, {0, 1, 2}), "Sounds/fast.wav: the sample rate 1000000000"},
+    };
+    for (const auto& c : cases) {
+        WriteAsset(c.file, c.text);
+        try {
+            app->Assets().Load(c.file);
+            ADD_FAILURE() << c.file << " loaded";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+        }
     }
+}
+
+TEST(RecordingDevice, KeepsARecentHistoryAndCountsEverything) {
+    RecordingAudioDevice device;
+    for (uint64_t id = 1; id <= 20000; ++id) {
+        VoiceRecord r;
+        r.id = id;
+        device.VoiceStarted(r);
+        device.VoiceEnded(id, 0.5, false);
+    }
+    EXPECT_EQ(device.VoicesStarted(), 20000u);
+    EXPECT_GE(device.Voices().size(), RecordingAudioDevice::kKeptVoices);
+    EXPECT_LE(device.Voices().size(), 2 * RecordingAudioDevice::kKeptVoices);
+    EXPECT_EQ(device.Voices().back().id, 20000u);
+    EXPECT_TRUE(device.Voices().back().ended);
+    for (size_t i = 1; i < device.Voices().size(); ++i) EXPECT_EQ(device.Voices()[i].id, device.Voices()[i - 1].id + 1);
 }
 
 }  // namespace

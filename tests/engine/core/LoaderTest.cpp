@@ -90,7 +90,7 @@ TEST_F(Loader, AssetsAreSharedByPath) {
 struct BadFile {
     const char* what;
     const char* file;     // written under scenes/Bad.json unless it names another path
-    const char* text;
+    std::string text;
     std::string message;  // the exact error
 };
 
@@ -137,6 +137,25 @@ TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
         {"missing asset", "scenes/Bad.json",
          R"({"objects": [{"prefab": {"asset": "Prefabs/None"}}]})",
          "Prefabs/None: file not found in " + std::string("ASSETS") + " (referenced from scenes/Bad.json: /objects/0/prefab)"},
+        // Readers of the data recurse, so a file cannot nest without bound.
+        {"nested too deep", "scenes/Bad.json", "{\"objects\": " + std::string(300, '['),
+         "scenes/Bad.json: byte 268: nested too deep"},
+        {"nested too deep in a template", "Prefabs/A.json",
+         "{\"type\": \"Prefab\", \"objects\": [" + std::string(100000, '['),
+         "Prefabs/A.json: byte 286: nested too deep (referenced from scenes/Bad.json: /objects/0/prefab)"},
+        {"number beyond a double", "scenes/Bad.json",
+         R"({"objects": [{"components": [{"type": "Linker", "speed": 1e999}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/speed: number 1e999 is out of range"},
+        {"number beyond a double in a list", "scenes/Bad.json", R"({"objects": [{"position": [1, 2, -4e400]}]})",
+         "scenes/Bad.json: /objects/0/position/2: number -4e400 is out of range"},
+        {"absolute asset path", "scenes/Bad.json", R"({"objects": [{"prefab": {"asset": "/dev/zero"}}]})",
+         "/dev/zero: an asset path is relative to the assets folder, not absolute (referenced from scenes/Bad.json: "
+         "/objects/0/prefab)"},
+        {"asset path out of the folder", "scenes/Bad.json",
+         R"({"objects": [{"prefab": {"asset": "Prefabs/../../secret"}}]})",
+         "../secret: the path leads outside the assets folder (referenced from scenes/Bad.json: /objects/0/prefab)"},
+        {"asset that is a folder", "scenes/Bad.json", R"({"objects": [{"prefab": {"asset": "Prefabs"}}]})",
+         "Prefabs: not a regular file (referenced from scenes/Bad.json: /objects/0/prefab)"},
         {"template cycle", "Prefabs/A.json", R"({"type": "Prefab", "objects": [{"prefab": {"asset": "Prefabs/B"}}]})",
          "Prefabs/B.json: /objects/0/prefab: template cycle: scenes/Bad.json -> Prefabs/A.json -> Prefabs/B.json -> Prefabs/A.json"},
     };
@@ -164,6 +183,46 @@ TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
         EXPECT_EQ(app->ActiveScene().Name(), "Good");
         EXPECT_NE(app->ActiveScene().FindObject("keeper"), nullptr);
         EXPECT_EQ(app->ActiveScene().ObjectCount(), 1u);
+    }
+}
+
+TEST_F(Loader, MessagesStayShortWhateverTheFileHolds) {
+    const std::string huge(10 << 20, 'x');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"objects": [{"components": [{"type": ")" + huge + R"("}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/type: unknown type 'xxx"},
+        {R"({"objects": [{"name": )" + huge + "}]}", "scenes/Bad.json: malformed JSON at byte "},
+        {R"({"objects": [{"components": [{"type": "Linker", ")" + huge + R"(": 1}]}]})",
+         "scenes/Bad.json: /objects/0/components/0/xxx"},
+    };
+    for (const auto& [text, start] : cases) {
+        Scenes({{"Bad", text}});
+        app.reset();
+        Start();
+        try {
+            app->LoadSceneNow("Bad");
+            ADD_FAILURE() << "loaded";
+        } catch (const LoadError& e) {
+            const std::string what = e.what();
+            EXPECT_LE(what.size(), 500u);
+            EXPECT_EQ(what.rfind(start, 0), 0u) << what;
+        }
+    }
+}
+
+TEST_F(Loader, AnAssetFileLargerThanAnyAssetIsNotRead) {
+    WriteAsset("Prefabs/Huge.json", "");
+    std::filesystem::resize_file(AssetsDir() / "Prefabs/Huge.json", AssetDatabase::kMaxFileBytes + 1);
+    Scenes({{"Bad", R"({"objects": [{"prefab": {"asset": "Prefabs/Huge"}}]})"}});
+    app.reset();
+    Start();
+    try {
+        app->LoadSceneNow("Bad");
+        ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Prefabs/Huge.json: the file has 67108865 bytes, more than the 64 MiB an asset may have "
+                  "(referenced from scenes/Bad.json: /objects/0/prefab)");
     }
 }
 

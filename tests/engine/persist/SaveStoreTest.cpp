@@ -311,7 +311,7 @@ TEST_F(SaveStoreTest, AwkwardKeysAreStoredLiterally) {
     EXPECT_EQ(raw.Rows("SELECT count(*) FROM save_store"),
               std::vector<std::string>{std::to_string(kAwkwardKeys.size() - 3)});
     EXPECT_EQ(raw.Rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"),
-              (std::vector<std::string>{"save_store", "stored_settings"}));
+              (std::vector<std::string>{"save_store", "set_aside", "stored_settings"}));
 }
 
 TEST_F(SaveStoreTest, AwkwardValuesAreStoredLiterally) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
-#include "tests/engine/tween/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/engine/tween/TweenFixture.h"
 
 namespace Engine::Testing {

@@ -93,12 +93,18 @@ struct ScreenCase {
     Vector2 referenceResolution;
     float match;
     float expectedScale;
+    CanvasScreenMatch mode = CanvasScreenMatch::MatchWidthOrHeight;
 };
 
 TEST_F(RectLayout, AnchoredElementsKeepTheirPlaceWhenTheScreenChanges) {
     const std::vector<ScreenCase> cases = {
         {540, 960, {0, 0}, 0, 1},     {1080, 1920, {0, 0}, 0, 1}, {800, 600, {0, 0}, 0, 1},
         {1080, 1920, {540, 960}, 0, 2}, {1080, 960, {540, 960}, 1, 1}, {1080, 960, {540, 960}, 0.5f, 1.41421f},
+        // Landscape: the whole reference area fits (Expand) or the screen is filled (Shrink),
+        // whatever the match.
+        {1280, 720, {540, 960}, 0, 0.75f, CanvasScreenMatch::Expand},
+        {1280, 720, {540, 960}, 1, 2.37037f, CanvasScreenMatch::Shrink},
+        {1080, 1920, {540, 960}, 0.5f, 2, CanvasScreenMatch::Expand},
     };
     struct Badge {
         Vector2 anchor;
@@ -117,6 +123,7 @@ TEST_F(RectLayout, AnchoredElementsKeepTheirPlaceWhenTheScreenChanges) {
                      std::to_string(c.expectedScale));
         canvas->referenceResolution = c.referenceResolution;
         canvas->matchWidthOrHeight = c.match;
+        canvas->screenMatchMode = c.mode;
         app->SetScreenSize(c.width, c.height);
         Frame();
         EXPECT_NEAR(canvas->EffectiveScaleFactor(), c.expectedScale, 1e-4f);

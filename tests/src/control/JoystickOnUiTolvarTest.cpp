@@ -256,3 +256,67 @@ TEST_F(JoystickOnUiTolvarTest, NonPositiveLimitGivesZeroOutputInsteadOfNaN) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two sticks sharing one screen: each takes only the fingers that land on its half and keeps its
+// own finger whatever the other does.
+TEST_F(JoystickOnUiTolvarTest, AStickOnHalfTheScreenFollowsOnlyTheFingerThatLandedThere) {
+    app->SetScreenSize(540, 960);
+    stick->touchAreaX = {0.5f, 1};
+    auto& input = app->GetInput();
+    input.TouchBegin(7, {100, 300});  // left half: not ours
+    Frame();
+    EXPECT_FALSE(stick->joystickEnabled);
+    input.TouchBegin(8, {400, 300});  // right half
+    Frame();
+    ASSERT_TRUE(stick->joystickEnabled);
+    EXPECT_TRUE(Near(BasePos(), Vector3(400, 300, 0)));
+    input.TouchMove(7, {150, 600});   // the other finger moves: nothing happens here
+    input.TouchMove(8, {400, 300 + kLimit / 2});
+    Frame();
+    EXPECT_NEAR(stick->output.y, 0.5f, 1e-3f);
+    EXPECT_NEAR(stick->output.x, 0, 1e-3f);
+    input.TouchEnd(7, {150, 600});
+    Frame();
+    EXPECT_TRUE(stick->joystickEnabled);
+    // Our finger may wander onto the other half and still steers.
+    input.TouchMove(8, {100, 300});
+    Frame();
+    EXPECT_LT(stick->output.x, -0.9f);
+    input.TouchEnd(8, {100, 300});
+    Frame();
+    EXPECT_FALSE(stick->joystickEnabled);
+    EXPECT_EQ(Count("enable"), 1);
+    EXPECT_EQ(Count("disable"), 1);
+}
+
+TEST_F(JoystickOnUiTolvarTest, ArrowKeysPushTheKnobToTheRingUntilReleased) {
+    app->SetScreenSize(540, 960);
+    stick->touchAreaX = {0.5f, 1};
+    stick->arrowKeys = true;
+    auto& input = app->GetInput();
+    struct Case {
+        std::vector<Engine::KeyCode> keys;
+        Vector2 output;
+    } cases[] = {{{Engine::KeyCode::UpArrow}, {0, 1}},
+                 {{Engine::KeyCode::LeftArrow}, {-1, 0}},
+                 {{Engine::KeyCode::UpArrow, Engine::KeyCode::RightArrow}, {0.7071f, 0.7071f}},
+                 {{Engine::KeyCode::UpArrow, Engine::KeyCode::DownArrow}, {0, 0}},  // they cancel out
+                 {{Engine::KeyCode::DownArrow}, {0, -1}}};
+    for (const auto& c : cases) {
+        for (auto k : c.keys) input.KeyDown(k);
+        Frame();
+        const bool pushed = c.output.x != 0 || c.output.y != 0;
+        EXPECT_EQ(stick->joystickEnabled, pushed) << Engine::KeyName(c.keys.back());
+        if (pushed) {
+            EXPECT_NEAR(stick->output.x, c.output.x, 1e-3f) << Engine::KeyName(c.keys.back());
+            EXPECT_NEAR(stick->output.y, c.output.y, 1e-3f) << Engine::KeyName(c.keys.back());
+        }
+        for (auto k : c.keys) input.KeyUp(k);
+        Frame();
+        EXPECT_FALSE(stick->joystickEnabled);
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/data/SceneLoader.h"
+#include "engine/persist/StoreDatabase.h"
 #include "src/core/_1_PushWinLoseState.h"
 #include "tests/src/core/CoreTestSupport.h"
 
@@ -222,19 +223,27 @@ struct FailingHandlerCase {
     bool optimized;
     Lines heard;
     bool reachesPusher;
+    bool storeError = false;
 };
 
 TEST_F(StateMachine, FailingHandlerIsDiscardedInTheDefaultModeAndPropagatesInTheOptimizedMode) {
     const std::vector<FailingHandlerCase> cases = {
         {false, {"before", "after"}, false},
         {true, {"before"}, true},
+        // A save that failed is never a listener's failure to discard.
+        {false, {"before"}, true, true},
+        {true, {"before"}, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.optimized ? "optimized" : "default");
+        SCOPED_TRACE(std::string(c.optimized ? "optimized" : "default") + (c.storeError ? ", store error" : ""));
         Fresh();
         SetOptimized(c.optimized);
         Note<WinState>("before");
-        Machine().On<WinState>([] { throw std::runtime_error("handler failed"); });
+        if (c.storeError) {
+            Machine().On<WinState>([] { throw Engine::StoreError("thumbduel: cannot use the save file f: full"); });
+        } else {
+            Machine().On<WinState>([] { throw std::runtime_error("handler failed"); });
+        }
         Note<WinState>("after");
         if (c.reachesPusher) {
             EXPECT_THROW(Push<WinState>(), std::runtime_error);

@@ -29,6 +29,22 @@ TEST_F(ProgressionDatabaseTest, AFirstLaunchStartsFromTheDefaults) {
     EXPECT_EQ(LoadInt("LastSceneNumber"), 7);
 }
 
+TEST_F(ProgressionDatabaseTest, StoredCountersThatCannotBeRightAreSetAsideNotPlayedWith) {
+    SaveInt("PassedLevels", -5);
+    SaveInt("LastSceneNumber", -7);
+    app->Save().Save("ReloadsCount", std::string("3"));  // another type: a question for the caller, kept
+    ::testing::internal::CaptureStderr();
+    Load();
+    Frame();
+    EXPECT_EQ(Db()->PassedLevels.Value(), 0);
+    Push<RunningState>();
+    Push<WinState>();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"PassedLevels\" is -5, outside 0 to"), std::string::npos) << err;
+    EXPECT_EQ(Db()->PassedLevels.Value(), 1);
+    EXPECT_EQ(LoadInt("PassedLevels"), 1);
+}
+
 TEST_F(ProgressionDatabaseTest, OnlyAWinCountsALevel) {
     Load();
     Push<RunningState>();

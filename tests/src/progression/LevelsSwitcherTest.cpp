@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,13 +182,33 @@ TEST_F(LevelsSwitcherTest, ATemplateThatFailsToBuildIsReplacedByAnother) {
     WriteTemplates(3, {1});
     WriteLevelScene(R"({"name": "Switcher", "components": [{"type": "LevelsSwitcher"}]})");
     std::set<int> built;
+    ::testing::internal::CaptureStderr();
     for (int i = 0; i < 50; ++i) {
         Saved(1, 0, 1);
         Load();
         built.insert(Built());
         EXPECT_NE(Switcher()->BuiltLevel(), nullptr);
     }
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(built, (std::set<int>{0, 2}));
+    // Told once, with the file, the path and the template that took its place.
+    const std::string start = "thumbduel: Levels/T1.json: /objects/0/components/0/type: unknown type 'NoSuchComponent'; "
+                              "built the level template T";
+    EXPECT_EQ(err.rfind(start, 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(LevelsSwitcherTest, WhenNoTemplateCanBeBuiltTheLoadStopsWithTheReason) {
+    WriteTemplates(2, {0, 1});
+    WriteLevelScene(R"({"name": "Switcher", "components": [{"type": "LevelsSwitcher"}]})");
+    try {
+        Load();
+        ADD_FAILURE() << "a scene without a level loaded";
+    } catch (const Engine::LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("no level template of the level list can be built"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("Levels/T"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(LevelsSwitcherTest, WithoutLevelsNothingIsBuiltAndAWinIsHarmless) {

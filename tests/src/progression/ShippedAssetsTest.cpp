@@ -8,9 +8,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchTimer.h"
@@ -65,11 +68,16 @@ TEST_F(ShippedAssetsTest, EveryLevelTemplateIsALevelThatSetsUpTheDuelItsOwnWay) 
     Engine::SceneObject* clockObject = Make("Clock");
     clockObject->SetActive(false);  // hidden until a round starts
     auto* clock = clockObject->AddComponent<MatchTimer>();
+    auto* camera = Make("Camera")->AddComponent<Engine::Camera>();
+    auto* table = Make("Table")->AddComponent<Engine::MeshRenderer>();
+    auto* mat = Make("Table Mat")->AddComponent<Engine::MeshRenderer>();
 
     GameplaySettings* settings = CommonGameplayFacade::_gameData();
     ASSERT_NE(settings, nullptr);
     ASSERT_GE(settings->levels.size(), 5u);
     std::set<std::tuple<float, float, float, float, float>> feels;
+    std::set<std::tuple<float, float, float>> looks;
+    std::vector<std::string> hints;
     for (auto& level : settings->levels) {
         ASSERT_TRUE(level);
         SCOPED_TRACE(level->Name());
@@ -79,21 +87,33 @@ TEST_F(ShippedAssetsTest, EveryLevelTemplateIsALevelThatSetsUpTheDuelItsOwnWay) 
         EXPECT_GT(opponent->maxDelay, opponent->minDelay);
         feels.insert({opponent->minDelay, opponent->maxDelay, referee->countdownDuration, clock->roundTime,
                       opponent->EnemyHandAnim->Speed()});
+        looks.insert({camera->backgroundColor.r + camera->backgroundColor.g, table->color.r + table->color.b,
+                      mat->color.g + 2 * mat->color.b});
+        std::string hint;
+        for (Engine::Text* t : scene().FindAll<Engine::Text>(true))
+            if (t->text.find("DRAG") != std::string::npos) hint = t->text;
+        hints.push_back(hint);
         Engine::DestroyImmediate(built);
     }
     EXPECT_EQ(feels.size(), settings->levels.size());
+    EXPECT_EQ(looks.size(), settings->levels.size()) << "every level has its own sky, table and mat";
+    ASSERT_EQ(hints.size(), settings->levels.size());
+    EXPECT_EQ(hints[0], "DRAG UP TO STAND TALL") << "the first level teaches the move";
+    for (size_t i = 1; i < hints.size(); ++i) EXPECT_EQ(hints[i], "") << "level " << i + 1;
 }
 
-TEST_F(ShippedAssetsTest, TheFinishScreensOpenForTheirResultAndContinueWithoutAClaim) {
+TEST_F(ShippedAssetsTest, TheFinishScreensOpenForTheirResultAndTheirButtonMovesOn) {
     struct Case {
         const char* name;
         std::function<void(GameStateMachine&)> result;
         const char* shown;
+        // The win window's button claims the reward, which moves on once it has been paid.
+        float settle;
     };
     const std::vector<Case> cases = {
-        {"win", [](GameStateMachine& m) { m.Push(std::make_shared<WinState>()); }, "Win Window"},
-        {"loss", [](GameStateMachine& m) { m.Push(std::make_shared<LoseState>()); }, "Lose Window"},
-        {"draw", [](GameStateMachine& m) { m.Push(std::make_shared<DrawState>()); }, "Draw Panel"},
+        {"win", [](GameStateMachine& m) { m.Push(std::make_shared<WinState>()); }, "Win Window", 0.6f},
+        {"loss", [](GameStateMachine& m) { m.Push(std::make_shared<LoseState>()); }, "Lose Window", 0},
+        {"draw", [](GameStateMachine& m) { m.Push(std::make_shared<DrawState>()); }, "Draw Panel", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +132,7 @@ TEST_F(ShippedAssetsTest, TheFinishScreensOpenForTheirResultAndContinueWithoutAC
         Tap({20, 20});  // beside the button
         EXPECT_FALSE(machine->Was<SceneLoading>());
         Tap(kButton);
+        Wait(c.settle);
         EXPECT_TRUE(machine->Was<SceneLoading>());
     }
 }

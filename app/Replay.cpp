@@ -1,0 +1,96 @@
+#include "app/Replay.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace Game {
+
+ReplayRecorder::ReplayRecorder(Engine::Input& input, const std::string& path, int screenWidth, int screenHeight)
+    : input_(input) {
+    out_ = std::fopen(path.c_str(), "w");
+    if (!out_) throw std::runtime_error("cannot write the recording to " + path + ": " + std::strerror(errno));
+    std::fprintf(out_, "%s %d\nscreen %d %d\n", kReplayMagic, kReplayVersion, screenWidth, screenHeight);
+    input_.SetRecorder([this](int frame, const Engine::Input::QueuedEvent& e) {
+        // Nine significant digits give back the same float.
+        std::fprintf(out_, "%d %s %lld %.9g %.9g\n", frame, Engine::Input::KindName(e.kind),
+                     static_cast<long long>(e.id), e.position.x, e.position.y);
+    });
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    input_.SetRecorder(nullptr);
+    std::fputs("end\n", out_);
+    std::fclose(out_);
+}
+
+namespace {
+[[noreturn]] void Bad(const std::string& path, int line, const std::string& what) {
+    throw std::runtime_error(path + ":" + std::to_string(line) + ": " + what);
+}
+
+std::string Shown(const std::string& text) { return text.size() > 60 ? text.substr(0, 60) + "..." : text; }
+}  // namespace
+
+std::unique_ptr<ReplaySource> ReplaySource::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the recording " + path + ": " + std::strerror(errno));
+    auto source = std::unique_ptr<ReplaySource>(new ReplaySource());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    bool ended = false;
+    int lastFrame = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const bool complete = !lines.eof() || (!text.empty() && text.back() == '\n');
+        if (!complete) Bad(path, number, "the line is cut short (the recording is truncated)");
+        if (ended) Bad(path, number, "nothing may follow the \"end\" line");
+        std::istringstream words(line);
+        std::string first, extra;
+        words >> first;
+        if (number == 1) {
+            int version = 0;
+            if (first != kReplayMagic || !(words >> version))
+                Bad(path, number, "not a thumbduel recording (it starts with \"" + Shown(line) + "\")");
+            if (version != kReplayVersion)
+                Bad(path, number, "recording version " + std::to_string(version) + " is not supported (this game reads " +
+                                      std::to_string(kReplayVersion) + ")");
+            continue;
+        }
+        if (number == 2) {
+            if (first != "screen" || !(words >> source->width_ >> source->height_) || words >> extra ||
+                source->width_ < 64 || source->height_ < 64 || source->width_ > 16384 || source->height_ > 16384)
+                Bad(path, number, "expected \"screen WIDTH HEIGHT\", got \"" + Shown(line) + "\"");
+            continue;
+        }
+        if (first == "end") {
+            if (words >> extra) Bad(path, number, "unexpected text after \"end\"");
+            ended = true;
+            continue;
+        }
+        Timed t{};
+        std::string kind;
+        long long id = 0;
+        std::istringstream event(line);
+        if (!(event >> t.frame >> kind >> id >> t.event.position.x >> t.event.position.y) || event >> extra)
+            Bad(path, number, "expected \"FRAME KIND ID X Y\", got \"" + Shown(line) + "\"");
+        if (!Engine::Input::KindFromName(kind, t.event.kind)) Bad(path, number, "no input event is called \"" + Shown(kind) + "\"");
+        if (t.frame < lastFrame) Bad(path, number, "frame " + std::to_string(t.frame) + " comes after frame " + std::to_string(lastFrame));
+        t.event.id = id;
+        lastFrame = t.frame;
+        source->events_.push_back(t);
+    }
+    if (number < 2) Bad(path, number + 1, "the recording has no header");
+    if (!ended) Bad(path, number + 1, "the recording stops without its \"end\" line (truncated)");
+    return source;
+}
+
+void ReplaySource::Feed(Engine::Input& input, int frame) {
+    while (next_ < events_.size() && events_[next_].frame <= frame) input.Enqueue(events_[next_++].event);
+}
+
+}  // namespace Game

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace Engine {
+
+// The publisher's services as the game calls them. Events go to the application's local
+// analytics log.
+class Quelvane {
+public:
+    enum class ProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
+
+    // The running application's facade; throws when no application is running.
+    static Quelvane& Instance();
+
+    void TrackProgressionEvent(ProgressionStatus status, const std::string& progression01, int score = 0);
+    void TrackDesignEvent(const std::string& eventName, float eventValue);
+};
+
+}  // namespace Engine

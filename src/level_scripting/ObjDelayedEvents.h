@@ -1,0 +1,11 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+
+// After a delay, calls its list; each call starts a wait of its own.
+class ObjDelayedEvents : public Engine::Behaviour {
+public:
+    Engine::EventList events;
+
+    void EventTriggerHappen(float delay);
+};

@@ -1,0 +1,19 @@
+#include "src/match/RoundTextVisibility.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/data/Register.h"
+#include "src/core/CommonGameplayFacade.h"
+#include "src/match/MatchSystem.h"
+
+void RoundTextVisibility::LateUpdate() {
+    Engine::Component* shown = label.Get();
+    if (!shown) return;
+    const MatchSystem* m = match.Get();
+    const Zub::Core::GameStateMachine* machine = Zub::Core::CommonGameplayFacade::ExistingStateMachine();
+    const bool inPlay = m && m->RoundInPlay() && !(machine && machine->IsGameFinished());
+    if (shown->GameObject().ActiveSelf() != inPlay) shown->GameObject().SetActive(inPlay);
+}
+
+ENGINE_REGISTER_COMPONENT(RoundTextVisibility, Engine::Behaviour)
+    .Field("label", &RoundTextVisibility::label)
+    .Field("match", &RoundTextVisibility::match);

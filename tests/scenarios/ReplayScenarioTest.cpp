@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/Replay.h"
+#include "app/Session.h"
+#include "tests/support/EngineTest.h"
+
+namespace Game {
+namespace {
+
+using Engine::Testing::TempDir;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A whole match recorded from the bot, then replayed with nobody at the controls, gives the same
+// trace byte for byte.
+TEST(Replay, ARecordedMatchReplaysExactly) {
+    TempDir out, firstData, secondData;
+    SessionOptions o;
+    o.headless = true;
+    o.seconds = 120;
+    o.levels = 1;
+    o.seed = 11;
+    o.autoplay = "win";
+    o.dataDir = firstData.Path().string();
+    o.trace = (out.Path() / "recorded.jsonl").string();
+    o.record = (out.Path() / "match.replay").string();
+    ASSERT_EQ(RunSession(o), 0);
+
+    SessionOptions r = o;
+    r.autoplay.clear();
+    r.record.clear();
+    r.replay = o.record;
+    r.dataDir = secondData.Path().string();
+    r.trace = (out.Path() / "replayed.jsonl").string();
+    ASSERT_EQ(RunSession(r), 0);
+
+    const std::string recorded = Read(o.trace), replayed = Read(r.trace);
+    ASSERT_NE(recorded.find("\"kind\":\"WinState\""), std::string::npos) << "the bot should have won the match";
+    EXPECT_EQ(recorded, replayed);
+}
+
+TEST(Replay, ABadRecordingIsRefusedNamingTheFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* error;  // after "file:"
+    } cases[] = {
+        {"", "1: the recording has no header"},
+        {"hello\n", "1: not a thumbduel recording"},
+        {"thumbduel-replay 9\nscreen 540 960\nend\n", "1: recording version 9 is not supported"},
+        {"thumbduel-replay 1\nscreen 540\nend\n", "2: expected \"screen WIDTH HEIGHT\""},
+        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 1 2\n4 PointerUp 0 1", "4: the line is cut short"},
+        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 1 2\n", "4: the recording stops without its \"end\" line"},
+        {"thumbduel-replay 1\nscreen 540 960\n3 Jump 0 1 2\nend\n", "3: no input event is called \"Jump\""},
+        {"thumbduel-replay 1\nscreen 540 960\n5 KeyDown 1 0 0\n4 KeyUp 1 0 0\nend\n", "4: frame 4 comes after frame 5"},
+        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 nan 2\nend\n", "3: expected \"FRAME KIND ID X Y\""},
+        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 1 2 7\nend\n", "3: expected \"FRAME KIND ID X Y\""},
+        {"thumbduel-replay 1\nscreen 540 960\nend\n1 KeyDown 1 0 0\n", "4: nothing may follow"},
+    };
+    TempDir dir;
+    const std::string path = (dir.Path() / "bad.replay").string();
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        try {
+            ReplaySource::Load(path);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(path + ":" + c.error, 0), 0u) << e.what();
+        }
+    }
+    EXPECT_THROW(ReplaySource::Load((dir.Path() / "missing.replay").string()), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace Game
