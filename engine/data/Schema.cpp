@@ -56,7 +56,8 @@ json FileSchema() {
     defs["eventList"] = {{"type", "array"},
                          {"items", Closed({{"target", {{"$ref", "#/$defs/reference"}}},
                                            {"operation", {{"type", "string"}}},
-                                           {"argument", json::object()}},
+                                           {"argument", json::object()},
+                                           {"arguments", {{"type", "array"}}}},
                                           {"target", "operation"})}};
     json tangent = {{"anyOf", {{{"type", "number"}}, {{"enum", {"inf", "-inf"}}}}}};
     json key = {{"anyOf",
