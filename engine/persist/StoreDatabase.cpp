@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/data/JsonText.h"
+#include "engine/persist/TextLimits.h"
 
 namespace Engine {
 
