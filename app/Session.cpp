@@ -13,20 +13,21 @@
 #include <optional>
 #include <tuple>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/data/Schema.h"
 #include "engine/math/Random.h"
 #include "app/Autoplay.h"
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/persist/SaveStore.h"
-#include "engine/persist/Stores.h"
 #include "engine/platform/AnalyticsLog.h"
+#include "engine/platform/DebugConsole.h"
 #include "engine/persist/StoredSettings.h"
 #include "engine/persist/Stores.h"
 #include "src/match/TwoPlayerMode.h"
 #include "engine/render/Renderer.h"
+#include "src/ui/ClaimRewardOnClick.h"
 #include "src/core/GameplaySettings.h"
 #include "src/core/SingletonData.h"
 
@@ -37,6 +38,15 @@ constexpr float kDefaultHeadlessSeconds = 20.0f;
 // A run that counts levels has no short time limit, only this much game time per level.
 // After its last level a run waits this long at most for a won level's reward to be paid.
 constexpr float kRewardWaitSeconds = 10.0f;
+
+// A reward claim of the scene that has not paid yet; its window may still be closed. A claim
+// switched off (a mode without coins) never pays.
+bool RewardPending(Engine::Application& app) {
+    if (!app.HasActiveScene()) return false;
+    for (auto* claim : app.ActiveScene().FindAll<Zub::ClaimRewardOnClick>(true))
+        if (claim->GameObject().ActiveSelf() && !claim->IsRewarded()) return true;
+    return false;
+}
 
 void LoadFirstScene(Engine::Application& app, const std::string& scene) {
     if (!scene.empty()) {
@@ -184,6 +194,15 @@ int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
     return 0;
 }
 
+int PrintSchema() {
+    // Defaults come from fresh instances, and some constructors look at their application.
+    Engine::ApplicationOptions ao;
+    ao.inMemoryStores = true;
+    Engine::Application app(ao);
+    std::cout << Engine::FileSchema().dump(2) << "\n";
+    return 0;
+}
+
 int RunSession(const SessionOptions& o) {
     std::unique_ptr<ReplaySource> replay;
     if (!o.replay.empty()) {
@@ -206,11 +225,11 @@ int RunSession(const SessionOptions& o) {
     if (auto size = ParseWindowSize(o.window)) std::tie(ao.screenWidth, ao.screenHeight) = *size;
     // The game reseeds the generator once per launch after the first scene load; a seed from the
     // command line goes in right after that, so that runs repeat exactly.
+    Engine::Application app(ao);
     if (o.seed) {
         unsigned seed = *o.seed;
-        Engine::Application::AddLaunchHook([seed](Engine::Application&) { Engine::Random::InitState(seed); });
+        app.Launched.Subscribe([seed](Engine::Application&) { Engine::Random::InitState(seed); });
     }
-    Engine::Application app(ao);
     Zub::Core::LoadSettingsAssets(app);
     if (!o.scene.empty() && app.SceneIndexOf(o.scene) < 0) {
         std::string names;
@@ -245,6 +264,7 @@ int RunSession(const SessionOptions& o) {
             return 2;
         }
     }
+    if (o.console) app.Get<Engine::DebugConsole>().Open();
     LoadFirstScene(app, o.scene);
 
     const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();
@@ -255,11 +275,7 @@ int RunSession(const SessionOptions& o) {
     if (!o.headless && o.screenshot.empty()) cap.emplace();
     // The coins of a won level land (and pay) a moment after the win; a run that stops after its
     // last level stays until then, so that every level it won is paid.
-    int rewards = 0, rewardsAtLastEnd = -1;
-    double lastEndAt = 0;
-    const auto rewardId = app.Reported.Subscribe([&rewards](const std::string& kind, const nlohmann::json&) {
-        if (kind == "reward") ++rewards;
-    });
+    double lastEndAt = -1;
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
@@ -275,12 +291,8 @@ int RunSession(const SessionOptions& o) {
         trace.AfterFrame();
         if (cap) cap->Wait();
         if (o.levels > 0 && trace.LevelsEnded() >= o.levels) {
-            if (rewardsAtLastEnd < 0) {
-                rewardsAtLastEnd = rewards;
-                lastEndAt = app.Time();
-            }
-            if (trace.LastFinish() != "WinState" || rewards > rewardsAtLastEnd ||
-                app.Time() >= lastEndAt + kRewardWaitSeconds)
+            if (lastEndAt < 0) lastEndAt = app.Time();
+            if (trace.LastFinish() != "WinState" || !RewardPending(app) || app.Time() >= lastEndAt + kRewardWaitSeconds)
                 break;
         }
         if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
@@ -294,7 +306,6 @@ int RunSession(const SessionOptions& o) {
         if (o.frames > 0 && app.FrameCount() >= o.frames) break;
         if (seconds >= 0 && app.Time() + 1e-6 >= seconds) break;
     }
-    app.Reported.Unsubscribe(rewardId);
     app.Quit();
     app.GetInput().SetSource(nullptr);
     if (!app.GetStores().Flush()) {

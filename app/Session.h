@@ -38,6 +38,8 @@ struct SessionOptions {
     // Write every input event to this file / play the events of this file instead of the devices.
     std::string record;
     std::string replay;
+    // Open the developer console from the start.
+    bool console = false;
 };
 
 // "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.
@@ -56,5 +58,8 @@ std::string CheckNumber(const std::string& text, double low, double high, bool w
 // Why the files or folders the options name cannot be used (the trace, the screenshot, the data
 // folder); empty when they can. Run before starting, so a typo costs no play time.
 std::string CheckPaths(const SessionOptions& options);
+
+// Prints the JSON Schema of the scene, template and asset files to standard output.
+int PrintSchema();
 
 }  // namespace Game

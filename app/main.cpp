@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "engine/data/Registry.h"
 
 int main(int argc, char** argv) {
     Game::SessionOptions o;
@@ -49,9 +50,12 @@ int main(int argc, char** argv) {
     auto* replay = cli.add_option("--replay", o.replay, "play the input recorded in FILE instead of the devices or a bot")
                        ->check(nonEmpty);
     replay->excludes(record)->excludes(autoplay);
+    cli.add_flag("--console", o.console, "open the developer console (the ` key opens and closes it too)");
     cli.add_flag("--analytics", o.analytics, "print the analytics kept in the data folder, per level, and exit");
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)")
         ->check(nonEmpty);
+    bool schema = false;
+    cli.add_flag("--schema", schema, "print the JSON Schema of scene, template and asset files, and exit");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.push_back(std::string(argv[i]) == "-" ? Game::kStdoutName : argv[i]);
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
         cli.exit(e);
         return 2;
     }
+    if (schema) return Game::PrintSchema();
     if (std::string problem = Game::CheckPaths(o); !problem.empty()) {
         std::cerr << "thumbduel: " << problem << "\n";
         return 2;
@@ -85,7 +90,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::string what = e.what();
         if (what.rfind("thumbduel: ", 0) == 0) what.erase(0, 11);
-        std::cerr << "thumbduel: " << what << "\n";
+        std::cerr << "thumbduel: " << Engine::ElideMessage(what) << "\n";
         return 1;
     }
 }

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,6 +17,13 @@
 #include "src/gameplay/PoolHub.h"
 
 namespace {
+
+// CPU time of this thread: on a shared machine the ratios should not count time spent descheduled.
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 Engine::ApplicationOptions Headless() {
     Engine::ApplicationOptions o;
@@ -60,11 +68,11 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     std::vector<Engine::SceneObject*> copies(n);
     double total = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         for (int i = 0; i < n; ++i) copies[i] = Engine::InstantiatePrefab(scene, *coin);
         for (Engine::SceneObject* c : copies) Engine::Destroy(c);
         app.Step(kDt);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += ThreadSeconds() - start;
     }
     g_instantiateSeconds = SecondsPerIteration(state, total);
 }
@@ -90,10 +98,10 @@ void BM_PoolSpawn(benchmark::State& state) {
     Zub::Pool* pool = hub->PoolOf(coins);
     double total = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         for (int i = 0; i < n; ++i) hub->Spawn(coins, {0, 1, 0});
         app.Step(kDt);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += ThreadSeconds() - start;
     }
     if (pool->IdleCount() != n) state.SkipWithError("copies did not come back");
     if (g_instantiateSeconds > 0)
@@ -113,9 +121,9 @@ void BM_TweenUpdate(benchmark::State& state) {
     app.Step(kDt);
     double total = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         app.Step(kDt);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += ThreadSeconds() - start;
     }
     g_tweenSeconds = SecondsPerIteration(state, total);
     state.counters["per_tween"] = benchmark::Counter(double(state.iterations()) * n,
@@ -139,9 +147,9 @@ void BM_AnimationPlay(benchmark::State& state) {
     app.Step(kDt);
     double total = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         app.Step(kDt);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += ThreadSeconds() - start;
     }
     state.counters["per_animation"] = benchmark::Counter(double(state.iterations()) * n,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

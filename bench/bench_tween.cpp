@@ -1,7 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -10,6 +11,13 @@
 #include "engine/tween/Tweens.h"
 
 namespace {
+
+// CPU time of this thread: on a shared machine the ratios should not count time spent descheduled.
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 Engine::ApplicationOptions Headless() {
     Engine::ApplicationOptions o;
@@ -52,11 +60,11 @@ void BM_TweenyUpdate(benchmark::State& state) {
             steps = 0;
             state.ResumeTiming();
         }
-        auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         for (int i = 0; i < n; ++i) values[i] = tweens[i].step(kStepMilliseconds);
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
-        timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        timed += ThreadSeconds() - start;
     }
     g_peerNanoseconds[n] = NanosecondsPerTween(state, timed, n);
     state.counters["per_tween"] = benchmark::Counter(
@@ -80,11 +88,11 @@ void BM_TweenUpdate(benchmark::State& state) {
     Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);  // first step reads the start values
     double timed = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
-        timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        timed += ThreadSeconds() - start;
     }
     state.counters["per_tween"] = benchmark::Counter(
         double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

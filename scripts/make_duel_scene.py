@@ -294,8 +294,15 @@ def two_players():
         "modeButtonLabel": ref("modeLabel", "Text")}])
 
 
+def no_coins_between_two():
+    """Two people play for the win alone: the money bar and the claim give way to a plain CONTINUE."""
+    players = next(c for o in objs if o["id"] == "players" for c in o["components"] if c["type"] == "TwoPlayerMode")
+    players.setdefault("singlePlayerOnly", []).extend([ref("moneyBar"), ref("finish/win/reward"), ref("finish/win/button")])
+    players["twoPlayerOnly"].append(ref("finish/win/continue"))
+
 two_players()
 reward_hud()
+no_coins_between_two()
 import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
@@ -405,12 +412,13 @@ finger_cursor()
 
 
 def round_texts():
-    """The encouragement only during a round; the level's number in a corner."""
+    """The encouragement only during a round, and only while the thumbs touch."""
     for o in objs:
         if o["id"] == "match":
-            o["components"].append({"type": "RoundTextVisibility", "label": ref("encourage", "Text"), "match": ref("match", "MatchSystem")})
-    obj("levelNumber", "Level Number", parent="canvas", comps=[rect((0, 300), (300, 50)), text("LEVEL 1", 30, "#ffffff"),
-        {"type": "LevelNumberLabel", "label": ref("levelNumber", "Text")}])
+            # The opponent's long thumb is higher whenever the thumbs are apart, so the text waits
+            # for a contact to say who holds whom.
+            o["components"].append({"type": "RoundTextVisibility", "label": ref("encourage", "Text"), "match": ref("match", "MatchSystem"),
+                                    "onlyWhileTouching": True})
 
 
 round_texts()
@@ -429,5 +437,15 @@ def camera_effects():
 
 camera_effects()
 
-json.dump({"objects": objs}, open(os.path.join(ROOT, "assets", "scenes", "Duel.json"), "w"), indent=1)
+import os, sys
+path = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"))
+text = json.dumps({"objects": objs}, indent=1)
+# --check: the committed scene must be what this script writes (edit here, run, commit both).
+if "--check" in sys.argv[1:]:
+    with open(path) as f:
+        if f.read() != text:
+            sys.exit(f"{path} differs from what {os.path.basename(__file__)} writes: run it and commit both")
+    sys.exit(0)
+with open(path, "w") as f:
+    f.write(text)
 print(len(objs), "objects")

@@ -188,8 +188,7 @@ Scene& Application::CreateScene(const std::string& name) {
     }
     scene_ = std::make_unique<Scene>(name);
     EachService([&](Service& s) { s.SceneLoaded(*scene_); });
-    if (++scenesLoaded_ == 1)
-        for (auto& hook : LaunchHooks()) hook(*this);
+    if (++scenesLoaded_ == 1) RunLaunchHooks();
     SceneLoaded.Invoke(*scene_);
     return *scene_;
 }
@@ -207,9 +206,13 @@ void Application::DoLoad(int buildIndex, const std::string& name, const std::str
     scene_ = std::move(next);
     EachService([&](Service& s) { s.SceneLoaded(*scene_); });
     scene_->Attach(staged.roots);
-    if (++scenesLoaded_ == 1)
-        for (auto& hook : LaunchHooks()) hook(*this);
+    if (++scenesLoaded_ == 1) RunLaunchHooks();
     SceneLoaded.Invoke(*scene_);
+}
+
+void Application::RunLaunchHooks() {
+    for (auto& hook : LaunchHooks()) hook(*this);
+    Launched.Invoke(*this);
 }
 
 void Application::Step(float dt) {

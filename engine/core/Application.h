@@ -76,6 +76,10 @@ public:
     int FrameCount() const { return frameCount_; }
     bool InFixedStep() const { return inFixedStep_; }
     int TargetFrameRate() const { return targetFrameRate_; }
+    // The engine's own messages on the error stream (a missing sound card, an unwritable
+    // analytics log); a shipping build may switch them off.
+    bool LogEnabled() const { return logEnabled_; }
+    void SetLogEnabled(bool enabled) { logEnabled_ = enabled; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     // Screen in pixels; the safe area equals the screen on desktop.
@@ -127,13 +131,17 @@ public:
 
     // Raised after every scene load, once the new scene's objects have woken up.
     Event<Scene&> SceneLoaded;
+    // Raised once, right after the first scene has loaded and the program's launch hooks have run:
+    // what one run sets up (a seed from the command line) goes here, so that it ends with the run.
+    Event<Application&> Launched;
 
     // Moments worth telling tools about (the app's trace): a kind ("health", "sound", ...) and
     // its fields. Reporting never changes what the game does.
     Event<const std::string&, const nlohmann::json&> Reported;
     void Report(const std::string& kind, const nlohmann::json& fields) { Reported.Invoke(kind, fields); }
 
-    // Code that runs once per launch, right after the first scene has loaded.
+    // Code of the program that runs in every application, once, right after its first scene
+    // has loaded. Per-run code subscribes to Launched instead.
     static void AddLaunchHook(std::function<void(Application&)> hook);
     static void AddQuitHook(std::function<void(Application&)> hook);
     // Process-wide state that a fresh launch must not inherit; every application runs these
@@ -142,6 +150,7 @@ public:
 
 private:
     void DoLoad(int buildIndex, const std::string& name, const std::string& path);
+    void RunLaunchHooks();
     void ReadBuildList();
     template <class F>
     void EachService(F&& f) {
@@ -156,6 +165,7 @@ private:
     int frameCount_ = 0;
     bool inFixedStep_ = false;
     int targetFrameRate_ = -1;
+    bool logEnabled_ = true;
     int screenWidth_, screenHeight_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<AssetDatabase> assets_;

@@ -66,11 +66,19 @@ public:
 
     // Bumped on every change of this transform or of any ancestor's local values.
     uint64_t Version() const;
+    // Bumped on every change of any transform, and of any object's layer: one read tells a
+    // service that nothing it mirrors has moved since it last looked.
+    static uint64_t ChangeCount() { return changeCount_; }
+    static void NoteChange() { ++changeCount_; }
 
 private:
     friend class SceneObject;
     friend class Scene;
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        ++changeCount_;
+    }
+    static inline uint64_t changeCount_ = 0;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};

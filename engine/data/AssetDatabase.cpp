@@ -56,12 +56,14 @@ std::filesystem::path AssetDatabase::Resolve(const std::string& path) const { re
 
 std::string AssetDatabase::Key(const std::string& path) const {
     std::filesystem::path p(path);
+    // A name the file system refuses (too long, say) is simply not there.
+    std::error_code ec;
     if (path.empty() || p.is_absolute()) return path;
-    if (std::filesystem::is_regular_file(root_ / p)) return p.lexically_normal().generic_string();
+    if (std::filesystem::is_regular_file(root_ / p, ec)) return p.lexically_normal().generic_string();
     if (!p.has_extension() || p.extension() != ".json") {
         std::filesystem::path withJson = p;
         withJson += ".json";
-        if (std::filesystem::is_regular_file(root_ / withJson)) return withJson.lexically_normal().generic_string();
+        if (std::filesystem::is_regular_file(root_ / withJson, ec)) return withJson.lexically_normal().generic_string();
     }
     return p.lexically_normal().generic_string();
 }

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -224,18 +225,54 @@ namespace detail {
 
 std::string DemangledRaw(const char* mangled);
 
-float ReadFloat(const nlohmann::json& j, LoadContext& c) {
+std::string NumberText(double value) {
+    char text[32];
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+    } else {
+        std::snprintf(text, sizeof text, "%.9g", value);
+    }
+    return text;
+}
+
+void OutOfRange(double value, LoadContext& c) { c.Fail(NumberText(value) + " is out of range"); }
+
+double ReadDouble(const nlohmann::json& j, LoadContext& c) {
     if (!j.is_number()) c.Fail("expected a number, got " + JsonTypeName(j));
-    return j.get<float>();
+    double d = j.get<double>();
+    if (!std::isfinite(d)) OutOfRange(d, c);
+    return d;
+}
+
+float ReadFloat(const nlohmann::json& j, LoadContext& c) {
+    double d = ReadDouble(j, c);
+    if (std::fabs(d) > std::numeric_limits<float>::max()) OutOfRange(d, c);
+    return static_cast<float>(d);
+}
+
+int64_t ReadInteger(const nlohmann::json& j, LoadContext& c, int64_t lo, int64_t hi) {
+    if (j.is_number_unsigned()) {
+        uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(hi)) c.Fail(std::to_string(u) + " is out of range");
+        return static_cast<int64_t>(u);
+    }
+    if (j.is_number_integer()) {
+        int64_t v = j.get<int64_t>();
+        if (v < lo || v > hi) c.Fail(std::to_string(v) + " is out of range");
+        return v;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (std::isfinite(d) && d == std::floor(d)) {
+            if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) OutOfRange(d, c);
+            return static_cast<int64_t>(d);
+        }
+    }
+    c.Fail("expected a whole number, got " + (j.is_number() ? j.dump() : JsonTypeName(j)));
 }
 
 int ReadInt(const nlohmann::json& j, LoadContext& c) {
-    if (j.is_number_integer()) return j.get<int>();
-    if (j.is_number_float()) {
-        double d = j.get<double>();
-        if (d == std::floor(d)) return static_cast<int>(d);
-    }
-    c.Fail("expected a whole number, got " + (j.is_number() ? j.dump() : JsonTypeName(j)));
+    return static_cast<int>(ReadInteger(j, c, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void ReadFloats(const nlohmann::json& j, float* out, int n, LoadContext& c, const char* what) {
@@ -297,7 +334,16 @@ int ReadEnum(const nlohmann::json& j, std::type_index type, LoadContext& c) {
         for (auto& [n, v] : info->values) names += (names.empty() ? "" : ", ") + n;
         c.Fail("'" + s + "' is not a value of " + info->name + " (" + names + ")");
     }
-    return ReadInt(j, c);
+    int v = ReadInt(j, c);
+    // A number must name a value too: code switches over the values and has no answer for others.
+    if (info) {
+        for (auto& [n, value] : info->values)
+            if (value == v) return v;
+        std::string names;
+        for (auto& [n, value] : info->values) names += (names.empty() ? "" : ", ") + n + " = " + std::to_string(value);
+        c.Fail(std::to_string(v) + " is not a value of " + info->name + " (" + names + ")");
+    }
+    return v;
 }
 
 void ReadRecord(const nlohmann::json& j, void* self, std::type_index type, LoadContext& c) {
@@ -327,6 +373,39 @@ std::string DemangledRaw(const char* mangled) {
 }
 
 std::string DemangledName(const std::type_info& t) { return DemangledRaw(t.name()); }
+
+void CheckLimits(double value, const FieldLimits& limits, LoadContext& c) {
+    if (value < limits.min || value > limits.max)
+        c.Fail(NumberText(value) + " is out of range (" + NumberText(limits.min) + " to " + NumberText(limits.max) +
+               (limits.unit.empty() ? "" : " " + limits.unit) + ")");
+}
+
+nlohmann::json EnumSchema(std::type_index type, const int* value) {
+    const EnumInfo* info = TypeRegistry::Instance().FindEnum(type);
+    if (!info) {
+        nlohmann::json s = {{"type", "integer"}};
+        if (value) s["default"] = *value;
+        return s;
+    }
+    nlohmann::json names = nlohmann::json::array(), numbers = nlohmann::json::array();
+    for (auto& [n, v] : info->values) {
+        names.push_back(n);
+        numbers.push_back(v);
+    }
+    nlohmann::json s = {{"anyOf", {{{"enum", names}}, {{"enum", numbers}}}}};
+    if (value)
+        for (auto& [n, v] : info->values)
+            if (v == *value) s["default"] = n;
+    return s;
+}
+
+nlohmann::json RecordSchema(std::type_index type) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) return nlohmann::json::object();
+    return {{"$ref", "#/$defs/record:" + info->name}};
+}
+
+std::string EnumOrRecordName(const std::type_info& t) { return ShortTypeName(DemangledName(t)); }
 
 }  // namespace detail
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -77,8 +79,14 @@ struct FieldTraits {
 };
 
 namespace detail {
+// Numbers outside what the field can hold are load errors ("2147483648 is out of range"), never
+// wrapped or turned into infinities.
 float ReadFloat(const nlohmann::json& j, LoadContext& c);
+double ReadDouble(const nlohmann::json& j, LoadContext& c);
 int ReadInt(const nlohmann::json& j, LoadContext& c);
+int64_t ReadInteger(const nlohmann::json& j, LoadContext& c, int64_t lo, int64_t hi);
+[[noreturn]] void OutOfRange(double value, LoadContext& c);
+std::string NumberText(double value);
 void ReadFloats(const nlohmann::json& j, float* out, int n, LoadContext& c, const char* what);
 Object* ReadReference(const nlohmann::json& j, LoadContext& c, const std::function<Object*(Object*)>& pick,
                       const std::string& wanted);
@@ -96,12 +104,24 @@ struct FieldTraits<bool> {
 };
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static void Read(const nlohmann::json& j, T& out, LoadContext& c) { out = static_cast<T>(detail::ReadInt(j, c)); }
+    static void Read(const nlohmann::json& j, T& out, LoadContext& c) {
+        using L = std::numeric_limits<T>;
+        constexpr int64_t hi = L::max() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                                   ? std::numeric_limits<int64_t>::max()
+                                   : static_cast<int64_t>(L::max());
+        out = static_cast<T>(detail::ReadInteger(j, c, static_cast<int64_t>(L::min()), hi));
+    }
     static void Remap(T&, CloneContext&) {}
 };
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void Read(const nlohmann::json& j, T& out, LoadContext& c) { out = static_cast<T>(detail::ReadFloat(j, c)); }
+    static void Read(const nlohmann::json& j, T& out, LoadContext& c) {
+        if constexpr (std::is_same_v<T, float>) {
+            out = detail::ReadFloat(j, c);
+        } else {
+            out = static_cast<T>(detail::ReadDouble(j, c));
+        }
+    }
     static void Remap(T&, CloneContext&) {}
 };
 template <class T>
@@ -226,5 +246,112 @@ struct FieldTraits<AnimationCurve> {
     static void Read(const nlohmann::json& j, AnimationCurve& out, LoadContext& c);
     static void Remap(AnimationCurve&, CloneContext&) {}
 };
+
+}  // namespace Engine
+
+namespace Engine {
+
+namespace detail {
+void CheckLimits(double value, const FieldLimits& limits, LoadContext& c);
+nlohmann::json EnumSchema(std::type_index type, const int* value);
+nlohmann::json RecordSchema(std::type_index type);
+std::string EnumOrRecordName(const std::type_info& t);
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsArray : std::false_type {};
+template <class T, size_t N>
+struct IsArray<std::array<T, N>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+
+inline nlohmann::json NumberList(size_t n) {
+    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
+}
+
+// The JSON Schema of a field type, with `value` (when given) as its default.
+template <class F>
+nlohmann::json SchemaOf(const F* value = nullptr) {
+    nlohmann::json s;
+    if constexpr (std::is_same_v<F, bool>) {
+        s = {{"type", "boolean"}};
+        if (value) s["default"] = *value;
+    } else if constexpr (std::is_integral_v<F>) {
+        s = {{"type", "integer"},
+             {"minimum", static_cast<int64_t>(std::numeric_limits<F>::min())},
+             {"maximum", static_cast<double>(std::numeric_limits<F>::max())}};
+        if (value) s["default"] = *value;
+    } else if constexpr (std::is_floating_point_v<F>) {
+        s = {{"type", "number"}};
+        if (value) s["default"] = *value;
+    } else if constexpr (std::is_enum_v<F>) {
+        int v = value ? static_cast<int>(*value) : 0;
+        s = EnumSchema(typeid(F), value ? &v : nullptr);
+    } else if constexpr (std::is_same_v<F, std::string>) {
+        s = {{"type", "string"}};
+        if (value) s["default"] = *value;
+    } else if constexpr (std::is_same_v<F, Vector2>) {
+        s = NumberList(2);
+        if (value) s["default"] = {value->x, value->y};
+    } else if constexpr (std::is_same_v<F, Vector3>) {
+        s = NumberList(3);
+        if (value) s["default"] = {value->x, value->y, value->z};
+    } else if constexpr (std::is_same_v<F, Vector4>) {
+        s = NumberList(4);
+        if (value) s["default"] = {value->x, value->y, value->z, value->w};
+    } else if constexpr (std::is_same_v<F, Quaternion>) {
+        s = NumberList(3);
+        s["description"] = "Euler angles in degrees";
+    } else if constexpr (std::is_same_v<F, Color>) {
+        s = {{"$ref", "#/$defs/color"}};
+        if (value) s["default"] = {value->r, value->g, value->b, value->a};
+    } else if constexpr (IsVector<F>::value) {
+        s = {{"type", "array"}, {"items", SchemaOf<typename F::value_type>()}};
+    } else if constexpr (IsArray<F>::value) {
+        s = {{"type", "array"},
+             {"items", SchemaOf<typename F::value_type>()},
+             {"minItems", std::tuple_size_v<F>},
+             {"maxItems", std::tuple_size_v<F>}};
+    } else if constexpr (IsRef<F>::value) {
+        s = {{"$ref", "#/$defs/reference"}};
+    } else if constexpr (std::is_same_v<F, EventList>) {
+        s = {{"$ref", "#/$defs/eventList"}};
+    } else if constexpr (std::is_same_v<F, AnimationCurve>) {
+        s = {{"$ref", "#/$defs/curve"}};
+    } else {
+        s = RecordSchema(typeid(F));
+    }
+    return s;
+}
+
+// The type as data files write it, for tools and messages.
+template <class F>
+std::string TypeNameOf() {
+    if constexpr (std::is_same_v<F, bool>) return "bool";
+    else if constexpr (std::is_integral_v<F>) return "int";
+    else if constexpr (std::is_floating_point_v<F>) return "float";
+    else if constexpr (std::is_same_v<F, std::string>) return "string";
+    else if constexpr (std::is_same_v<F, Vector2>) return "Vector2";
+    else if constexpr (std::is_same_v<F, Vector3>) return "Vector3";
+    else if constexpr (std::is_same_v<F, Vector4>) return "Vector4";
+    else if constexpr (std::is_same_v<F, Quaternion>) return "rotation";
+    else if constexpr (std::is_same_v<F, Color>) return "Color";
+    else if constexpr (IsVector<F>::value || IsArray<F>::value) return "list of " + TypeNameOf<typename F::value_type>();
+    else if constexpr (IsRef<F>::value) return "reference";
+    else if constexpr (std::is_same_v<F, EventList>) return "event list";
+    else if constexpr (std::is_same_v<F, AnimationCurve>) return "curve";
+    else return EnumOrRecordName(typeid(F));
+}
+
+template <class F>
+void CheckValue(const F& v, const FieldLimits& limits, LoadContext& c) {
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) CheckLimits(static_cast<double>(v), limits, c);
+}
+}  // namespace detail
 
 }  // namespace Engine

@@ -5,21 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/persist/TextLimits.h"
+
 namespace Engine {
-
-// Deeper data is refused: what reads it (copies, field readers) recurses, and a hand-made or
-// damaged file must not be able to exhaust the stack.
-inline constexpr int kJsonNestingLimit = 256;
-
-// The 1-based byte at which `text` opens its (limit + 1)-th nested list or object, if it does.
-std::optional<size_t> JsonNestingBeyond(std::string_view text, int limit);
 
 // Parses the text of `file`. Every failure is a LoadError of one short line: "file: byte N:
 // nested too deep", "file: malformed JSON at byte N: ...", "file: /json/path: number ... is out
 // of range".
 nlohmann::json ParseJsonText(const std::string& text, const std::string& file);
-
-// `text` cut to about `most` characters, saying how long it was, for values quoted in messages.
-std::string Elided(std::string_view text, size_t most = 80);
 
 }  // namespace Engine

@@ -68,8 +68,14 @@ public:
         static_assert(std::is_base_of_v<C, T>);
         FieldInfo f;
         f.name = name;
-        f.read = [member](void* self, const nlohmann::json& j, LoadContext& c) {
-            FieldTraits<F>::Read(j, SelfOf<T>(self)->*member, c);
+        f.type = detail::TypeNameOf<F>();
+        f.read = [member, limits = f.limits](void* self, const nlohmann::json& j, LoadContext& c) {
+            F& v = SelfOf<T>(self)->*member;
+            FieldTraits<F>::Read(j, v, c);
+            detail::CheckValue(v, *limits, c);
+        };
+        f.schema = [member](const void* defaults) {
+            return detail::SchemaOf<F>(defaults ? &(SelfOf<T>(defaults)->*member) : nullptr);
         };
         f.copy = [member](void* dst, const void* src, CloneContext& c) {
             F& d = SelfOf<T>(dst)->*member;
@@ -84,11 +90,15 @@ public:
     TypeBuilder& Property(const char* name, std::function<void(T&, const V&)> set, std::function<V(const T&)> get) {
         FieldInfo f;
         f.name = name;
-        f.read = [set](void* self, const nlohmann::json& j, LoadContext& c) {
+        f.type = detail::TypeNameOf<V>();
+        f.read = [set, limits = f.limits](void* self, const nlohmann::json& j, LoadContext& c) {
             V v{};
             FieldTraits<V>::Read(j, v, c);
+            detail::CheckValue(v, *limits, c);
             set(*SelfOf<T>(self), v);
         };
+        // No default: a getter may need its object to be part of a scene.
+        f.schema = [](const void*) { return detail::SchemaOf<V>(); };
         f.copy = [set, get](void* dst, const void* src, CloneContext& c) {
             V v = get(*SelfOf<T>(src));
             FieldTraits<V>::Remap(v, c);
@@ -97,6 +107,31 @@ public:
         info_->fields.push_back(std::move(f));
         return *this;
     }
+    // The same through a getter and a setter: Property("size", &T::Size, &T::SetSize).
+    template <class G, class C1, class R, class C2, class A>
+    TypeBuilder& Property(const char* name, G (C1::*get)() const, R (C2::*set)(A)) {
+        static_assert(std::is_base_of_v<C1, T> && std::is_base_of_v<C2, T>);
+        using V = std::decay_t<G>;
+        return Property<V>(
+            name, std::function<void(T&, const V&)>([set](T& t, const V& v) { (t.*set)(v); }),
+            std::function<V(const T&)>([get](const T& t) -> V { return (t.*get)(); }));
+    }
+    // Limits and unit of the field declared last; values outside are load errors.
+    TypeBuilder& Range(double min, double max) {
+        FieldLimits& l = *info_->fields.back().limits;
+        l.min = min;
+        l.max = max;
+        return *this;
+    }
+    TypeBuilder& Min(double min) {
+        info_->fields.back().limits->min = min;
+        return *this;
+    }
+    TypeBuilder& Unit(const char* unit) {
+        info_->fields.back().limits->unit = unit;
+        return *this;
+    }
+
     template <class R, class C>
     TypeBuilder& Operation(const char* name, R (C::*method)()) {
         return AddOperation(name, Argument::Kind::None, [method](Object& o, const Argument&) {

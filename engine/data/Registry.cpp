@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -30,18 +31,31 @@ TypeRegistry& TypeRegistry::Instance() {
     return registry;
 }
 
+// Data files name types by their short name, so two types with one short name would silently
+// stand for each other.
+void TypeRegistry::CheckFree(const std::string& name, const TypeInfo* info) const {
+    if (auto it = byName_.find(name); it != byName_.end() && it->second != info)
+        throw std::logic_error("type registry: '" + name + "' names both " + it->second->fullName + " and " +
+                               info->fullName);
+}
+
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
+    if (byType_.count(info.type)) throw std::logic_error("type registry: " + info.fullName + " is registered twice");
+    const std::string alias = ShortTypeName(info.fullName);
+    CheckFree(info.name, &info);
+    CheckFree(alias, &info);
     auto owned = std::make_unique<TypeInfo>(std::move(info));
     TypeInfo* p = owned.get();
     types_.push_back(std::move(owned));
     byName_[p->name] = p;
-    if (p->fullName != p->name) byName_[ShortTypeName(p->fullName)] = p;
+    byName_[alias] = p;
     byType_[p->type] = p;
     return *p;
 }
 
 void TypeRegistry::Rename(TypeInfo& info, const std::string& name) {
-    byName_.erase(info.name);
+    CheckFree(name, &info);
+    if (auto it = byName_.find(info.name); it != byName_.end() && it->second == &info) byName_.erase(it);
     info.name = name;
     byName_[name] = &info;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -49,10 +50,23 @@ struct Argument {
     static Argument List(std::vector<Argument> v) { Argument a; a.kind = Kind::List; a.list = std::move(v); return a; }
 };
 
+// What a number field accepts beyond its C++ type's own range, and what it measures.
+struct FieldLimits {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    std::string unit;
+};
+
 struct FieldInfo {
     std::string name;
+    // How the value is written in data files ("int", "float", "Vector3", "PhysicMaterialCombine",
+    // "list of float", "reference to Rigidbody", ...), for tools and messages.
+    std::string type;
+    std::shared_ptr<FieldLimits> limits = std::make_shared<FieldLimits>();
     std::function<void(void* self, const nlohmann::json&, LoadContext&)> read;
     std::function<void(void* dst, const void* src, CloneContext&)> copy;
+    // The JSON Schema of the accepted values, with the default when one is known.
+    std::function<nlohmann::json(const void* defaults)> schema;
 };
 
 struct OperationInfo {
@@ -92,6 +106,7 @@ struct EnumInfo {
 class TypeRegistry {
 public:
     static TypeRegistry& Instance();
+    // Refuses (std::logic_error) a type registered twice and a short name already taken.
     TypeInfo& Add(TypeInfo info);
     void Rename(TypeInfo& info, const std::string& name);
     const TypeInfo* Find(const std::string& name) const;
@@ -103,6 +118,7 @@ public:
     std::vector<const TypeInfo*> All() const;
 
 private:
+    void CheckFree(const std::string& name, const TypeInfo* info) const;
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;

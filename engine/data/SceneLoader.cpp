@@ -11,10 +11,8 @@ namespace Engine {
 namespace {
 
 bool IsObjectKey(const std::string& k) {
-    static const std::string_view keys[] = {"id",       "name",     "parent", "active",     "layer",  "tag",
-                                            "position", "rotation", "scale",  "components", "prefab", "overrides"};
-    for (auto key : keys)
-        if (k == key) return true;
+    for (const ObjectKey& key : ObjectKeys())
+        if (k == key.name) return true;
     return false;
 }
 
@@ -154,7 +152,10 @@ private:
             }
         }
         obj->SetActive(Get<bool>(e, "active", obj->ActiveSelf()));
-        obj->SetLayer(Get<int>(e, "layer", obj->Layer()));
+        if (e.contains("layer")) {
+            LoadContext::Scope s(ctx_, "layer");
+            obj->SetLayer(ReadLayer(e["layer"]));
+        }
         obj->SetTag(Get<std::string>(e, "tag", obj->Tag()));
         return obj;
     }
@@ -196,17 +197,23 @@ private:
         if (e.contains("rotation")) t.SetLocalRotation(Get<Quaternion>(e, "rotation", {}));
         if (e.contains("scale")) {
             LoadContext::Scope s(ctx_, "scale");
-            const auto& j = e["scale"];
-            if (j.is_number()) {
-                float f = j.get<float>();
-                t.SetLocalScale({f, f, f});
-            } else {
-                Vector3 v;
-                FieldTraits<Vector3>::Read(j, v, ctx_);
-                t.SetLocalScale(v);
-            }
+            t.SetLocalScale(ReadScale(e["scale"]));
         }
     }
+
+    // One number for all three axes, or [x, y, z].
+    Vector3 ReadScale(const nlohmann::json& j) {
+        if (j.is_number()) {
+            float f = detail::ReadFloat(j, ctx_);
+            return {f, f, f};
+        }
+        Vector3 v;
+        FieldTraits<Vector3>::Read(j, v, ctx_);
+        return v;
+    }
+
+    // Layers are bits of 32-bit masks.
+    int ReadLayer(const nlohmann::json& j) { return static_cast<int>(detail::ReadInteger(j, ctx_, 0, 31)); }
 
     void ReadFields(Object& target, const nlohmann::json& data, const std::set<std::string>& skip) {
         const TypeInfo* info = TypeRegistry::Instance().FindFor(target);
@@ -292,6 +299,14 @@ private:
                 Quaternion q;
                 FieldTraits<Quaternion>::Read(it.value(), q, ctx_);
                 target.GetTransform().SetLocalRotation(q);
+            } else if (k == "scale") {
+                target.GetTransform().SetLocalScale(ReadScale(it.value()));
+            } else if (k == "layer") {
+                target.SetLayer(ReadLayer(it.value()));
+            } else if (k == "tag") {
+                std::string v;
+                FieldTraits<std::string>::Read(it.value(), v, ctx_);
+                target.SetTag(v);
             } else if (k == "components") {
                 if (!it.value().is_object()) ctx_.Fail("expected {\"Type\": {field: value}}");
                 for (auto c = it.value().begin(); c != it.value().end(); ++c) {
@@ -309,7 +324,7 @@ private:
                     ReadFields(*comp, c.value(), {});
                 }
             } else {
-                ctx_.Fail("unknown override '" + k + "' (active, name, position, rotation, components)");
+                ctx_.Fail("unknown override '" + k + "' (active, name, position, rotation, scale, layer, tag, components)");
             }
         }
     }
@@ -324,6 +339,25 @@ private:
 };
 
 }  // namespace
+
+const std::vector<ObjectKey>& ObjectKeys() {
+    static const std::vector<ObjectKey> keys = {
+        {"id", "string", {{"type", "string"}}},
+        {"name", "string", {{"type", "string"}}},
+        {"parent", "id of an object of the file", {{"type", {"string", "null"}}}},
+        {"active", "bool", {{"type", "boolean"}, {"default", true}}},
+        {"layer", "int", {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}, {"default", 0}}},
+        {"tag", "string", {{"type", "string"}, {"default", "Untagged"}}},
+        {"position", "Vector3", detail::SchemaOf<Vector3>()},
+        {"rotation", "rotation", detail::SchemaOf<Quaternion>()},
+        {"scale", "float or Vector3", {{"anyOf", {{{"type", "number"}}, detail::SchemaOf<Vector3>()}}}},
+        {"components", "list of components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
+        {"prefab", "asset reference to a template", {{"$ref", "#/$defs/reference"}}},
+        {"overrides", "changes by object id of the template",
+         {{"type", "object"}, {"additionalProperties", {{"$ref", "#/$defs/override"}}}}},
+    };
+    return keys;
+}
 
 StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const std::string& file, AssetDatabase& assets) {
     TemplateStack().push_back(file);

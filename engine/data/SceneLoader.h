@@ -15,6 +15,14 @@ struct StagedObjects {
     std::unordered_map<std::string, Object*> ids;
 };
 
+// The keys of an object in a scene or template file, with the JSON Schema of their values.
+struct ObjectKey {
+    const char* name;
+    const char* type;
+    nlohmann::json schema;
+};
+const std::vector<ObjectKey>& ObjectKeys();
+
 // Builds a JSON object list (a scene's or a template's) into detached objects of `scene`.
 // All or nothing: on error every staged object is dropped and a LoadError is raised.
 StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const std::string& file, AssetDatabase& assets);

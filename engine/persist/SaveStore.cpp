@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/data/JsonText.h"
+#include "engine/persist/TextLimits.h"
 
 namespace Engine {
 

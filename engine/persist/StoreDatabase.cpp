@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/persist/TextLimits.h"
+
 namespace Engine {
 
 namespace {
@@ -31,8 +33,9 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS set_aside(store TEXT NOT NULL, key TEXT NOT NULL, value, reason TEXT NOT NULL, "
     "at TEXT NOT NULL);";
 
+// The game's tables, the analytics log's included (it keeps its own connection to this file).
 bool IsOurTable(const std::string& name) {
-    return name == "save_store" || name == "stored_settings" || name == "set_aside";
+    return name == "save_store" || name == "stored_settings" || name == "set_aside" || name == "analytics";
 }
 
 bool IsWrite(StoreDatabase::Statement s) {
@@ -43,11 +46,6 @@ bool IsWrite(StoreDatabase::Statement s) {
 
 bool IsSaveTable(StoreDatabase::Statement s) { return s <= StoreDatabase::Statement::SaveDeleteAll; }
 
-// Keeps a key or value in a message readable whatever its length.
-std::string Shortened(std::string_view text, size_t most = 80) {
-    if (text.size() <= most) return std::string(text);
-    return std::string(text.substr(0, most)) + "... (" + std::to_string(text.size()) + " bytes)";
-}
 
 constexpr std::array<const char*, static_cast<size_t>(StoreDatabase::Statement::Count)> kStatements = {
     "SELECT value FROM save_store WHERE key = ?1",
@@ -421,7 +419,7 @@ void StoreDatabase::SetAsideValue(bool saveStore, std::string_view key, const st
     std::lock_guard lock(mutex_);
     const std::string where = inMemory_ ? std::string("(in memory)") : path_.string();
     std::fprintf(stderr, "thumbduel: save file %s: \"%s\" %s; set it aside and used the default\n", where.c_str(),
-                 Shortened(key).c_str(), why.c_str());
+                 Elided(key).c_str(), why.c_str());
     std::fflush(stderr);
     if (!db_) return;
     const std::string table = saveStore ? "save_store" : "stored_settings";

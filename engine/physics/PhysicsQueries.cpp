@@ -135,29 +135,80 @@ bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvex
 }
 }  // namespace
 
+namespace {
+// Gathers the collision objects whose bounds the query's bounds touch.
+struct BoundsCollector : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>& found;
+    explicit BoundsCollector(std::vector<const btCollisionObject*>& f) : found(f) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// Exact answers for a query sphere against spheres and boxes, which GJK would only approximate
+// at many times the cost; -1 when the shape needs the general test.
+int SphereTouches(const btVector3& centre, btScalar radius, const btCollisionShape& shape, const btTransform& t) {
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar reach = radius + static_cast<const btSphereShape&>(shape).getRadius() + 1e-5f;
+        return (t.getOrigin() - centre).length2() <= reach * reach;
+    }
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        const btVector3 local = t.invXform(centre);
+        const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+                                btClamped(local.z(), -half.z(), half.z()));
+        const btScalar reach = radius + 1e-5f;
+        return (local - nearest).length2() <= reach * reach;
+    }
+    return -1;
+}
+}  // namespace
+
 int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, int layerMask, QueryTriggerInteraction q,
                           Collider** results, int capacity, std::vector<Collider*>* all) {
     SyncTransforms();
+    if ((!results && !all) || (results && capacity <= 0)) return 0;
     btVector3 qlo, qhi;
     shape.getAabb(pose, qlo, qhi);
-    int count = 0;
-    for (Collider* c : colliders_) {
-        if (!results && !all) break;
-        if (results && count >= capacity) break;
-        if (!c->shape_ || c->placeDirty_ || (c->child_ < 0 && !c->object_) || !QueryAccepts(*c, layerMask, q)) continue;
+    // Only what the broad phase puts near the query is tested; the scratch lists keep their
+    // memory from one query to the next, so a query into a caller's buffer allocates nothing.
+    overlapObjects_.clear();
+    overlapHits_.clear();
+    BoundsCollector collect(overlapObjects_);
+    broadphase_->aabbTest(qlo, qhi, collect);
+    const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    const btScalar radius = sphere ? static_cast<const btSphereShape&>(shape).getRadius() : 0;
+    auto test = [&](Collider* c) {
+        if (!c || !c->shape_ || c->placeDirty_ || (c->child_ < 0 && !c->object_) || !QueryAccepts(*c, layerMask, q)) return;
         btTransform t;
-        ShapeTransform(*c, t);
-        btVector3 lo, hi;
-        c->shape_->getAabb(t, lo, hi);
-        if (!TestAabbAgainstAabb2(qlo, qhi, lo, hi)) continue;
-        if (!ConvexOverlap(shape, pose, *static_cast<const btConvexShape*>(c->shape_), t)) continue;
-        if (all) {
-            all->push_back(c);
-        } else {
-            results[count] = c;
+        // A static shape's pose is already in its collision object, synced above.
+        if (!c->body_ && c->object_ && !c->controller_) t = c->object_->getWorldTransform();
+        else ShapeTransform(*c, t);
+        int touches = sphere ? SphereTouches(pose.getOrigin(), radius, *c->shape_, t) : -1;
+        if (touches < 0) {
+            btVector3 lo, hi;
+            c->shape_->getAabb(t, lo, hi);
+            touches = TestAabbAgainstAabb2(qlo, qhi, lo, hi) &&
+                      ConvexOverlap(shape, pose, *static_cast<const btConvexShape*>(c->shape_), t);
         }
-        ++count;
+        if (touches) overlapHits_.push_back(c);
+    };
+    for (const btCollisionObject* o : overlapObjects_) {
+        if (Rigidbody* rb = BodyOf(o)) {
+            for (Collider* c : rb->children_) test(c);
+        } else {
+            test(StandaloneOf(o));
+        }
     }
+    // In the world's collider order, whatever order the broad phase found them in.
+    std::sort(overlapHits_.begin(), overlapHits_.end(), [](const Collider* a, const Collider* b) { return a->index_ < b->index_; });
+    if (all) {
+        all->insert(all->end(), overlapHits_.begin(), overlapHits_.end());
+        return static_cast<int>(overlapHits_.size());
+    }
+    const int count = std::min(capacity, static_cast<int>(overlapHits_.size()));
+    std::copy_n(overlapHits_.begin(), count, results);
     return count;
 }
 

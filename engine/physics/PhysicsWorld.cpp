@@ -526,15 +526,29 @@ void PhysicsWorld::RebuildStructure() {
 // --- poses --------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-    if (structureDirty_) RebuildStructure();
+    bool rebuilt = false;
+    if (structureDirty_) {
+        RebuildStructure();
+        rebuilt = true;
+    }
     if (pairsDirty_) {
         pairsDirty_ = false;
+        rebuilt = true;
         for (Rigidbody* rb : bodies_) ReAdd(*rb);
         for (Collider* c : colliders_)
             if (c->object_) ReAdd(c->object_);
     }
-    SyncPoses();
-    if (structureDirty_) RebuildStructure();
+    // Queries run many times between steps; once nothing has moved (no transform, no layer) and
+    // nothing was rebuilt, reading every pose again would find nothing new.
+    if (rebuilt || Transform::ChangeCount() != posesSeen_) {
+        const uint64_t seen = Transform::ChangeCount();
+        SyncPoses();
+        posesSeen_ = seen;
+    }
+    if (structureDirty_) {
+        RebuildStructure();
+        posesSeen_ = ~uint64_t{0};
+    }
     BuildPendingJoints();
 }
 

@@ -146,6 +146,12 @@ private:
     uint32_t matrix_[32];
     bool queriesHitTriggers_ = true;
 
+    // Reused by every overlap query.
+    std::vector<const btCollisionObject*> overlapObjects_;
+    std::vector<Collider*> overlapHits_;
+    // Transform::ChangeCount() when the poses were last read, to skip the read when nothing moved.
+    uint64_t posesSeen_ = ~uint64_t{0};
+
     std::vector<ContactRecord> contacts_;
     std::vector<PairState> pairs_, nextPairs_;
     struct Event;

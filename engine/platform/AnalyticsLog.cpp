@@ -54,7 +54,8 @@ bool AnalyticsLog::Open() {
     if (file.empty()) return false;
     if (sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
         sqlite3_busy_timeout(db_, 2000) != SQLITE_OK || sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "analytics: cannot write to %s (%s); events are kept in memory\n", file.string().c_str(),
+        if (app_.LogEnabled())
+            std::fprintf(stderr, "analytics: cannot write to %s (%s); events are kept in memory\n", file.string().c_str(),
                      db_ ? sqlite3_errmsg(db_) : "cannot open");
         warned_ = true;
         if (db_) sqlite3_close(db_);
@@ -80,7 +81,7 @@ void AnalyticsLog::Record(const std::string& kind, const std::string& name, int 
         }
         sqlite3_finalize(s);
         if (ok) return;
-        if (!warned_) {
+        if (!warned_ && app_.LogEnabled()) {
             std::fprintf(stderr, "analytics: an event could not be stored (%s); kept in memory\n", sqlite3_errmsg(db_));
             warned_ = true;
         }

@@ -14,6 +14,7 @@ ENGINE_REGISTER_COMPONENT(Engine::MeshRenderer, Engine::Behaviour)
 ENGINE_REGISTER_COMPONENT(Engine::Light, Engine::Behaviour)
     .Field("color", &Light::color)
     .Field("intensity", &Light::intensity)
+    .Field("shadows", &Light::shadows)
     .Field("ambient", &Light::ambient);
 
 }  // namespace Engine

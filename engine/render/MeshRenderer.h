@@ -20,6 +20,8 @@ public:
     Color color = Color::White();
     float intensity = 1.0f;
     Color ambient{0.35f, 0.35f, 0.4f, 1};
+    // Whether the light casts shadows where the renderer draws them.
+    bool shadows = false;
 };
 
 }  // namespace Engine

@@ -69,8 +69,19 @@ void Renderer::PollEvents() {
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             app_.SetScreenSize(e.window.data1, e.window.data2);
         }
-        app_.GetInput().HandleSdlEvent(e);
+        bool taken = false;
+        for (auto& [id, hook] : eventHooks_) taken = hook(e) || taken;
+        if (!taken) app_.GetInput().HandleSdlEvent(e);
     }
+}
+
+int Renderer::AddEventHook(EventHook hook) {
+    eventHooks_.emplace_back(nextEventHook_, std::move(hook));
+    return nextEventHook_++;
+}
+
+void Renderer::RemoveEventHook(int id) {
+    std::erase_if(eventHooks_, [&](auto& h) { return h.first == id; });
 }
 
 int Renderer::AddOverlay(Overlay overlay, int order) {

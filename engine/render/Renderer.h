@@ -12,6 +12,7 @@
 #include "engine/math/Vector.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace Engine {
 
@@ -76,6 +77,12 @@ public:
 
     bool HasWindow() const { return window_ != nullptr; }
     SDL_Window* Window() const { return window_; }
+    void* GlContext() const { return context_; }
+    // Sees every window event before the game's input does; returning true keeps the event from
+    // the game (a panel over the game that has the keyboard, say).
+    using EventHook = std::function<bool(const SDL_Event&)>;
+    int AddEventHook(EventHook hook);
+    void RemoveEventHook(int id);
 
     // Screen-space drawing for the interface layer, valid during an overlay callback.
     void DrawTriangles2D(const std::vector<Vertex2D>& vertices, unsigned texture = 0, bool roundedMask = false,
@@ -120,6 +127,8 @@ private:
     std::vector<WorldBatch> SeeThroughBatches(const SceneContents& contents, const Camera& camera);
     void DrawWorldBatches(std::vector<WorldBatch>& batches, const Camera& camera, const Matrix4x4& viewProj);
     Application& app_;
+    std::vector<std::pair<int, EventHook>> eventHooks_;
+    int nextEventHook_ = 1;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<Gl> gl_;

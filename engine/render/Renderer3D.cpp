@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/anim/BlendShapeMesh.h"
+#include "engine/render/BlendShapeMesh.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -131,6 +132,18 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::Awake() { UpdateLayout(); }
+
+void Canvas::OnEnable() {
+    if (counted_ || !Application::HasCurrent()) return;
+    counted_ = &EventSystem::Current();
+    counted_->CanvasEnabled(1);
+}
+
+void Canvas::OnDisable() {
+    if (!counted_) return;
+    counted_->CanvasEnabled(-1);
+    counted_ = nullptr;
+}
 
 ENGINE_REGISTER_ENUM(CanvasRenderMode, {"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
                      {"WorldSpace", CanvasRenderMode::WorldSpace});

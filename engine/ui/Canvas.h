@@ -73,9 +73,13 @@ public:
     void UpdateLayout();
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override { UpdateLayout(); }
 
 private:
+    // The event system that counts this canvas while it is enabled.
+    class EventSystem* counted_ = nullptr;
     friend class RectTransform;
     void FollowScreen();
     bool following_ = false;

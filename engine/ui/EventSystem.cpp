@@ -121,7 +121,8 @@ void EventSystem::BeginFrame() {
         pointers_.clear();
         return;
     }
-    for (Canvas* c : app_.ActiveScene().FindAll<Canvas>()) c->UpdateLayout();
+    if (enabledCanvases_ > 0)
+        for (Canvas* c : app_.ActiveScene().FindAll<Canvas>()) c->UpdateLayout();
 
     // A copy: handlers run between the touches, and may feed input.
     std::vector<Touch> touches = app_.GetInput().Touches();

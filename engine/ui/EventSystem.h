@@ -118,6 +118,8 @@ public:
 
     void BeginFrame() override;
     void SceneUnloading(Scene&) override;
+    // Canvases count themselves in and out, so that a frame without any skips the scene walk.
+    void CanvasEnabled(int delta) { enabledCanvases_ += delta; }
 
 private:
     struct PointerState {
@@ -137,6 +139,7 @@ private:
     std::map<int, PointerState> pointers_;
     // Counts scene unloads, so a handler that loads a scene ends this frame's delivery.
     int unloads_ = 0;
+    int enabledCanvases_ = 0;
 };
 
 }  // namespace Engine

@@ -4,7 +4,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/vcam/VirtualCamera.h"
 #include "src/core/SmartScript.h"
-#include "src/utilities/CommonTypes.h"
+#include "src/utilities/Axis.h"
 
 namespace Zub {
 

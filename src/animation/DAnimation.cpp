@@ -6,7 +6,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/routine/Routine.h"
 #include "src/animation/TweenSettings.h"
 #include "src/gameplay/HealthSugar.h"
@@ -18,7 +17,7 @@ namespace {
 
 using Utilities::DMath;
 
-// A thing with health dies of it (effects and events included); anything else is removed.
+// An animated object with health dies through it; anything else is destroyed.
 void KillAnimatedObject(Engine::SceneObject& object, float delay) {
     Utilities::HealthSugar::KillSelf(&object, delay, false);
 }
@@ -127,7 +126,8 @@ void DAnimation::InitAnimation() {
     _currentTween = tween;
     // Started only by a play, a restart or the loop routine, after the start delay.
     tween.Pause();
-    tween.OnUpdate([this] { RaiseTick(); }, &Tick);
+    _ticksHeard = false;
+    if (!Tick.Empty()) ListenToTicks();
     tween.SetRelative(_isRelative).SetAutoKill(false);
     if (_ease == Engine::Ease::Custom) {
         tween.SetEase(curve);
@@ -140,6 +140,18 @@ void DAnimation::InitAnimation() {
 
 void DAnimation::RaiseTick() {
     if (!Tick.Empty()) Tick.Invoke();
+}
+
+void DAnimation::ListenToTicks() {
+    if (_ticksHeard || !_currentTween) return;
+    _currentTween.OnUpdate([this] { RaiseTick(); }, &Tick);
+    _ticksHeard = true;
+}
+
+TickEvent::Id TickEvent::Subscribe(Handler h, const void* owner) {
+    const Id id = Event::Subscribe(std::move(h), owner);
+    owner_.ListenToTicks();
+    return id;
 }
 
 DAnimation* DAnimation::SetTarget(Engine::Transform* newTarget) {

@@ -13,6 +13,20 @@
 
 namespace Zub::Animations {
 
+class DAnimation;
+
+// Tick of an animation: the tween reports its updates only once somebody listens, so that the
+// many animations nobody watches cost a frame nothing extra.
+class TickEvent : public Engine::Event<> {
+public:
+    explicit TickEvent(DAnimation& owner) : owner_(owner) {}
+    Id Subscribe(Handler h, const void* owner = nullptr);
+    Id operator+=(Handler h) { return Subscribe(std::move(h)); }
+
+private:
+    DAnimation& owner_;
+};
+
 enum class AnimationPlayMode {
     PlayOnEnable = 0,  // plays each time the component is enabled
     PlayByScript = 1,  // plays only when asked
@@ -45,7 +59,7 @@ public:
     AnimationPlayMode _playMode = AnimationPlayMode::PlayOnEnable;
     std::vector<Engine::Ref<DAnimation>> _onComplete;
     Engine::AnimationCurve curve;
-    Engine::Event<> Tick;
+    TickEvent Tick{*this};
     Engine::Event<> Completed;
     bool _isFrom = false;
     bool _isLocal = false;
@@ -110,6 +124,8 @@ protected:
     float& CachedDuration() { return _calculatedDuration; }
 
 private:
+    friend class TickEvent;
+    void ListenToTicks();
     Engine::Routine BasePlayAndReplay(bool restart);
     Engine::Routine PlayLooped();
     void RestartChain();
@@ -117,6 +133,7 @@ private:
     void RaiseTick();
 
     Engine::TweenHandle _currentTween;
+    bool _ticksHeard = false;  // the current tween reports its updates to Tick
     float _calculatedDuration = -1;
     bool _isCustomDuration = false;
     float _calculatedTo = -1;

@@ -4,18 +4,15 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
+#include "src/gameplay/HealthSugar.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::Common {
 
 namespace {
-// The kill an object without health gets: destroyed after the delay, in game time.
-void Kill(Engine::SceneObject& target, float delay) { Engine::Destroy(&target, delay); }
-
 Engine::Routine FadeAfter(Engine::Ref<FadeoutLifetimer> self, float wait) {
     co_await Engine::Seconds(wait);
     FadeoutLifetimer* me = self.Get();
@@ -37,7 +34,7 @@ Engine::Routine FadeAfter(Engine::Ref<FadeoutLifetimer> self, float wait) {
 void Lifetimer::OnEnable() {
     if (std::fabs(lifetime.x) < 1e-5f && std::fabs(lifetime.y) < 1e-5f) return;
     calculatedLifetime_ = Utilities::DMath::RandomFloat(lifetime);
-    Kill(GameObject(), calculatedLifetime_);
+    Utilities::HealthSugar::Kill(&GameObject(), &GameObject(), calculatedLifetime_, false);
 }
 
 void FadeoutLifetimer::Start() {

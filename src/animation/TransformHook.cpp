@@ -1,13 +1,14 @@
 #include "src/animation/TransformHook.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/math/Mathf.h"
+#include "src/ai/Unit.h"
+#include "src/core/CommonGameplayFacade.h"
 
 namespace Zub::Common {
 
@@ -56,9 +57,8 @@ namespace Zub {
 
 void PlayerHook::Start() {
     TransformHook::Start();
-    // The player of the agent kit is what this hook follows; this build has none to find.
-    throw std::logic_error("PlayerHook on '" + GameObject().Name() +
-                           "': there is no Player in this build to follow; use a TransformHook with a target");
+    // Set last, so that the offset is measured from the player.
+    if (Player* p = Core::CommonGameplayFacade::_player()) SetTarget(&p->GetTransform());
 }
 
 }  // namespace Zub

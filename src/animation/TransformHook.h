@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector.h"
-#include "src/utilities/CommonTypes.h"
+#include "src/utilities/Axis.h"
 
 namespace Zub::Common {
 

@@ -6,7 +6,6 @@
 #include "engine/data/Register.h"
 #include "engine/tween/Tweens.h"
 #include "src/core/CommonGameplayFacade.h"
-#include "src/progression/Level.h"
 
 namespace Zub::Core {
 

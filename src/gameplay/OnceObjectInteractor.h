@@ -13,6 +13,9 @@ public:
     bool isObjectInside = false;
 
     virtual Zub::InteractionType InteractionType() const { return Zub::InteractionType::Both; }
+    // Authoring check, with the core settings' objectInteractorValidation on: a kinematic body
+    // reports no contacts with static shapes, so it becomes a simulated one held in place.
+    void Validate();
     void OnCollisionEnter(const Engine::Collision& collision) override;
     void OnTriggerEnter(Engine::Collider& other) override;
 

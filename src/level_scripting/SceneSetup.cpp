@@ -31,20 +31,6 @@ void DepthTexture::Start() {
     if (Engine::Camera* c = cam.Get()) c->depthTexture = true;
 }
 
-void BulletFiringSystem::Start() {
-    if (JoystickOnUiTolvar* j = joystickOnUiTolvar.Get()) {
-        Engine::Ref<BulletFiringSystem> self = this;
-        j->actionOnJoystickDisable.AddListener([self] {
-            if (BulletFiringSystem* s = self.Get()) s->FireBullet();
-        }, this);
-    }
-}
-
-void BulletFiringSystem::FireBullet() {
-    if (Engine::Object* templ = bulletObj.Get())
-        Engine::Instantiate(*templ, GetTransform().Position(), GetTransform().Rotation());
-}
-
 void BulletMover::Start() { Engine::Destroy(&GameObject(), 2.0f); }
 
 void BulletMover::Update() {
@@ -81,10 +67,6 @@ ENGINE_REGISTER_COMPONENT(UiManageMain, Engine::Behaviour)
     .Operation("DisableCountdownText", &UiManageMain::DisableCountdownText)
     .Operation("SetCoundownTextTo", &UiManageMain::SetCoundownTextTo);
 ENGINE_REGISTER_COMPONENT(DepthTexture, Engine::Behaviour).Field("cam", &DepthTexture::cam);
-ENGINE_REGISTER_COMPONENT(BulletFiringSystem, Engine::Behaviour)
-    .Field("bulletObj", &BulletFiringSystem::bulletObj)
-    .Field("joystickOnUiTolvar", &BulletFiringSystem::joystickOnUiTolvar)
-    .Operation("FireBullet", &BulletFiringSystem::FireBullet);
 ENGINE_REGISTER_COMPONENT(BulletMover, Engine::Behaviour).Field("speed", &BulletMover::speed);
 ENGINE_REGISTER_RECORD(Utilities::Move)
     .Field("to", &Utilities::Move::to)

@@ -4,7 +4,6 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/Text.h"
-#include "src/control/JoystickOnUiTolvar.h"
 
 // The countdown text of an older prototype; the last one created is `instance`.
 class UiManageMain : public Engine::Behaviour {
@@ -24,16 +23,6 @@ class DepthTexture : public Engine::Behaviour {
 public:
     Engine::Ref<Engine::Camera> cam;
     void Start() override;
-};
-
-// Fires a copy of `bulletObj` each time the joystick lets go.
-class BulletFiringSystem : public Engine::Behaviour {
-public:
-    Engine::Ref<Engine::Object> bulletObj;
-    Engine::Ref<JoystickOnUiTolvar> joystickOnUiTolvar;
-
-    void Start() override;
-    void FireBullet();
 };
 
 // Flies straight ahead for two seconds, then goes.

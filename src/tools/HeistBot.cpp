@@ -37,7 +37,10 @@ void HeistBot::OnDestroy() { Detach(); }
 bool HeistBot::PersonTookOver(const Engine::Input& input) const {
     for (KeyCode k : kKeys)
         if (input.GetKey(k) && k != held_) return true;
-    return swipeFrame_ < 0 && input.GetMouseButton(0);
+    // The bot's own swipe holds the pointer for its few frames; any other press is a person's.
+    const int frame = Engine::Application::Current().FrameCount();
+    const bool ownSwipe = swipeFrame_ >= 0 && frame <= swipeFrame_ + 4;
+    return !ownSwipe && (input.GetMouseButton(0) || input.TouchCount() > 0);
 }
 
 void HeistBot::Hold(Engine::Input& input, KeyCode key) {

@@ -73,4 +73,27 @@ TEST(HeistScenario, ACarelessRouteIsSpottedAndLoses) {
     app.GetInput().SetSource(nullptr);
 }
 
+// A person's key press or touch takes the level over from the bot, which lets go of its keys.
+TEST(HeistScenario, ThePersonTakesOverFromTheBot) {
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "key");
+        Engine::ApplicationOptions options;
+        options.headless = true;
+        options.inMemoryStores = true;
+        Engine::Application app(options);
+        Engine::Scene& scene = app.LoadSceneNow("Heist");
+        HeistBot* bot = scene.FindFirst<HeistBot>();
+        ASSERT_NE(bot, nullptr);
+        app.RunFor(6, 1.0f / 60.0f);
+        ASSERT_TRUE(bot->playing);
+        ASSERT_TRUE(app.GetInput().AnyKey()) << "the bot walks on the keys";
+        if (touch) app.GetInput().TouchBegin(3, {100, 100});
+        else app.GetInput().KeyDown(Engine::KeyCode::D);
+        app.StepFrames(3, 1.0f / 60.0f);
+        EXPECT_FALSE(bot->playing);
+        EXPECT_EQ(app.GetInput().Source(), nullptr);
+        if (touch) EXPECT_FALSE(app.GetInput().AnyKey()) << "the bot's key was released";
+    }
+}
+
 }  // namespace

@@ -20,18 +20,25 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// About how many frames one autoplayed level lasts.
+constexpr int kFramesPerLevel = 1000;
+
 // One autoplaying game after another on the same save folder, each killed at a random moment.
 struct Lane {
     Engine::Testing::TempDir data;
     pid_t pid = -1;
     int out = -1;
     std::string partial;
+    // The kill comes a few milliseconds after the trace reaches this frame (so it lands at the
+    // same points of the game on slow builds), or at the latest at killAt.
+    int killAfterFrame = 0;
     Clock::time_point killAt;
     // Passed levels as stored before this run, and the wins this run has shown in its trace.
     int before = 0;
     int wins = 0;
     int kills = 0;
     int bestAcknowledged = 0;
+    std::minstd_rand random;
 };
 
 // Passed levels as the store holds them; also checks the file needed no repair.
@@ -43,6 +50,7 @@ int StoredPassedLevels(const Lane& lane) {
 
 void Spawn(Lane& lane, const std::vector<Lane>& lanes, unsigned seed, std::mt19937& random) {
     lane.before = StoredPassedLevels(lane);
+    lane.random.seed(seed);
     lane.wins = 0;
     lane.partial.clear();
     int fds[2];
@@ -75,7 +83,11 @@ void Spawn(Lane& lane, const std::vector<Lane>& lanes, unsigned seed, std::mt199
     lane.pid = pid;
     lane.out = fds[0];
     // From the boot until a few levels in: kills land while loading, playing and saving.
-    lane.killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 700)(random));
+    lane.killAfterFrame = std::uniform_int_distribution<int>(1, kFramesPerLevel * 4)(random);
+    lane.killAt = Clock::now() + std::chrono::seconds(20);
+    // Some kills during the launch itself, before the first line.
+    if (random() % 8 == 0)
+        lane.killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 30)(random));
 }
 
 void ReadTrace(Lane& lane) {
@@ -85,6 +97,10 @@ void ReadTrace(Lane& lane) {
     lane.partial.append(buffer, size_t(n));
     for (size_t end; (end = lane.partial.find('\n')) != std::string::npos; lane.partial.erase(0, end + 1)) {
         const auto line = nlohmann::json::parse(lane.partial.substr(0, end), nullptr, false);
+        if (line.is_object() && line.value("frame", 0) >= lane.killAfterFrame && lane.killAfterFrame > 0) {
+            lane.killAfterFrame = 0;
+            lane.killAt = std::min(lane.killAt, Clock::now() + std::chrono::microseconds(lane.random() % 15000));
+        }
         if (line.is_object() && line.value("event", "") == "state" && line.value("kind", "") == "WinState") {
             // The win's save is committed before the frame's trace line is written.
             ++lane.wins;

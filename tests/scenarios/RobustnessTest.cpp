@@ -110,7 +110,10 @@ TEST(Robustness, AFullDiskKeepsPlayingSaysSoOnScreenAndFailsTheExitInsteadOfLosi
     // Then only a few more pages fit: the write-ahead log fills up within the next levels.
     const auto [code, out] = RunInChild(Headless(data, 6), 64 << 10);
     EXPECT_EQ(code, 1) << out;
-    EXPECT_EQ(Count(out, "\"kind\":\"WinState\""), 6u) << "the game went on";
+    EXPECT_EQ(Count(out, "\"kind\":\"WinState\"") + Count(out, "\"kind\":\"LoseState\"") +
+                  Count(out, "\"kind\":\"DrawState\""),
+              6u)
+        << "the game went on";
     EXPECT_EQ(Count(out, "the progress is kept in memory"), 1u) << out;
     EXPECT_GE(Count(out, "\"text\":\"PROGRESS NOT SAVED\""), 1u) << "the player was not told";
     EXPECT_EQ(Count(out, "thumbduel: PROGRESS NOT SAVED: cannot use the save file"), 1u) << out;
@@ -154,7 +157,10 @@ TEST(Robustness, LevelsAloneRunUntilThatManyLevelsHaveEnded) {
     const auto [code, out] = RunInChild(o, 0);
     EXPECT_EQ(code, 0) << out;
     // Three levels take longer than the default headless run of 20 s of game time.
-    EXPECT_EQ(Count(out, "\"kind\":\"WinState\""), 3u) << out;
+    EXPECT_EQ(Count(out, "\"kind\":\"WinState\"") + Count(out, "\"kind\":\"LoseState\"") +
+                  Count(out, "\"kind\":\"DrawState\""),
+              3u)
+        << out;
 }
 
 }  // namespace

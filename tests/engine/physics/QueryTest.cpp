@@ -165,6 +165,27 @@ TEST_F(QueryTest, SphereOverlapFillsTheCallersBufferWithoutAllocating) {
     EXPECT_EQ(g_allocations, 0);
 }
 
+TEST_F(QueryTest, RepeatedOverlapsSeeMovesAndLayerChangesMadeBetweenThem) {
+    Collider* buffer[8] = {};
+    // Asked again and again with nothing moving, then after each change without a step between.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Physics::OverlapSphereNonAlloc({2, 0, 0}, 0.6f, buffer, 8), 1);
+    boxes[1]->GameObject().GetTransform().SetPosition({2, 0, 1});
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({2, 0, 0}, 0.6f, buffer, 8), 2);
+    boxes[1]->GameObject().SetLayer(9);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({2, 0, 0}, 0.6f, buffer, 8, 1 << 9), 1);
+    EXPECT_EQ(buffer[0], boxes[1]);
+    // A body's colliders come in the world's collider order, after the static box made first.
+    SceneObject* body = At("Body", {2, 0, -1});
+    body->AddComponent<Rigidbody>()->SetUseGravity(false);
+    auto* a = body->AddComponent<SphereCollider>();
+    auto* b = At("Part", {2.2f, 0, -0.9f}, body)->AddComponent<SphereCollider>();
+    ASSERT_EQ(Physics::OverlapSphereNonAlloc({2, 0, 0}, 0.6f, buffer, 8), 4);
+    EXPECT_EQ(buffer[0], boxes[0]);
+    EXPECT_EQ(buffer[1], boxes[1]);
+    EXPECT_EQ(buffer[2], a);
+    EXPECT_EQ(buffer[3], b);
+}
+
 TEST_F(QueryTest, BoxOverlapHonoursItsRotation) {
     // A long thin box through (4, 0, 0): laid along x it covers boxes 0 to 2, turned to lie
     // along z it touches box 1 only.

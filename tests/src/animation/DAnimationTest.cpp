@@ -201,12 +201,19 @@ TEST_F(DAnimationTest, TwoPlaysWithCallbacksCallBothWhenTheSecondCompletes) {
 TEST_F(DAnimationTest, TickIsRaisedOnEveryFrameOfTheTween) {
     Engine::SceneObject* o;
     auto* m = MoveUp(o);
-    int ticks = 0;
+    int ticks = 0, lateTicks = 0;
     m->Tick.Subscribe([&] { ++ticks; });
+    Engine::SceneObject* p;
+    auto* late = MoveUp(p);
     o->SetActive(true);
-    Wait(2);
+    p->SetActive(true);
+    Wait(0.5f);
+    late->Tick += [&] { ++lateTicks; };  // a listener that comes when the tween already runs
+    Wait(1.5f);
     EXPECT_GE(ticks, 49);
     EXPECT_LE(ticks, 51);
+    EXPECT_GE(lateTicks, 24);
+    EXPECT_LE(lateTicks, 26);
 }
 
 TEST_F(DAnimationTest, DrawnValuesAreCachedUntilTheNextReset) {

@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "src/ai/Unit.h"
 #include "src/animation/DoActionOn.h"
 #include "src/animation/Lifetimer.h"
 #include "src/animation/Rotator.h"
 #include "src/animation/TransformFreezer.h"
 #include "src/animation/TransformHook.h"
+#include "src/gameplay/Health.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -162,15 +163,33 @@ TEST_F(SmallBehaviours, AHookFollowsOnChosenAxesAndGoesWithItsTarget) {
     EXPECT_FALSE(alive) << "destroyed with its target";
 }
 
-TEST_F(SmallBehaviours, APlayerHookSaysThereIsNoPlayerToFollow) {
-    Engine::SceneObject* o = Make("Camera");
-    o->AddComponent<Zub::PlayerHook>();
-    try {
-        Frame();
-        ADD_FAILURE() << "no error";
-    } catch (const std::logic_error& e) {
-        EXPECT_NE(std::string(e.what()).find("no Player"), std::string::npos) << e.what();
-    }
+TEST_F(SmallBehaviours, APlayerHookFollowsTheScenesPlayerWhateverItsTarget) {
+    Engine::SceneObject* player = Make("Player");
+    player->AddComponent<Zub::Player>();
+    player->GetTransform().SetPosition({0, 0, 5});
+    Engine::SceneObject* other = Make("Other");
+    Engine::SceneObject* cam = Make("Camera");
+    cam->GetTransform().SetPosition({0, 10, 0});
+    auto* hook = Staged<Zub::PlayerHook>(cam);
+    hook->target = &other->GetTransform();
+    cam->SetActive(true);
+    Frame();
+    EXPECT_EQ(hook->Target(), &player->GetTransform());
+    player->GetTransform().SetPosition({2, 0, 7});
+    Frame();
+    EXPECT_EQ(cam->GetTransform().Position(), (Vector3{2, 10, 2})) << "offset measured from the player";
+}
+
+TEST_F(SmallBehaviours, ALifetimerKillsAThingWithHealthThroughIt) {
+    Engine::SceneObject* o = Make("Mortal");
+    auto* health = o->AddComponent<Zub::Gameplay::Health>();
+    int died = 0;
+    health->Died.Subscribe([&] { ++died; });
+    auto* life = Staged<Lifetimer>(o);
+    life->lifetime = {0.5f, 0.5f};
+    o->SetActive(true);
+    Frames(20, 0.05f);
+    EXPECT_EQ(died, 1);
 }
 
 }  // namespace

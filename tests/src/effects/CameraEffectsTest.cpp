@@ -16,6 +16,7 @@
 #include "src/effects/CameraShaker.h"
 #include "src/effects/FXCamera.h"
 #include "src/effects/ScreenEffects.h"
+#include "src/gameplay/FastConfettiMaker.h"
 #include "src/gameplay/Pool.h"
 #include "src/gameplay/PoolHub.h"
 #include "src/gameplay/PoolMember.h"

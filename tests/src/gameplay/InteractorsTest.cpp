@@ -130,6 +130,18 @@ TEST_F(InteractorsTest, InteractorsListenToTheirKindOfContactAndTakeTheFirstAcce
     }
 }
 
+TEST_F(InteractorsTest, ValidationTurnsAKinematicInteractorBodyIntoAHeldSimulatedOne) {
+    for (bool on : {true, false}) {
+        Settings().objectInteractorValidation = on;
+        SceneObject* o = Make("Gate");
+        auto* rb = o->AddComponent<Engine::Rigidbody>();
+        rb->SetIsKinematic(true);
+        o->AddComponent<Finish>()->Validate();
+        EXPECT_EQ(rb->IsKinematic(), !on);
+        EXPECT_EQ(rb->Constraints(), on ? Engine::RigidbodyConstraints::FreezePosition : Engine::RigidbodyConstraints::None);
+    }
+}
+
 TEST_F(InteractorsTest, CountAndFactorSwitchesShowTheChildrenAsked) {
     SceneObject* row = Make("Row");
     auto children = Children(row, 5);

@@ -147,6 +147,39 @@ TEST_F(ObjectOperations, EachOperationRunsFromItsSceneListAfterItsDelay) {
     EXPECT_EQ(Obj("walker")->GetTransform().Position(), (Vector3{4, 0, 0})) << "the end recorded at its start";
 }
 
+TEST_F(ObjectOperations, TheSolidTransitionRecordsAfterItsDelayAndFinishesARunLater) {
+    SceneObject* o = Make("Obj");
+    SceneObject* goal = Make("Goal");
+    goal->GetTransform().SetPosition({0, 0, 8});
+    goal->GetTransform().SetEulerAngles({0, 90, 0});
+    auto* s = o->AddComponent<ObjectTransitionToTargetGoSolid>();
+    s->objToTransition = o;
+    s->targetGo = goal;
+    s->rotUpdateAsTargetObj = true;
+    s->transitionSpeed = 2;  // a run of half a second
+    s->transitionCurve.SetKeys({{0, 0}, {1, 1}});
+    std::vector<std::string> log;
+    s->eventsAtStart.AddListener([&] { log.push_back("start"); });
+    s->eventsAtFinish.AddListener([&] { log.push_back("finish"); });
+    s->TransitionStart(0.3f);
+    Frames(2, 0.1f);
+    EXPECT_TRUE(log.empty());
+    Frames(2, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"start"}));
+    EXPECT_EQ(s->toPos, (Vector3{0, 0, 8}));
+    Frames(6, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "finish"}));
+    s->TransitionUpdate(0.5f);
+    EXPECT_EQ(o->GetTransform().Position(), (Vector3{0, 0, 4}));
+    EXPECT_NEAR(o->GetTransform().EulerAngles().y, 45, 0.01f);
+
+    s->restrictendEvent = true;
+    log.clear();
+    s->TransitionStart(0);
+    Frames(10, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"start"})) << "the finish is restricted";
+}
+
 TEST_F(ObjectOperations, PoseTransitionsFromToAndTheirOffsets) {
     SceneObject* o = Make("Obj");
     o->GetTransform().SetPosition({1, 0, 0});

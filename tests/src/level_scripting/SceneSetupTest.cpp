@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/vcam/VirtualCamera.h"
 #include "src/ai/Unit.h"
+#include "src/control/BulletFiringSystem.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/effects/CameraShaker.h"
 #include "src/effects/FXCamera.h"

@@ -302,6 +302,14 @@ TEST_F(DuelTest, TheEncouragementShowsOnlyWhileARoundIsInPlay) {
     Tap();
     Step();
     EXPECT_TRUE(cheer->ActiveSelf()) << "the next round";
+
+    visibility->onlyWhileTouching = true;
+    PlaceHero(0.6f, -0.3f);  // lower, not touching
+    Step();
+    EXPECT_FALSE(cheer->ActiveSelf()) << "no pin to escape";
+    PlaceHero(0, -0.3f);
+    Step();
+    EXPECT_TRUE(cheer->ActiveSelf());
 }
 
 }  // namespace

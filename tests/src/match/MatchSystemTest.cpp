@@ -244,8 +244,10 @@ TEST_F(MatchRounds, AMatchWithoutItsPusherStillEnds) {
 
 // Ids are counted per event, so removing one event's ids from another removes strangers.
 TEST_F(MatchRounds, ADestroyedMatchLeavesTheRefereesOtherListenersInPlace) {
-    Step();  // the match subscribes in Start
     int successes = 0, failures = 0;
+    // Listeners before the match's own (it subscribes in Start) put the two events' ids apart.
+    for (int i = 0; i < 5; ++i) referee->RoundFailure.Subscribe([&] { ++failures; });
+    Step();
     for (int i = 0; i < 20; ++i) {
         referee->RoundSuccess.Subscribe([&] { ++successes; });
         referee->RoundFailure.Subscribe([&] { ++failures; });
@@ -254,7 +256,7 @@ TEST_F(MatchRounds, ADestroyedMatchLeavesTheRefereesOtherListenersInPlace) {
     referee->RoundSuccess.Invoke();
     referee->RoundFailure.Invoke();
     EXPECT_EQ(successes, 20);
-    EXPECT_EQ(failures, 20);
+    EXPECT_EQ(failures, 25);
 }
 
 TEST_F(MatchRounds, TheFirstMatchOfTheSceneStaysTheInstance) {

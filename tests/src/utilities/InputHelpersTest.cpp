@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "src/utilities/DInput.h"
 #include "src/utilities/DSwipes.h"
 #include "tests/support/EngineTest.h"
@@ -173,6 +176,19 @@ TEST_F(InputHelpers, KeysArePressedHeldAndReleasedOnTheirFrames) {
     In().PointerUp({30, 40});
     Frame();
     EXPECT_TRUE(DInput::IsMouseReleased());
+
+    // An image in the middle of the screen is under the pointer there and nowhere else.
+    Engine::SceneObject* canvas = Engine::CreateRectObject(scene(), "Canvas");
+    canvas->AddComponent<Engine::Canvas>();
+    Engine::SceneObject* panel = Engine::CreateRectObject(scene(), "Panel", canvas);
+    static_cast<Engine::RectTransform&>(panel->GetTransform()).SetSizeDelta({200, 100});
+    panel->AddComponent<Engine::Image>();
+    In().PointerMove({270, 480});
+    Frame();
+    EXPECT_TRUE(DInput::IsMouseOverUiElement());
+    In().PointerMove({20, 20});
+    Frame();
+    EXPECT_FALSE(DInput::IsMouseOverUiElement());
 }
 
 }  // namespace

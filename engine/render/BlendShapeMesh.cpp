@@ -1,4 +1,4 @@
-#include "engine/anim/BlendShapeMesh.h"
+#include "engine/render/BlendShapeMesh.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,0 +1,30 @@
+#include "src/tools/FPSBooster.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Register.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace Zub::Utilities {
+
+void FPSBooster::Start() {
+    Engine::Application::Current().SetTargetFrameRate(_desiredFPS);
+    Engine::Application::Current().SetLogEnabled(false);
+}
+
+void FPSBooster::Apply() {
+    auto& app = Engine::Application::Current();
+    // A rate of zero or below would make the step infinite; the current step stays then.
+    if (_physFPS > 0) app.SetFixedDeltaTime(1.0f / _physFPS);
+    for (Engine::Light* light : app.ActiveScene().FindAll<Engine::Light>(true)) light->shadows = _shadows;
+    // _pp switches screen-effect layers; the renderer draws none yet, so there is nothing to switch.
+}
+
+}  // namespace Zub::Utilities
+
+ENGINE_REGISTER_COMPONENT(Zub::Utilities::FPSBooster, Engine::Behaviour)
+    .Field("_desiredFPS", &Zub::Utilities::FPSBooster::_desiredFPS)
+    .Field("_physFPS", &Zub::Utilities::FPSBooster::_physFPS)
+    .Field("_shadows", &Zub::Utilities::FPSBooster::_shadows)
+    .Field("_pp", &Zub::Utilities::FPSBooster::_pp)
+    .Operation("Apply", &Zub::Utilities::FPSBooster::Apply);
