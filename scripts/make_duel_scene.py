@@ -303,14 +303,29 @@ def no_coins_between_two():
 two_players()
 reward_hud()
 no_coins_between_two()
-import os
+import os, sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
 
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
 def write_asset(path, data):
+    """Writes a generated asset; with --check only compares (tests run this while others read the files)."""
     full = os.path.join(ROOT, "assets", path + ".json")
+    text = json.dumps(data, indent=1)
+    if CHECK:
+        try:
+            same = open(full).read() == text
+        except OSError:
+            same = False
+        if not same:
+            STALE.append(full)
+        return
     os.makedirs(os.path.dirname(full), exist_ok=True)
-    json.dump(data, open(full, "w"), indent=1)
+    with open(full, "w") as f:
+        f.write(text)
 
 
 def prefab(root_name, components, children=()):
@@ -441,10 +456,12 @@ import os, sys
 path = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"))
 text = json.dumps({"objects": objs}, indent=1)
 # --check: the committed scene must be what this script writes (edit here, run, commit both).
-if "--check" in sys.argv[1:]:
+if CHECK:
     with open(path) as f:
         if f.read() != text:
-            sys.exit(f"{path} differs from what {os.path.basename(__file__)} writes: run it and commit both")
+            STALE.append(path)
+    if STALE:
+        sys.exit(f"{', '.join(STALE)} differ from what {os.path.basename(__file__)} writes: run it and commit both")
     sys.exit(0)
 with open(path, "w") as f:
     f.write(text)

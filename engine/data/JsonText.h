@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/persist/TextLimits.h"
+#include "engine/core/TextLimits.h"
 
 namespace Engine {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/persist/TextLimits.h"
+#include "engine/core/TextLimits.h"
 
 namespace Engine {
 

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/persist/TextLimits.h"
+#include "engine/core/TextLimits.h"
 
 namespace Engine {
 

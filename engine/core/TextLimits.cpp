@@ -1,4 +1,4 @@
-#include "engine/persist/TextLimits.h"
+#include "engine/core/TextLimits.h"
 
 namespace Engine {
 
