@@ -50,13 +50,16 @@ void CameraBrain::Step(float dt) {
     const CameraPose target = best->Pose();
     if (blending_) {
         blendElapsed_ += dt;
-        if (VirtualCamera* from = blendFrom_.Get(); from && from->IsActiveAndEnabled()) blendFromPose_ = from->Pose();
-        else blendFrom_ = nullptr;
+        if (VirtualCamera* from = blendFrom_.Get(); from && from->IsActiveAndEnabled())
+            blendFromPose_ = from->Pose();
+        else
+            blendFrom_ = nullptr;
         if (blendElapsed_ >= blendDuration_) {
             blending_ = false;
             output_ = target;
         } else {
-            output_ = CameraPose::Lerp(blendFromPose_, target, Evaluate(blendEase, blendElapsed_ / blendDuration_));
+            output_ =
+                CameraPose::Lerp(blendFromPose_, target, Evaluate(blendEase, blendElapsed_ / blendDuration_));
         }
     } else {
         output_ = target;

@@ -21,7 +21,9 @@ uint64_t SplitMix(uint64_t& state) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-float Unit(uint64_t& state) { return static_cast<float>(SplitMix(state) >> 40) / static_cast<float>(1 << 24); }
+float Unit(uint64_t& state) {
+    return static_cast<float>(SplitMix(state) >> 40) / static_cast<float>(1 << 24);
+}
 }  // namespace
 
 void NoiseChannel::Sample(double time, Vector3& positionOffset, Vector3& eulerOffset) const {
@@ -38,7 +40,8 @@ void NoiseChannel::Sample(double time, Vector3& positionOffset, Vector3& eulerOf
         const float f1 = 0.6f + 0.8f * Unit(state), f2 = 1.7f + 1.1f * Unit(state);
         const float p1 = 6.2831853f * Unit(state), p2 = 6.2831853f * Unit(state);
         const double w = 6.283185307179586 * baseFrequency * time;
-        a = 0.65f * static_cast<float>(std::sin(w * f1 + p1)) + 0.35f * static_cast<float>(std::sin(w * f2 + p2));
+        a = 0.65f * static_cast<float>(std::sin(w * f1 + p1)) +
+            0.35f * static_cast<float>(std::sin(w * f2 + p2));
     }
     const float pa = amplitudeGain * positionAmplitude, ra = amplitudeGain * rotationAmplitude;
     positionOffset = {axes[0] * pa, axes[1] * pa, axes[2] * pa};
@@ -56,7 +59,8 @@ CameraPose VirtualCamera::Pose() const {
     pose.fieldOfView = fieldOfView;
     pose.rotation = own.Rotation();
     if (Transform* target = follow.Get())
-        pose.position = target->Position() + framing.followOffset - (pose.rotation * Vector3::Forward()) * framing.cameraDistance;
+        pose.position = target->Position() + framing.followOffset -
+                        (pose.rotation * Vector3::Forward()) * framing.cameraDistance;
     else
         pose.position = own.Position();
     if (Transform* target = lookAt.Get()) {

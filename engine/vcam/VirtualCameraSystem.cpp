@@ -10,7 +10,9 @@ namespace Engine {
 
 VirtualCameraSystem::VirtualCameraSystem(Application& app) : app_(app) {}
 
-VirtualCameraSystem& VirtualCameraSystem::Current() { return Application::Current().Get<VirtualCameraSystem>(); }
+VirtualCameraSystem& VirtualCameraSystem::Current() {
+    return Application::Current().Get<VirtualCameraSystem>();
+}
 
 void VirtualCameraSystem::Add(VirtualCamera& cam) {
     if (std::find(cameras_.begin(), cameras_.end(), &cam) == cameras_.end()) cameras_.push_back(&cam);

@@ -32,7 +32,8 @@ void PlayAnimationClipOnGameState::PlayFrom(const std::vector<Engine::Ref<Engine
     Engine::StartRoutine(*this, PlayLater(clips), Engine::RoutineStop::OnDestroy);
 }
 
-Engine::Routine PlayAnimationClipOnGameState::PlayLater(std::vector<Engine::Ref<Engine::AnimationClip>> clips) {
+Engine::Routine PlayAnimationClipOnGameState::PlayLater(
+    std::vector<Engine::Ref<Engine::AnimationClip>> clips) {
     co_await Engine::Seconds(_delay);
     const auto& clip = Utilities::EnumerableSugar::GetRandomElement(clips);
     if (Engine::ClipPlayer* p = _player.Get()) p->Play(clip.Get(), _blend);
@@ -40,7 +41,8 @@ Engine::Routine PlayAnimationClipOnGameState::PlayLater(std::vector<Engine::Ref<
 
 }  // namespace Zub
 
-ENGINE_REGISTER_COMPONENT(_3rd::Zub_Scripts::Gameplay::PlayDAnimationOnGameState, Zub::Core::GameStateMachineUser)
+ENGINE_REGISTER_COMPONENT(_3rd::Zub_Scripts::Gameplay::PlayDAnimationOnGameState,
+                          Zub::Core::GameStateMachineUser)
     .Field("_onRunning", &_3rd::Zub_Scripts::Gameplay::PlayDAnimationOnGameState::_onRunning)
     .Field("_onWin", &_3rd::Zub_Scripts::Gameplay::PlayDAnimationOnGameState::_onWin)
     .Field("_onLose", &_3rd::Zub_Scripts::Gameplay::PlayDAnimationOnGameState::_onLose)

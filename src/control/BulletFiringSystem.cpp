@@ -7,9 +7,11 @@
 void BulletFiringSystem::Start() {
     if (JoystickOnUiTolvar* j = joystickOnUiTolvar.Get()) {
         Engine::Ref<BulletFiringSystem> self = this;
-        j->actionOnJoystickDisable.AddListener([self] {
-            if (BulletFiringSystem* s = self.Get()) s->FireBullet();
-        }, this);
+        j->actionOnJoystickDisable.AddListener(
+            [self] {
+                if (BulletFiringSystem* s = self.Get()) s->FireBullet();
+            },
+            this);
     }
 }
 

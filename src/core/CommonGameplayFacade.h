@@ -21,7 +21,7 @@ namespace Zub {
 class PoolHub;
 class FlyingUISpawner;
 class Player;
-}
+}  // namespace Zub
 
 namespace Zub::Core {
 

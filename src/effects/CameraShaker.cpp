@@ -32,9 +32,13 @@ void CameraShaker::Shake(ShakeProfile* profile) {
         Begin(ref);
         return;
     }
-    Engine::StartRoutine(*this, AfterDelay(profile->delay, [self, ref, ticket] {
-        if (CameraShaker* s = self.Get(); s && s->pending_ == ticket) s->Begin(ref);
-    }), Engine::RoutineStop::OnDestroy);
+    Engine::StartRoutine(*this,
+                         AfterDelay(profile->delay,
+                                    [self, ref, ticket] {
+                                        if (CameraShaker* s = self.Get(); s && s->pending_ == ticket)
+                                            s->Begin(ref);
+                                    }),
+                         Engine::RoutineStop::OnDestroy);
 }
 
 void CameraShaker::Begin(Engine::Ref<ShakeProfile> ref) {

@@ -45,7 +45,9 @@ bool FXCamera::HasType(const FXRenderTextureType* type) const {
     return false;
 }
 
-void FXCamera::PlayFX(FXRenderTextureType* type) { Engine::StartRoutine(*this, PlayRoutine(type), Engine::RoutineStop::OnDestroy); }
+void FXCamera::PlayFX(FXRenderTextureType* type) {
+    Engine::StartRoutine(*this, PlayRoutine(type), Engine::RoutineStop::OnDestroy);
+}
 
 void FXCamera::PlayRandom() {
     const auto& kind = Utilities::EnumerableSugar::GetRandomElement(_supportedTypes);
@@ -116,14 +118,17 @@ Engine::Camera* CommonGameplayFacade::_mainCamera() {
 
 }  // namespace Zub::Core
 
-ENGINE_REGISTER_ASSET(Zub::FXRenderTextureType, Engine::Asset).Field("lifetime", &Zub::FXRenderTextureType::lifetime);
+ENGINE_REGISTER_ASSET(Zub::FXRenderTextureType, Engine::Asset)
+    .Field("lifetime", &Zub::FXRenderTextureType::lifetime);
 // "type" names the component in scene data, so the kind is authored as "fxType".
-ENGINE_REGISTER_COMPONENT(Zub::FXRenderTexture, Zub::Core::SmartScript).Field("fxType", &Zub::FXRenderTexture::type);
+ENGINE_REGISTER_COMPONENT(Zub::FXRenderTexture, Zub::Core::SmartScript)
+    .Field("fxType", &Zub::FXRenderTexture::type);
 ENGINE_REGISTER_COMPONENT(Zub::FXRenderTextureParticle, Zub::Core::SmartScript)
     .Field("fxType", &Zub::FXRenderTextureParticle::type);
 ENGINE_REGISTER_COMPONENT(Zub::FXCamera, Zub::Core::SmartScript)
     .Operation("PlayFX", &Zub::FXCamera::PlayFX)
     .Operation("PlayRandom", &Zub::FXCamera::PlayRandom);
-ENGINE_REGISTER_COMPONENT(Zub::FXCameraHub, Zub::Core::SmartScript).Operation("PlayFX", &Zub::FXCameraHub::PlayFX);
+ENGINE_REGISTER_COMPONENT(Zub::FXCameraHub, Zub::Core::SmartScript)
+    .Operation("PlayFX", &Zub::FXCameraHub::PlayFX);
 ENGINE_REGISTER_COMPONENT(Zub::MainCameraMark, Engine::Behaviour);
 ENGINE_REGISTER_COMPONENT(Zub::PlayerCameraMark, Engine::Behaviour);

@@ -2,8 +2,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/data/Register.h"
+#include "engine/data/SceneLoader.h"
 
 namespace Zub {
 

@@ -24,11 +24,12 @@ Engine::Routine FastConfettiMaker::SpawnLoop() {
     Engine::Ref<PoolHub> hubRef = hub;
     while (true) {
         if (!Enabled()) co_return;
-        if (PoolHub* h = hubRef.Get())
-            h->Spawn(vfx.Get(), GetTransform().Position() + Offset());
+        if (PoolHub* h = hubRef.Get()) h->Spawn(vfx.Get(), GetTransform().Position() + Offset());
         // A zero delay would spin within one frame.
-        if (_spawnDelay > 0) co_await Engine::Seconds(_spawnDelay);
-        else co_await Engine::NextFrame();
+        if (_spawnDelay > 0)
+            co_await Engine::Seconds(_spawnDelay);
+        else
+            co_await Engine::NextFrame();
     }
 }
 

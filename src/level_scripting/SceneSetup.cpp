@@ -50,7 +50,8 @@ Engine::TweenHandle Scale::Play(Engine::Transform& target) const {
 }
 
 Engine::TweenHandle Rotation::Play(Engine::Transform& target) const {
-    auto tween = isLocal ? Engine::Tweens::LocalRotate(target, to, duration) : Engine::Tweens::Rotate(target, to, duration);
+    auto tween = isLocal ? Engine::Tweens::LocalRotate(target, to, duration)
+                         : Engine::Tweens::Rotate(target, to, duration);
     return tween.SetRelative(isRelative).SetEase(ease);
 }
 

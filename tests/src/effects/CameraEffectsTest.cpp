@@ -50,7 +50,8 @@ protected:
         p->time = time;
         p->delay = delay;
         p->frequency = frequency;
-        return static_cast<Cameras::ShakeProfile*>(app->Assets().Add("gen/shake" + std::to_string(n++), std::move(p)));
+        return static_cast<Cameras::ShakeProfile*>(
+            app->Assets().Add("gen/shake" + std::to_string(n++), std::move(p)));
     }
     // Advances game time in 10 ms frames.
     void Wait(float seconds) {
@@ -160,7 +161,8 @@ protected:
     }
     void Build(bool imageActive = true) {
         kind = Kind("Coins", 2);
-        texture = static_cast<Engine::RenderTexture*>(app->Assets().Add("fx/rt", std::make_unique<Engine::RenderTexture>(32, 32)));
+        texture = static_cast<Engine::RenderTexture*>(
+            app->Assets().Add("fx/rt", std::make_unique<Engine::RenderTexture>(32, 32)));
         Engine::SceneObject* camObj = Make("FX Camera");
         auto* cam = camObj->AddComponent<Engine::Camera>();
         cam->targetTexture = texture;
@@ -254,8 +256,10 @@ TEST_F(CameraSwitchTest, TheWinCameraTakesOverOnAWinOnly) {
         result->GameObject().AddComponent<SetCameraPriorityOnGameWin>()->_priority = 20;
         Frame();
         Push<Core::RunningState>();
-        if (win) Push<Core::WinState>();
-        else Push<Core::LoseState>();
+        if (win)
+            Push<Core::WinState>();
+        else
+            Push<Core::LoseState>();
         Frame();
         EXPECT_FLOAT_EQ(brain->GetTransform().Position().x, win ? 5 : 0);
     }
@@ -310,8 +314,10 @@ TEST_F(CameraSwitchTest, ZoomsAddUpAndTheDistanceAnimationStartsOnlyWithADelayOf
         anim->_duration = 1;
         d->SetActive(true);
         Wait(0.5f);
-        if (delay < 0) EXPECT_FLOAT_EQ(cam->framing.cameraDistance, 4);
-        else EXPECT_NEAR(cam->framing.cameraDistance, 6, 0.1f);
+        if (delay < 0)
+            EXPECT_FLOAT_EQ(cam->framing.cameraDistance, 4);
+        else
+            EXPECT_NEAR(cam->framing.cameraDistance, 6, 0.1f);
     }
 }
 

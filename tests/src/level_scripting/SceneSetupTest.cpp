@@ -5,14 +5,14 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Text.h"
-#include "src/animation/AnimationTriggers.h"
-#include "src/core/GameStateMachine.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "engine/vcam/VirtualCamera.h"
 #include "src/ai/Unit.h"
+#include "src/animation/AnimationTriggers.h"
 #include "src/control/BulletFiringSystem.h"
 #include "src/core/CommonGameplayFacade.h"
+#include "src/core/GameStateMachine.h"
 #include "src/effects/CameraShaker.h"
 #include "src/effects/FXCamera.h"
 #include "src/level_scripting/CameraPriorities.h"
@@ -42,7 +42,8 @@ TEST_F(SceneSetupTest, TheCountdownTextStartsHiddenAndShowsOneDecimal) {
     EXPECT_FALSE(label->ActiveSelf());
     ui->EnableCountdownText();
     EXPECT_TRUE(label->ActiveSelf());
-    for (auto [value, shown] : {std::pair{2.5f, "2.5"}, {3.0f, "3.0"}, {0.04f, "0.0"}, {12.25f, "12.3"}, {-1.25f, "-1.3"}}) {
+    for (auto [value, shown] :
+         {std::pair{2.5f, "2.5"}, {3.0f, "3.0"}, {0.04f, "0.0"}, {12.25f, "12.3"}, {-1.25f, "-1.3"}}) {
         ui->SetCoundownTextTo(value);
         EXPECT_EQ(text->text, shown);
     }
