@@ -30,7 +30,9 @@ protected:
     Core::CoreSettings& Settings() { return *Core::CoreSettings::Instance(); }
     void SetOptimized(bool optimized) { Settings().stateMachineOptimizedMode = optimized; }
 
+    // The active scene's machine, made when it has none; a new scene's machine replaces the old one's.
     Core::GameStateMachine& Machine() {
+        if (!machine_) machine_ = scene().FindFirst<Core::GameStateMachine>();
         if (!machine_) machine_ = Make("Machine")->AddComponent<Core::GameStateMachine>();
         return *machine_;
     }
@@ -59,7 +61,8 @@ private:
         }
         NewScene();
     }
-    Core::GameStateMachine* machine_ = nullptr;
+    // Empties when its scene goes, so that Machine() never hands out a destroyed one.
+    Engine::Ref<Core::GameStateMachine> machine_;
 };
 
 // Writes "<label>.<Handler>" for every handler call.
