@@ -18,12 +18,12 @@
 namespace Game {
 
 namespace {
-constexpr float kStickReach = 80;  // pixels of drag for a full deflection
-constexpr float kReaction = 0.2f;   // seconds from seeing the opponent move to moving the stick
+constexpr float kStickReach = 80;      // pixels of drag for a full deflection
+constexpr float kReaction = 0.2f;      // seconds from seeing the opponent move to moving the stick
 constexpr float kVelocitySpan = 0.1f;  // how far back the bot compares to tell where a thumb is heading
-constexpr float kRearSpeed = 0.3f;  // nail speed (units/s) away or upwards that reads as rearing
-constexpr float kLowNail = 1.25f;   // a nail below this height has come down and can be pressed on
-constexpr float kDodge = 1.0f;      // sideways stick while getting out from under a swing
+constexpr float kRearSpeed = 0.3f;     // nail speed (units/s) away or upwards that reads as rearing
+constexpr float kLowNail = 1.25f;      // a nail below this height has come down and can be pressed on
+constexpr float kDodge = 1.0f;         // sideways stick while getting out from under a swing
 
 constexpr int kRightFinger = 1001;  // the right bot's own finger, as the device would number it
 }  // namespace
@@ -102,7 +102,8 @@ Autoplay::Seen Autoplay::Look(Engine::Vector3 enemyNow) {
     const float now = app_.Time();
     sightings_.emplace_back(now, enemyNow);
     // Keep just enough to look one reaction time back and a little before that.
-    while (sightings_.size() > 2 && sightings_[1].first <= now - kReaction - kVelocitySpan) sightings_.pop_front();
+    while (sightings_.size() > 2 && sightings_[1].first <= now - kReaction - kVelocitySpan)
+        sightings_.pop_front();
     auto at = [&](float t) {
         for (auto it = sightings_.rbegin(); it != sightings_.rend(); ++it)
             if (it->first <= t) return it->second;
@@ -134,17 +135,20 @@ Engine::Vector2 Autoplay::Steer() {
     const Seen enemy = Look(otherNail.Position());
     const float side = std::clamp(mirror * (enemy.position.x - hero.x) * 3.0f, -1.0f, 1.0f);
     if (std::getenv("THUMBDUEL_BOT_DEBUG") && app_.FrameCount() % 10 == 0)
-        std::fprintf(stderr, "t=%.2f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) v=%.2f inter=%d count=%.2f\n", app_.Time(),
-                     hero.x, hero.y, hero.z, enemy.position.x, enemy.position.y, enemy.position.z, enemy.velocity.y,
-                     referee->interacting, referee->countdownTimer);
+        std::fprintf(stderr,
+                     "t=%.2f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) v=%.2f inter=%d count=%.2f\n",
+                     app_.Time(), hero.x, hero.y, hero.z, enemy.position.x, enemy.position.y,
+                     enemy.position.z, enemy.velocity.y, referee->interacting, referee->countdownTimer);
     if (mode_ == "lose") return {side, -1.0f};
     if (mode_ == "hold") return {side * 0.5f, 1.0f};
     // Reading the opponent: a thumb that rears back is about to swing over the top, so get out
     // from under it until it has come down; one that has come down low is there to be pressed on.
     const bool low = enemy.position.y < kLowNail;
     const bool rearing = mirror * enemy.velocity.z > kRearSpeed || enemy.velocity.y > kRearSpeed;
-    if (low) dodging_ = false;
-    else if (rearing && !referee->interacting) dodging_ = true;
+    if (low)
+        dodging_ = false;
+    else if (rearing && !referee->interacting)
+        dodging_ = true;
     if (dodging_) {
         const float away = mirror * (enemy.position.x > hero.x ? -1.0f : 1.0f);
         return {away * kDodge, 0.0f};

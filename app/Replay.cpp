@@ -8,10 +8,12 @@
 
 namespace Game {
 
-ReplayRecorder::ReplayRecorder(Engine::Input& input, const std::string& path, int screenWidth, int screenHeight)
+ReplayRecorder::ReplayRecorder(Engine::Input& input, const std::string& path, int screenWidth,
+                               int screenHeight)
     : input_(input) {
     out_ = std::fopen(path.c_str(), "w");
-    if (!out_) throw std::runtime_error("cannot write the recording to " + path + ": " + std::strerror(errno));
+    if (!out_)
+        throw std::runtime_error("cannot write the recording to " + path + ": " + std::strerror(errno));
     std::fprintf(out_, "%s %d\nscreen %d %d\n", kReplayMagic, kReplayVersion, screenWidth, screenHeight);
     input_.SetRecorder([this](int frame, const Engine::Input::QueuedEvent& e) {
         // Nine significant digits give back the same float.
@@ -57,13 +59,15 @@ std::unique_ptr<ReplaySource> ReplaySource::Load(const std::string& path) {
             if (first != kReplayMagic || !(words >> version))
                 Bad(path, number, "not a thumbduel recording (it starts with \"" + Shown(line) + "\")");
             if (version != kReplayVersion)
-                Bad(path, number, "recording version " + std::to_string(version) + " is not supported (this game reads " +
-                                      std::to_string(kReplayVersion) + ")");
+                Bad(path, number,
+                    "recording version " + std::to_string(version) + " is not supported (this game reads " +
+                        std::to_string(kReplayVersion) + ")");
             continue;
         }
         if (number == 2) {
             if (first != "screen" || !(words >> source->width_ >> source->height_) || words >> extra ||
-                source->width_ < 64 || source->height_ < 64 || source->width_ > 16384 || source->height_ > 16384)
+                source->width_ < 64 || source->height_ < 64 || source->width_ > 16384 ||
+                source->height_ > 16384)
                 Bad(path, number, "expected \"screen WIDTH HEIGHT\", got \"" + Shown(line) + "\"");
             continue;
         }
@@ -78,8 +82,11 @@ std::unique_ptr<ReplaySource> ReplaySource::Load(const std::string& path) {
         std::istringstream event(line);
         if (!(event >> t.frame >> kind >> id >> t.event.position.x >> t.event.position.y) || event >> extra)
             Bad(path, number, "expected \"FRAME KIND ID X Y\", got \"" + Shown(line) + "\"");
-        if (!Engine::Input::KindFromName(kind, t.event.kind)) Bad(path, number, "no input event is called \"" + Shown(kind) + "\"");
-        if (t.frame < lastFrame) Bad(path, number, "frame " + std::to_string(t.frame) + " comes after frame " + std::to_string(lastFrame));
+        if (!Engine::Input::KindFromName(kind, t.event.kind))
+            Bad(path, number, "no input event is called \"" + Shown(kind) + "\"");
+        if (t.frame < lastFrame)
+            Bad(path, number,
+                "frame " + std::to_string(t.frame) + " comes after frame " + std::to_string(lastFrame));
         t.event.id = id;
         lastFrame = t.frame;
         source->events_.push_back(t);

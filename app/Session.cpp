@@ -13,23 +13,22 @@
 #include <optional>
 #include <tuple>
 
-
-#include "engine/core/Application.h"
-#include "engine/data/Schema.h"
-#include "engine/math/Random.h"
 #include "app/Autoplay.h"
 #include "app/Replay.h"
 #include "app/Trace.h"
+#include "engine/core/Application.h"
+#include "engine/data/Schema.h"
+#include "engine/math/Random.h"
 #include "engine/persist/SaveStore.h"
-#include "engine/platform/AnalyticsLog.h"
-#include "engine/platform/DebugConsole.h"
 #include "engine/persist/StoredSettings.h"
 #include "engine/persist/Stores.h"
-#include "src/match/TwoPlayerMode.h"
+#include "engine/platform/AnalyticsLog.h"
+#include "engine/platform/DebugConsole.h"
 #include "engine/render/Renderer.h"
-#include "src/ui/ClaimRewardOnClick.h"
 #include "src/core/GameplaySettings.h"
 #include "src/core/SingletonData.h"
+#include "src/match/TwoPlayerMode.h"
+#include "src/ui/ClaimRewardOnClick.h"
 
 namespace Game {
 
@@ -81,7 +80,8 @@ bool StartAtLevel(Engine::Application& app, int level, const std::filesystem::pa
         return false;
     }
     Engine::SaveStore& save = app.Save();
-    for (const char* key : {"PassedLevels", "LastSceneNumber", "LastShuffledIndexLevels", "IsLastLevelWinLevels"})
+    for (const char* key :
+         {"PassedLevels", "LastSceneNumber", "LastShuffledIndexLevels", "IsLastLevelWinLevels"})
         if (save.HasKey(key)) {
             std::cerr << "thumbduel: --level needs a data folder without saved progress; " << dataDir.string()
                       << " holds \"" << key << "\" (leave out --data-dir for a fresh one)\n";
@@ -121,7 +121,8 @@ private:
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
     int w = 0, h = 0;
     char x = 0, rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X'))
+        return std::nullopt;
     if (w < 64 || h < 64 || w > 16384 || h > 16384) return std::nullopt;
     return std::make_pair(w, h);
 }
@@ -155,7 +156,8 @@ std::string CheckNumber(const std::string& text, double low, double high, bool w
     errno = 0;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != 0 || errno == ERANGE || !std::isfinite(v) || v < low || v > high) return range;
+    if (end == text.c_str() || *end != 0 || errno == ERANGE || !std::isfinite(v) || v < low || v > high)
+        return range;
     if (whole && v != std::floor(v)) return range;
     return "";
 }
@@ -171,7 +173,8 @@ std::string CheckPaths(const SessionOptions& o) {
         std::error_code ec;
         std::filesystem::create_directories(o.dataDir, ec);
         if (!std::filesystem::is_directory(o.dataDir, ec))
-            return "--data-dir " + o.dataDir + ": not a folder that can be made" + (ec ? ": " + ec.message() : "");
+            return "--data-dir " + o.dataDir + ": not a folder that can be made" +
+                   (ec ? ": " + ec.message() : "");
         const std::string probe = (std::filesystem::path(o.dataDir) / ".thumbduel-probe").string();
         if (std::string e = CheckWritableFile("--data-dir", probe); !e.empty())
             return "--data-dir " + o.dataDir + ": cannot write there";
@@ -180,7 +183,8 @@ std::string CheckPaths(const SessionOptions& o) {
 }
 
 int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
-    const std::filesystem::path dir = o.dataDir.empty() ? Engine::Stores::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    const std::filesystem::path dir =
+        o.dataDir.empty() ? Engine::Stores::DefaultDataDir() : std::filesystem::path(o.dataDir);
     std::vector<Engine::AnalyticsEvent> events;
     try {
         events = Engine::AnalyticsLog::ReadFile(dir / Engine::Stores::FileName());
@@ -188,9 +192,11 @@ int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
         std::fprintf(stderr, "thumbduel: %s\n", e.what());
         return 1;
     }
-    std::fprintf(out, "%-6s %7s %12s %6s %16s\n", "level", "starts", "completions", "fails", "median duration");
+    std::fprintf(out, "%-6s %7s %12s %6s %16s\n", "level", "starts", "completions", "fails",
+                 "median duration");
     for (const Engine::LevelFigures& f : Engine::SummariseByLevel(events))
-        std::fprintf(out, "%-6d %7d %12d %6d %14.1f s\n", f.level, f.starts, f.completions, f.fails, f.medianDuration);
+        std::fprintf(out, "%-6d %7d %12d %6d %14.1f s\n", f.level, f.starts, f.completions, f.fails,
+                     f.medianDuration);
     return 0;
 }
 
@@ -214,7 +220,9 @@ int RunSession(const SessionOptions& o) {
         }
     }
     Engine::ApplicationOptions ao;
-    if (replay) std::tie(ao.screenWidth, ao.screenHeight) = std::make_pair(replay->ScreenWidth(), replay->ScreenHeight());
+    if (replay)
+        std::tie(ao.screenWidth, ao.screenHeight) =
+            std::make_pair(replay->ScreenWidth(), replay->ScreenHeight());
     ao.headless = o.headless;
     ao.dataDir = o.dataDir;
     std::unique_ptr<FreshFolder> scratch;
@@ -234,7 +242,8 @@ int RunSession(const SessionOptions& o) {
     if (!o.scene.empty() && app.SceneIndexOf(o.scene) < 0) {
         std::string names;
         for (int i = 0; i < app.SceneCount(); ++i) names += (i ? ", " : "") + app.SceneNameAt(i);
-        std::cerr << "thumbduel: --scene " << o.scene << ": no such scene in the build list (" << names << ")\n";
+        std::cerr << "thumbduel: --scene " << o.scene << ": no such scene in the build list (" << names
+                  << ")\n";
         return 2;
     }
     if (o.level > 0 && !StartAtLevel(app, o.level, ao.dataDir)) return 2;
@@ -258,7 +267,8 @@ int RunSession(const SessionOptions& o) {
     std::unique_ptr<ReplayRecorder> recorder;
     if (!o.record.empty()) {
         try {
-            recorder = std::make_unique<ReplayRecorder>(app.GetInput(), o.record, app.ScreenWidth(), app.ScreenHeight());
+            recorder = std::make_unique<ReplayRecorder>(app.GetInput(), o.record, app.ScreenWidth(),
+                                                        app.ScreenHeight());
         } catch (const std::exception& e) {
             std::cerr << "thumbduel: " << e.what() << "\n";
             return 2;
@@ -292,7 +302,8 @@ int RunSession(const SessionOptions& o) {
         if (cap) cap->Wait();
         if (o.levels > 0 && trace.LevelsEnded() >= o.levels) {
             if (lastEndAt < 0) lastEndAt = app.Time();
-            if (trace.LastFinish() != "WinState" || !RewardPending(app) || app.Time() >= lastEndAt + kRewardWaitSeconds)
+            if (trace.LastFinish() != "WinState" || !RewardPending(app) ||
+                app.Time() >= lastEndAt + kRewardWaitSeconds)
                 break;
         }
         if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdio>
 #include <optional>
-#include <utility>
 #include <string>
 #include <utility>
 

@@ -1,11 +1,10 @@
 #include "app/Trace.h"
 
-#include "app/Session.h"
+#include <sys/stat.h>
 
 #include <stdexcept>
 
-#include <sys/stat.h>
-
+#include "app/Session.h"
 #include "engine/core/Application.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/Text.h"
@@ -21,7 +20,7 @@ namespace Game {
 
 namespace {
 bool IsRegularFile(std::FILE* f) {
-    struct stat st{};
+    struct stat st {};
     return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
 }
 }  // namespace
@@ -45,8 +44,9 @@ Trace::Trace(Engine::Application& app, const std::string& path) : app_(app) {
     levelId_ = Zub::Gameplay::LevelsSwitcher::LevelBuilt.Connect([this](int index, const std::string& templ) {
         Write("level", {{"index", index}, {"template", templ}});
     });
-    moneyId_ = Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.Connect(
-        [this](float value) { Write("money", {{"value", value}}); });
+    moneyId_ = Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.Connect([this](float value) {
+        Write("money", {{"value", value}});
+    });
     if (app.HasActiveScene()) OnScene(app.ActiveScene());
 }
 
@@ -77,18 +77,22 @@ void Trace::OnScene(Engine::Scene& scene) {
     labels_.clear();
     Unhook();
     for (EnemyFightSystem* r : scene.FindAll<EnemyFightSystem>(true)) {
-        refereeHooks_.push_back(r->CountdownStarted.Connect([this] { Write("countdown", {{"what", "started"}}); }));
-        refereeHooks_.push_back(r->CountdownFinished.Connect([this] { Write("countdown", {{"what", "finished"}}); }));
-        refereeHooks_.push_back(
-            r->RoundSuccess.Connect([this] { Write("countdown", {{"what", "decided"}, {"winner", "player"}}); }));
-        refereeHooks_.push_back(
-            r->RoundFailure.Connect([this] { Write("countdown", {{"what", "decided"}, {"winner", "enemy"}}); }));
+        refereeHooks_.push_back(r->CountdownStarted.Connect([this] {
+            Write("countdown", {{"what", "started"}});
+        }));
+        refereeHooks_.push_back(r->CountdownFinished.Connect([this] {
+            Write("countdown", {{"what", "finished"}});
+        }));
+        refereeHooks_.push_back(r->RoundSuccess.Connect([this] {
+            Write("countdown", {{"what", "decided"}, {"winner", "player"}});
+        }));
+        refereeHooks_.push_back(r->RoundFailure.Connect([this] {
+            Write("countdown", {{"what", "decided"}, {"winner", "enemy"}});
+        }));
     }
 }
 
-void Trace::Unhook() {
-    refereeHooks_.clear();
-}
+void Trace::Unhook() { refereeHooks_.clear(); }
 
 void Trace::AfterFrame() { Poll(); }
 
@@ -113,8 +117,13 @@ void Trace::Poll() {
             lastPlayer_ = match->playerScore;
             lastEnemy_ = match->enemyScore;
         } else if (match->currentRound != lastRound_) {
-            std::string result = match->playerScore > lastPlayer_ ? "win" : match->enemyScore > lastEnemy_ ? "lose" : "draw";
-            Write("round", {{"result", result}, {"round", lastRound_}, {"player", match->playerScore}, {"enemy", match->enemyScore}});
+            std::string result = match->playerScore > lastPlayer_ ? "win"
+                                 : match->enemyScore > lastEnemy_ ? "lose"
+                                                                  : "draw";
+            Write("round", {{"result", result},
+                            {"round", lastRound_},
+                            {"player", match->playerScore},
+                            {"enemy", match->enemyScore}});
             lastRound_ = match->currentRound;
             lastPlayer_ = match->playerScore;
             lastEnemy_ = match->enemyScore;

@@ -21,44 +21,58 @@ int main(int argc, char** argv) {
     auto number = [](double low, double high, bool whole = false) {
         return [=](const std::string& v) { return Game::CheckNumber(v, low, high, whole); };
     };
-    auto nonEmpty = [](const std::string& v) { return v.empty() ? std::string("must not be empty") : std::string(); };
+    auto nonEmpty = [](const std::string& v) {
+        return v.empty() ? std::string("must not be empty") : std::string();
+    };
     cli.add_flag("--headless", o.headless, "run without a window or audio device");
     cli.add_option("--seconds", o.seconds, "stop after this much game time")->check(number(0, 1e7));
     cli.add_option("--frames", o.frames, "stop after this many frames")->check(number(0, 2147483647, true));
-    cli.add_option("--dt", o.dt, "fixed frame step in seconds (default: real time with a window, 1/60 headless)")
+    cli.add_option("--dt", o.dt,
+                   "fixed frame step in seconds (default: real time with a window, 1/60 headless)")
         ->check(number(0.0001, 1.0));
     cli.add_option("--data-dir", o.dataDir, "folder for the save files")->check(nonEmpty);
-    cli.add_option("--seed", o.seed, "seed of the shared random generator")->check(number(0, 4294967295.0, true));
+    cli.add_option("--seed", o.seed, "seed of the shared random generator")
+        ->check(number(0, 4294967295.0, true));
     auto* autoplay = cli.add_option("--autoplay", o.autoplay, "let a bot play: win, hold, lose or idle")
-        ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
-    cli.add_option("--autoplay2", o.autoplay2, "with --players 2: a second bot on the right half: win, hold, lose or idle")
+                         ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
+    cli.add_option("--autoplay2", o.autoplay2,
+                   "with --players 2: a second bot on the right half: win, hold, lose or idle")
         ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
     cli.add_option("--levels", o.levels, "stop after this many levels have ended (alone: play until then)")
         ->check(number(1, 1e9, true));
-    cli.add_option("--trace", o.trace, "write one JSON object per event to FILE (- for stdout)")->check(nonEmpty);
-    auto* shot = cli.add_option("--screenshot", o.screenshot, "save a frame to this PNG file and exit")->check(nonEmpty);
+    cli.add_option("--trace", o.trace, "write one JSON object per event to FILE (- for stdout)")
+        ->check(nonEmpty);
+    auto* shot = cli.add_option("--screenshot", o.screenshot, "save a frame to this PNG file and exit")
+                     ->check(nonEmpty);
     cli.add_option("--screenshot-at", o.screenshotAt, "game time of the screenshot in seconds")
         ->check(number(0, 1e7))
         ->needs(shot);
     cli.add_option("--level", o.level, "start at this level template (1-based) on a fresh data folder")
         ->check(number(1, 1e6, true));
     cli.add_option("--window", o.window, "window (and screen) size in pixels, e.g. 1280x720")
-        ->check([](const std::string& v) { return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960"; });
-    cli.add_option("--players", o.players, "1, or 2 players on one device (the right half steers the opponent)")
+        ->check([](const std::string& v) {
+            return Game::ParseWindowSize(v) ? std::string() : "expected WxH, e.g. 540x960";
+        });
+    cli.add_option("--players", o.players,
+                   "1, or 2 players on one device (the right half steers the opponent)")
         ->check(number(1, 2, true));
-    auto* record = cli.add_option("--record", o.record, "write every input event of the run to FILE")->check(nonEmpty);
-    auto* replay = cli.add_option("--replay", o.replay, "play the input recorded in FILE instead of the devices or a bot")
+    auto* record =
+        cli.add_option("--record", o.record, "write every input event of the run to FILE")->check(nonEmpty);
+    auto* replay = cli.add_option("--replay", o.replay,
+                                  "play the input recorded in FILE instead of the devices or a bot")
                        ->check(nonEmpty);
     replay->excludes(record)->excludes(autoplay);
     cli.add_flag("--console", o.console, "open the developer console (the ` key opens and closes it too)");
-    cli.add_flag("--analytics", o.analytics, "print the analytics kept in the data folder, per level, and exit");
+    cli.add_flag("--analytics", o.analytics,
+                 "print the analytics kept in the data folder, per level, and exit");
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)")
         ->check(nonEmpty);
     bool schema = false;
     cli.add_flag("--schema", schema, "print the JSON Schema of scene, template and asset files, and exit");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;
-    for (int i = argc - 1; i > 0; --i) args.push_back(std::string(argv[i]) == "-" ? Game::kStdoutName : argv[i]);
+    for (int i = argc - 1; i > 0; --i)
+        args.push_back(std::string(argv[i]) == "-" ? Game::kStdoutName : argv[i]);
     try {
         cli.parse(args);
     } catch (const CLI::CallForHelp& e) {
@@ -73,7 +87,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!o.screenshot.empty() && o.headless) {
-        std::cerr << "thumbduel: --screenshot needs drawing; leave out --headless (it works without a display)\n";
+        std::cerr
+            << "thumbduel: --screenshot needs drawing; leave out --headless (it works without a display)\n";
         return 2;
     }
     // Screenshots work on machines without a display through the offscreen video driver.

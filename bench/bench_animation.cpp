@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <memory>
@@ -126,8 +125,8 @@ void BM_TweenUpdate(benchmark::State& state) {
         total += ThreadSeconds() - start;
     }
     g_tweenSeconds = SecondsPerIteration(state, total);
-    state.counters["per_tween"] = benchmark::Counter(double(state.iterations()) * n,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_tween"] = benchmark::Counter(
+        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TweenUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -151,9 +150,10 @@ void BM_AnimationPlay(benchmark::State& state) {
         app.Step(kDt);
         total += ThreadSeconds() - start;
     }
-    state.counters["per_animation"] = benchmark::Counter(double(state.iterations()) * n,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (g_tweenSeconds > 0) state.counters["ratio_to_tweens"] = SecondsPerIteration(state, total) / g_tweenSeconds;
+    state.counters["per_animation"] = benchmark::Counter(
+        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (g_tweenSeconds > 0)
+        state.counters["ratio_to_tweens"] = SecondsPerIteration(state, total) / g_tweenSeconds;
 }
 BENCHMARK(BM_AnimationPlay)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -37,8 +37,12 @@ ENGINE_REGISTER_COMPONENT(Spinner, Engine::Behaviour)
     .Field("speed", &Spinner::speed)
     .Field("axis", &Spinner::axis)
     .Field("label", &Spinner::label);
-ENGINE_REGISTER_COMPONENT(Follower, Engine::Behaviour).Field("target", &Follower::target).Field("distance", &Follower::distance);
-ENGINE_REGISTER_COMPONENT(Tinted, Engine::Behaviour).Field("color", &Tinted::color).Field("layerMask", &Tinted::layerMask);
+ENGINE_REGISTER_COMPONENT(Follower, Engine::Behaviour)
+    .Field("target", &Follower::target)
+    .Field("distance", &Follower::distance);
+ENGINE_REGISTER_COMPONENT(Tinted, Engine::Behaviour)
+    .Field("color", &Tinted::color)
+    .Field("layerMask", &Tinted::layerMask);
 
 ApplicationOptions Headless(const std::filesystem::path& assets = {}) {
     ApplicationOptions o;
@@ -55,8 +59,9 @@ void BM_FrameDispatch(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Idle>();
     app.Step(0.016f);
     for (auto _ : state) app.Step(0.016f);
-    state.counters["ns_per_behaviour"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * state.range(0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -71,8 +76,9 @@ void BM_FrameDispatchAllServices(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Idle>();
     app.Step(0.016f);
     for (auto _ : state) app.Step(0.016f);
-    state.counters["ns_per_behaviour"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * state.range(0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_behaviour"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatchAllServices)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -12,8 +12,8 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "src/gameplay/RagdollOperations.h"
 #include "src/utilities/SexyOverlap.h"
@@ -67,7 +67,8 @@ void BM_RagdollPush(benchmark::State& state) {
         std::vector<Zub::RagdollOperations*> ragdolls;
         for (int i = 0; i < count; ++i) {
             SceneObject* d = Instantiate(dummy);
-            d->GetTransform().SetPosition({static_cast<float>(i % 10) * 1.2f - 5.4f, 0, static_cast<float>(i / 10) * 1.5f});
+            d->GetTransform().SetPosition(
+                {static_cast<float>(i % 10) * 1.2f - 5.4f, 0, static_cast<float>(i / 10) * 1.5f});
             auto* r = d->GetComponentInChildren<Zub::RagdollOperations>();
             r->_pushAwayForceDelay = 0;
             ragdolls.push_back(r);
@@ -93,9 +94,12 @@ void BM_OverlapSphereNonAlloc(benchmark::State& state) {
     Random::InitState(11);
     for (int i = 0; i < 1000; ++i) {
         SceneObject* o = scene.CreateObject("Thing");
-        o->GetTransform().SetPosition({Random::Range(-10.0f, 10.0f), Random::Range(-10.0f, 10.0f), Random::Range(-10.0f, 10.0f)});
-        if (i % 2) o->AddComponent<SphereCollider>()->SetRadius(0.3f);
-        else o->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+        o->GetTransform().SetPosition(
+            {Random::Range(-10.0f, 10.0f), Random::Range(-10.0f, 10.0f), Random::Range(-10.0f, 10.0f)});
+        if (i % 2)
+            o->AddComponent<SphereCollider>()->SetRadius(0.3f);
+        else
+            o->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
     }
     SceneObject* seeker = scene.CreateObject("Seeker");
     seeker->SetActive(false);

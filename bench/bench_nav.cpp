@@ -34,13 +34,15 @@ struct Field {
             SceneObject* box = scene->CreateObject("Box");
             box->GetTransform().SetPosition({Random::Range(-22.0f, 22.0f), 1, Random::Range(-22.0f, 22.0f)});
             box->GetTransform().SetEulerAngles({0, Random::Range(0.0f, 90.0f), 0});
-            box->AddComponent<BoxCollider>()->SetSize({Random::Range(1.0f, 2.0f), 2, Random::Range(1.0f, 2.0f)});
+            box->AddComponent<BoxCollider>()->SetSize(
+                {Random::Range(1.0f, 2.0f), 2, Random::Range(1.0f, 2.0f)});
         }
     }
     Vector3 Open() {
         NavMeshHit hit;
         for (;;)
-            if (NavMesh::SamplePosition({Random::Range(-24.0f, 24.0f), 0, Random::Range(-24.0f, 24.0f)}, hit, 0.5f))
+            if (NavMesh::SamplePosition({Random::Range(-24.0f, 24.0f), 0, Random::Range(-24.0f, 24.0f)}, hit,
+                                        0.5f))
                 return hit.position;
     }
 };

@@ -117,7 +117,8 @@ Hand BuildHand(Scene& scene, Vector3 at, int side) {
 
     // The thumb points at the other hand; two fingers curl over the table.
     Digit(scene, hand, palm, palmBody, at + Vector3{side * 0.3f, 0.35f, 0}, 3, 0.18f, 0.06f, side);
-    for (float z : {-0.2f, 0.2f}) Digit(scene, hand, palm, palmBody, at + Vector3{side * 0.3f, 0.2f, z}, 2, 0.15f, 0.05f, side);
+    for (float z : {-0.2f, 0.2f})
+        Digit(scene, hand, palm, palmBody, at + Vector3{side * 0.3f, 0.2f, z}, 2, 0.15f, 0.05f, side);
     return hand;
 }
 
@@ -140,8 +141,9 @@ void BM_HandRigStep(benchmark::State& state) {
         float t = static_cast<float>(step++) * 0.02f;
         for (size_t h = 0; h < hands.size(); ++h) {
             float phase = t * 2 + static_cast<float>(h) * 1.3f;
-            hands[h].knob->MovePosition(hands[h].rest + Vector3{0.15f * std::cos(phase), 0.05f * std::sin(phase * 2),
-                                                               0.15f * std::sin(phase)});
+            hands[h].knob->MovePosition(hands[h].rest + Vector3{0.15f * std::cos(phase),
+                                                                0.05f * std::sin(phase * 2),
+                                                                0.15f * std::sin(phase)});
             Quaternion curl = Quaternion::Euler(0, 0, 25 * std::sin(phase));
             for (size_t j = 1; j < hands[h].joints.size(); ++j) hands[h].joints[j]->SetTargetRotation(curl);
         }

@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
-#include <tweeny/tweeny.h>
-
 #include <time.h>
+#include <tweeny/tweeny.h>
 
 #include <cstdint>
 #include <map>
@@ -100,6 +99,5 @@ void BM_TweenUpdate(benchmark::State& state) {
         state.counters["ratio_to_tweeny"] = NanosecondsPerTween(state, timed, n) / peer->second;
 }
 BENCHMARK(BM_TweenUpdate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace

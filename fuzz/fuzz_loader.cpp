@@ -45,11 +45,31 @@ void Write(const fs::path& file, const std::string& text) {
 
 // Values that have hurt loaders: huge and non-finite numbers, paths out of the folder, long text.
 const std::vector<std::string>& Specials() {
-    static const std::vector<std::string> values = {
-        "1e999", "-1e999", "2147483648", "-2147483649", "4294967296", "1e38", "-0", "0", "-1", "1.5",
-        "1e308", "9223372036854775808", "null", "true", "[]", "{}", "\"\"", "\"/dev/zero\"",
-        "\"../../../etc/passwd\"", "\"Nope\"", "{\"asset\": \"/dev/zero\"}", "{\"asset\": \"..\"}",
-        "{\"ref\": \"nobody\"}", "\"" + std::string(100000, 'x') + "\"", std::string(5000, '[')};
+    static const std::vector<std::string> values = {"1e999",
+                                                    "-1e999",
+                                                    "2147483648",
+                                                    "-2147483649",
+                                                    "4294967296",
+                                                    "1e38",
+                                                    "-0",
+                                                    "0",
+                                                    "-1",
+                                                    "1.5",
+                                                    "1e308",
+                                                    "9223372036854775808",
+                                                    "null",
+                                                    "true",
+                                                    "[]",
+                                                    "{}",
+                                                    "\"\"",
+                                                    "\"/dev/zero\"",
+                                                    "\"../../../etc/passwd\"",
+                                                    "\"Nope\"",
+                                                    "{\"asset\": \"/dev/zero\"}",
+                                                    "{\"asset\": \"..\"}",
+                                                    "{\"ref\": \"nobody\"}",
+                                                    "\"" + std::string(100000, 'x') + "\"",
+                                                    std::string(5000, '[')};
     return values;
 }
 
@@ -63,11 +83,14 @@ std::vector<std::pair<size_t, size_t>> Tokens(const std::string& text) {
             while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
             size_t next = j + 1;
             while (next < text.size() && (text[next] == ' ' || text[next] == '\n')) ++next;
-            if (next >= text.size() || text[next] != ':') out.emplace_back(i, std::min(j + 1, text.size()) - i);
+            if (next >= text.size() || text[next] != ':')
+                out.emplace_back(i, std::min(j + 1, text.size()) - i);
             i = j + 1;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             size_t j = i + 1;
-            while (j < text.size() && std::string_view("0123456789.eE+-").find(text[j]) != std::string_view::npos) ++j;
+            while (j < text.size() &&
+                   std::string_view("0123456789.eE+-").find(text[j]) != std::string_view::npos)
+                ++j;
             out.emplace_back(i, j - i);
             i = j;
         } else {
@@ -159,10 +182,14 @@ int main(int argc, char** argv) {
     fs::path source = Engine::ProjectAssetsDir();
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
-        else if (option == "--cases") cases = std::strtol(argv[i + 1], nullptr, 10);
-        else if (option == "--seconds") seconds = std::strtod(argv[i + 1], nullptr);
-        else if (option == "--assets") source = argv[i + 1];
+        if (option == "--seed")
+            seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (option == "--cases")
+            cases = std::strtol(argv[i + 1], nullptr, 10);
+        else if (option == "--seconds")
+            seconds = std::strtod(argv[i + 1], nullptr);
+        else if (option == "--assets")
+            source = argv[i + 1];
         else {
             std::fprintf(stderr, "fuzz_loader: unknown option %s\n", option.c_str());
             return 2;
@@ -204,10 +231,12 @@ int main(int argc, char** argv) {
         const Outcome out = Run(work, key);
         Write(work / key, original);
         ++run;
-        if (verbose) std::printf("seed %u %s: %s\n", caseSeed, key.c_str(), out.loaded ? "loaded" : out.error.c_str());
+        if (verbose)
+            std::printf("seed %u %s: %s\n", caseSeed, key.c_str(), out.loaded ? "loaded" : out.error.c_str());
         if (out.unknown) {
             ++failed;
-            failures.push_back("seed " + std::to_string(caseSeed) + " (" + key + "): an exception of no known kind");
+            failures.push_back("seed " + std::to_string(caseSeed) + " (" + key +
+                               "): an exception of no known kind");
         } else if (out.error.size() > kLongestMessage) {
             ++failed;
             failures.push_back("seed " + std::to_string(caseSeed) + " (" + key + "): a message of " +
@@ -220,8 +249,9 @@ int main(int argc, char** argv) {
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fs::remove_all(work);
-    std::printf("fuzz_loader: %ld cases from seed %u in %.1f s: %ld loaded, %ld refused cleanly, %ld failed\n", run,
-                seed, took, loaded, refused, failed);
+    std::printf(
+        "fuzz_loader: %ld cases from seed %u in %.1f s: %ld loaded, %ld refused cleanly, %ld failed\n", run,
+        seed, took, loaded, refused, failed);
     for (const auto& f : failures) std::printf("  %s\n", f.c_str());
     return failed ? 1 : 0;
 }

@@ -17,12 +17,18 @@ struct NamedProperty {
 };
 
 constexpr NamedProperty kProperties[] = {
-    {"localPosition.x", ClipProperty::PositionX},    {"localPosition.y", ClipProperty::PositionY},
-    {"localPosition.z", ClipProperty::PositionZ},    {"localEulerAngles.x", ClipProperty::RotationX},
-    {"localEulerAngles.y", ClipProperty::RotationY}, {"localEulerAngles.z", ClipProperty::RotationZ},
-    {"localRotation.x", ClipProperty::RotationX},    {"localRotation.y", ClipProperty::RotationY},
-    {"localRotation.z", ClipProperty::RotationZ},    {"localScale.x", ClipProperty::ScaleX},
-    {"localScale.y", ClipProperty::ScaleY},          {"localScale.z", ClipProperty::ScaleZ},
+    {"localPosition.x", ClipProperty::PositionX},
+    {"localPosition.y", ClipProperty::PositionY},
+    {"localPosition.z", ClipProperty::PositionZ},
+    {"localEulerAngles.x", ClipProperty::RotationX},
+    {"localEulerAngles.y", ClipProperty::RotationY},
+    {"localEulerAngles.z", ClipProperty::RotationZ},
+    {"localRotation.x", ClipProperty::RotationX},
+    {"localRotation.y", ClipProperty::RotationY},
+    {"localRotation.z", ClipProperty::RotationZ},
+    {"localScale.x", ClipProperty::ScaleX},
+    {"localScale.y", ClipProperty::ScaleY},
+    {"localScale.z", ClipProperty::ScaleZ},
     {"active", ClipProperty::Active},
 };
 
@@ -34,11 +40,16 @@ Keyframe ReadKey(const nlohmann::json& j, LoadContext& c) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             LoadContext::Scope s(c, it.key());
             float v = detail::ReadFloat(it.value(), c);
-            if (it.key() == "time") k.time = v;
-            else if (it.key() == "value") k.value = v;
-            else if (it.key() == "inTangent") k.inTangent = v;
-            else if (it.key() == "outTangent") k.outTangent = v;
-            else c.Fail("unknown field '" + it.key() + "' of a key");
+            if (it.key() == "time")
+                k.time = v;
+            else if (it.key() == "value")
+                k.value = v;
+            else if (it.key() == "inTangent")
+                k.inTangent = v;
+            else if (it.key() == "outTangent")
+                k.outTangent = v;
+            else
+                c.Fail("unknown field '" + it.key() + "' of a key");
         }
         if (!j.contains("time") || !j.contains("value")) c.Fail("a key needs \"time\" and \"value\"");
         return k;
@@ -95,7 +106,8 @@ bool ParseClipProperty(std::string_view name, ClipProperty& property, int& blend
 }
 
 std::string ClipPropertyName(ClipProperty property, int blendShape) {
-    if (property == ClipProperty::BlendShape) return std::string(kBlendShapePrefix) + std::to_string(blendShape);
+    if (property == ClipProperty::BlendShape)
+        return std::string(kBlendShapePrefix) + std::to_string(blendShape);
     for (const auto& p : kProperties)
         if (p.property == property) return p.name;
     return "?";
@@ -125,7 +137,8 @@ void FieldTraits<ClipCurve>::Read(const nlohmann::json& j, ClipCurve& out, LoadC
                 LoadContext::Scope si(c, i);
                 const auto& k = it.value()[i];
                 keys.push_back(ReadKey(k, c));
-                given.push_back((k.is_array() && k.size() == 4) || (k.is_object() && k.contains("inTangent")));
+                given.push_back((k.is_array() && k.size() == 4) ||
+                                (k.is_object() && k.contains("inTangent")));
             }
         } else {
             c.Fail("unknown field '" + it.key() + "' of a curve");
@@ -135,7 +148,8 @@ void FieldTraits<ClipCurve>::Read(const nlohmann::json& j, ClipCurve& out, LoadC
     // Tangents of bare points depend on the neighbours in time order.
     std::vector<size_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
     std::vector<Keyframe> sorted;
     std::vector<bool> sortedGiven;
     for (size_t i : order) {
@@ -155,13 +169,16 @@ float AnimationClip::Length() const {
     return end;
 }
 
-void AnimationClip::SetCurve(const std::string& path, ClipProperty property, AnimationCurve curve, int blendShape) {
+void AnimationClip::SetCurve(const std::string& path, ClipProperty property, AnimationCurve curve,
+                             int blendShape) {
     for (auto& c : curves)
-        if (c.path == path && c.property == property && (property != ClipProperty::BlendShape || c.blendShape == blendShape)) {
+        if (c.path == path && c.property == property &&
+            (property != ClipProperty::BlendShape || c.blendShape == blendShape)) {
             c.curve = std::move(curve);
             return;
         }
-    curves.push_back({path, property, property == ClipProperty::BlendShape ? blendShape : 0, std::move(curve)});
+    curves.push_back(
+        {path, property, property == ClipProperty::BlendShape ? blendShape : 0, std::move(curve)});
 }
 
 float AnimationClip::LocalTime(float time) const {

@@ -92,7 +92,9 @@ std::string Animator::CurrentStateName() const {
     return controller_->states[static_cast<size_t>(playing_.Current().motion.state)].name;
 }
 
-bool Animator::IsInState(const std::string& name) const { return !playing_.Empty() && CurrentStateName() == name; }
+bool Animator::IsInState(const std::string& name) const {
+    return !playing_.Empty() && CurrentStateName() == name;
+}
 
 float Animator::CurrentStateNormalizedTime() const {
     return Bound() && !playing_.Empty() ? playing_.Current().motion.time : 0.0f;
@@ -134,7 +136,8 @@ void Animator::StateWeights(const AnimatorState& s) {
     points_.clear();
     bool twoD = s.blend.yIndex >= 0;
     for (const auto& m : s.blend.motions) points_.push_back({m.position.x, twoD ? m.position.y : 0.0f});
-    Vector2 p{values_[static_cast<size_t>(s.blend.xIndex)].f, twoD ? values_[static_cast<size_t>(s.blend.yIndex)].f : 0.0f};
+    Vector2 p{values_[static_cast<size_t>(s.blend.xIndex)].f,
+              twoD ? values_[static_cast<size_t>(s.blend.yIndex)].f : 0.0f};
     BlendWeights(points_, p, weights_);
 }
 
@@ -161,11 +164,20 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         } else {
             float x = type == AnimatorParameterType::Float ? v.f : static_cast<float>(v.i);
             switch (c.mode) {
-                case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
-                case AnimatorConditionMode::Less: ok = x < c.threshold; break;
-                case AnimatorConditionMode::Equals: ok = x == c.threshold; break;
-                case AnimatorConditionMode::NotEqual: ok = x != c.threshold; break;
-                default: break;
+                case AnimatorConditionMode::Greater:
+                    ok = x > c.threshold;
+                    break;
+                case AnimatorConditionMode::Less:
+                    ok = x < c.threshold;
+                    break;
+                case AnimatorConditionMode::Equals:
+                    ok = x == c.threshold;
+                    break;
+                case AnimatorConditionMode::NotEqual:
+                    ok = x != c.threshold;
+                    break;
+                default:
+                    break;
             }
         }
         if (!ok) return false;
@@ -194,7 +206,8 @@ void Animator::CheckTransitions() {
             if (t.hasExitTime && !ExitTimeReached(t, current)) continue;
             if (!ConditionsHold(t)) continue;
             for (const auto& cond : t.conditions)
-                if (c.parameters[static_cast<size_t>(cond.parameterIndex)].type == AnimatorParameterType::Trigger)
+                if (c.parameters[static_cast<size_t>(cond.parameterIndex)].type ==
+                    AnimatorParameterType::Trigger)
                     values_[static_cast<size_t>(cond.parameterIndex)].b = false;
             Enter(t.toIndex, t.offset, t.duration);
             return;
@@ -209,7 +222,8 @@ void Animator::Sample() {
         if (e.weight <= 0) continue;
         const AnimatorState& s = c.states[static_cast<size_t>(e.motion.state)];
         if (!s.IsBlend()) {
-            if (const AnimationClip* clip = s.clip.Get()) mixer_.Add(*clip, e.motion.time * clip->Length(), e.weight);
+            if (const AnimationClip* clip = s.clip.Get())
+                mixer_.Add(*clip, e.motion.time * clip->Length(), e.weight);
             continue;
         }
         StateWeights(s);
@@ -252,7 +266,8 @@ ENGINE_REGISTER_COMPONENT(Engine::Animator, Engine::PoseDriver)
         "controller", [](Animator& a, const Ref<AnimatorController>& c) { a.SetController(c.Get()); },
         [](const Animator& a) { return Ref<AnimatorController>(a.Controller()); })
     .Property<float>(
-        "speed", [](Animator& a, const float& s) { a.SetSpeed(s); }, [](const Animator& a) { return a.Speed(); })
+        "speed", [](Animator& a, const float& s) { a.SetSpeed(s); },
+        [](const Animator& a) { return a.Speed(); })
     .Property<Animator::UpdateMode>(
         "updateMode", [](Animator& a, const Animator::UpdateMode& m) { a.SetUpdateMode(m); },
         [](const Animator& a) { return a.GetUpdateMode(); })

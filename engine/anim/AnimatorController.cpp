@@ -8,7 +8,8 @@
 
 namespace Engine {
 
-void FieldTraits<AnimatorParameterValue>::Read(const nlohmann::json& j, AnimatorParameterValue& out, LoadContext& c) {
+void FieldTraits<AnimatorParameterValue>::Read(const nlohmann::json& j, AnimatorParameterValue& out,
+                                               LoadContext& c) {
     if (j.is_boolean()) {
         out.value = j.get<bool>() ? 1.0f : 0.0f;
         return;
@@ -28,10 +29,14 @@ namespace {
 
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -39,10 +44,14 @@ const char* TypeName(AnimatorParameterType t) {
 bool ModeFits(AnimatorParameterType type, AnimatorConditionMode mode) {
     using M = AnimatorConditionMode;
     switch (type) {
-        case AnimatorParameterType::Trigger: return mode == M::If;
-        case AnimatorParameterType::Bool: return mode == M::If || mode == M::IfNot;
-        case AnimatorParameterType::Float: return mode == M::Greater || mode == M::Less;
-        case AnimatorParameterType::Int: return mode != M::If && mode != M::IfNot;
+        case AnimatorParameterType::Trigger:
+            return mode == M::If;
+        case AnimatorParameterType::Bool:
+            return mode == M::If || mode == M::IfNot;
+        case AnimatorParameterType::Float:
+            return mode == M::Greater || mode == M::Less;
+        case AnimatorParameterType::Int:
+            return mode != M::If && mode != M::IfNot;
     }
     return false;
 }
@@ -63,7 +72,8 @@ void AnimatorController::Resolve() {
         if (p.name.empty()) fail(at, "a parameter needs a name");
         int hash = Animator::StringToHash(p.name);
         if (auto it = byHash_.find(hash); it != byHash_.end()) {
-            if (parameters[static_cast<size_t>(it->second)].name == p.name) fail(at, "parameter '" + p.name + "' is declared twice");
+            if (parameters[static_cast<size_t>(it->second)].name == p.name)
+                fail(at, "parameter '" + p.name + "' is declared twice");
             fail(at, "parameter '" + p.name + "' has the same identifier as '" +
                          parameters[static_cast<size_t>(it->second)].name + "'; rename one");
         }
@@ -73,8 +83,8 @@ void AnimatorController::Resolve() {
         int index = FindParameter(name);
         if (index < 0) fail(at, "no parameter '" + name + "'");
         if (parameters[static_cast<size_t>(index)].type != AnimatorParameterType::Float)
-            fail(at, "parameter '" + name + "' is a " + TypeName(parameters[static_cast<size_t>(index)].type) +
-                         ", not a float");
+            fail(at, "parameter '" + name + "' is a " +
+                         TypeName(parameters[static_cast<size_t>(index)].type) + ", not a float");
         return index;
     };
 
@@ -86,7 +96,8 @@ void AnimatorController::Resolve() {
         for (size_t k = 0; k < i; ++k)
             if (states[k].name == s.name) fail(at + "/name", "state '" + s.name + "' is declared twice");
         if (s.clip && s.IsBlend()) fail(at, "a state plays a clip or a blend, not both");
-        s.speedIndex = s.speedParameter.empty() ? -1 : floatParameter(s.speedParameter, at + "/speedParameter");
+        s.speedIndex =
+            s.speedParameter.empty() ? -1 : floatParameter(s.speedParameter, at + "/speedParameter");
         if (s.IsBlend()) {
             s.blend.xIndex = floatParameter(s.blend.x, at + "/blend/x");
             s.blend.yIndex = s.blend.y.empty() ? -1 : floatParameter(s.blend.y, at + "/blend/y");
@@ -99,7 +110,8 @@ void AnimatorController::Resolve() {
     for (size_t i = 0; i < transitions.size(); ++i) {
         auto& t = transitions[i];
         std::string at = "/transitions/" + std::to_string(i);
-        if (t.from.empty()) fail(at + "/from", "a transition needs \"from\": a state name, or \"*\" for any state");
+        if (t.from.empty())
+            fail(at + "/from", "a transition needs \"from\": a state name, or \"*\" for any state");
         if (t.from == kAnyState) {
             t.fromIndex = -1;
         } else {
@@ -117,8 +129,9 @@ void AnimatorController::Resolve() {
             c.parameterIndex = FindParameter(c.parameter);
             if (c.parameterIndex < 0) fail(cat + "/parameter", "no parameter '" + c.parameter + "'");
             AnimatorParameterType type = parameters[static_cast<size_t>(c.parameterIndex)].type;
-            if (!ModeFits(type, c.mode)) fail(cat + "/mode", std::string("this test does not apply to the ") +
-                                                                 TypeName(type) + " '" + c.parameter + "'");
+            if (!ModeFits(type, c.mode))
+                fail(cat + "/mode", std::string("this test does not apply to the ") + TypeName(type) + " '" +
+                                        c.parameter + "'");
         }
     }
 

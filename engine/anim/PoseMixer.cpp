@@ -59,7 +59,8 @@ bool PoseMixer::Resolve(Target& t) {
     t.mesh.Reset();
     t.restShapes.clear();
     Vector3 p = found->LocalPosition(), e = found->LocalEulerAngles(), s = found->LocalScale();
-    float rest[kChannels] = {p.x, p.y, p.z, e.x, e.y, e.z, s.x, s.y, s.z, found->GameObject().ActiveSelf() ? 1.0f : 0.0f};
+    float rest[kChannels] = {p.x, p.y, p.z, e.x, e.y,
+                             e.z, s.x, s.y, s.z, found->GameObject().ActiveSelf() ? 1.0f : 0.0f};
     std::copy(rest, rest + kChannels, t.rest);
     t.restRotation = found->LocalRotation();
     return true;

@@ -19,8 +19,8 @@ void AudioClip::SetData(std::vector<float> interleaved, int channels, int freque
     frequency_ = frequency;
 }
 
-std::unique_ptr<AudioClip> AudioClip::Create(const std::string& name, std::vector<float> interleaved, int channels,
-                                             int frequency) {
+std::unique_ptr<AudioClip> AudioClip::Create(const std::string& name, std::vector<float> interleaved,
+                                             int channels, int frequency) {
     auto clip = std::make_unique<AudioClip>();
     clip->SetName(name);
     clip->SetData(std::move(interleaved), channels, frequency);
@@ -38,7 +38,8 @@ constexpr uint16_t kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
 
 std::unique_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes, const std::string& name) {
     auto fail = [&](const std::string& what) -> void { throw LoadError(name + ": " + what); };
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         fail("not a RIFF/WAVE file");
     const uint8_t* fmt = nullptr;
     const uint8_t* data = nullptr;
@@ -69,19 +70,24 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes,
         if (fmtSize < 26) fail("the extended format chunk is cut short");
         format = U16(fmt + 24);  // first two bytes of the sub-format identifier
     }
-    if (format != kFormatPcm && format != kFormatFloat) fail("only PCM and floating-point WAV files can be read");
+    if (format != kFormatPcm && format != kFormatFloat)
+        fail("only PCM and floating-point WAV files can be read");
     if (channels != 1 && channels != 2)
-        fail("only mono and stereo sounds can be read (this one has " + std::to_string(channels) + " channels)");
+        fail("only mono and stereo sounds can be read (this one has " + std::to_string(channels) +
+             " channels)");
     if (rate <= 0) fail("the sample rate is not set");
     if (rate > 384000) fail("the sample rate " + std::to_string(rate) + " is above 384000");
     bool isFloat = format == kFormatFloat;
     if (isFloat ? (bits != 32 && bits != 64) : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-        fail(std::to_string(bits) + "-bit " + (isFloat ? "floating-point" : "PCM") + " samples are not supported");
+        fail(std::to_string(bits) + "-bit " + (isFloat ? "floating-point" : "PCM") +
+             " samples are not supported");
     const size_t bytesPerSample = static_cast<size_t>(bits / 8);
-    const size_t count = dataSize / bytesPerSample / static_cast<size_t>(channels) * static_cast<size_t>(channels);
+    const size_t count =
+        dataSize / bytesPerSample / static_cast<size_t>(channels) * static_cast<size_t>(channels);
     if (count > kMaxSamples || static_cast<double>(count / channels) / rate > kMaxSeconds)
-        fail("the sound has " + std::to_string(count) + " samples, more than the " + std::to_string(kMaxSamples) +
-             " (or " + std::to_string(static_cast<int>(kMaxSeconds)) + " s) a clip may have");
+        fail("the sound has " + std::to_string(count) + " samples, more than the " +
+             std::to_string(kMaxSamples) + " (or " + std::to_string(static_cast<int>(kMaxSeconds)) +
+             " s) a clip may have");
     std::vector<float> samples(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* s = data + i * bytesPerSample;

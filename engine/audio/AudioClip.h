@@ -22,14 +22,16 @@ public:
     int Frequency() const { return frequency_; }
     // Frames: one sample per channel.
     int64_t SampleCount() const { return channels_ ? static_cast<int64_t>(samples_.size()) / channels_ : 0; }
-    float Length() const { return frequency_ ? static_cast<float>(SampleCount()) / static_cast<float>(frequency_) : 0.0f; }
+    float Length() const {
+        return frequency_ ? static_cast<float>(SampleCount()) / static_cast<float>(frequency_) : 0.0f;
+    }
     const std::vector<float>& Samples() const { return samples_; }
 
     // Replaces the sound; throws std::invalid_argument for a channel count other than 1 or 2,
     // a frequency of 0 or less, or a sample count that does not fit the channels.
     void SetData(std::vector<float> interleaved, int channels, int frequency);
-    static std::unique_ptr<AudioClip> Create(const std::string& name, std::vector<float> interleaved, int channels,
-                                             int frequency);
+    static std::unique_ptr<AudioClip> Create(const std::string& name, std::vector<float> interleaved,
+                                             int channels, int frequency);
 
     // Decodes a RIFF/WAVE file; throws LoadError("<name>: <what>") when it cannot.
     static std::unique_ptr<AudioClip> FromWav(const std::vector<uint8_t>& bytes, const std::string& name);

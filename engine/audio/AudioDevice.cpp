@@ -1,13 +1,11 @@
 #include "engine/audio/AudioDevice.h"
 
+#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-
-#include <SDL2/SDL.h>
-
 #include <algorithm>
+#include <cstdio>
 
 namespace Engine {
 
@@ -19,7 +17,8 @@ void RecordingAudioDevice::Submit(const float* stereo, int frames) {
 void RecordingAudioDevice::VoiceStarted(const VoiceRecord& r) {
     ++started_;
     if (voices_.size() >= 2 * kKeptVoices)
-        voices_.erase(voices_.begin(), voices_.begin() + static_cast<std::ptrdiff_t>(voices_.size() - kKeptVoices));
+        voices_.erase(voices_.begin(),
+                      voices_.begin() + static_cast<std::ptrdiff_t>(voices_.size() - kKeptVoices));
     voices_.push_back(r);
 }
 
@@ -88,7 +87,8 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
     want.channels = 2;
     want.samples = 1024;
     want.callback = nullptr;  // queued from the main loop
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -50,7 +50,7 @@ private:
         Ref<AudioSource> source;
         bool hasSource;
         bool oneShot;
-        float volume;  // one-shot scale with a source, the whole volume without one
+        float volume;         // one-shot scale with a source, the whole volume without one
         double position = 0;  // frames into the clip
         bool paused = false;
     };

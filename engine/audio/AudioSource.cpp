@@ -77,16 +77,20 @@ ENGINE_REGISTER_COMPONENT(Engine::AudioSource, Engine::Behaviour)
         "clip", [](AudioSource& s, const Ref<AudioClip>& c) { s.SetClip(c.Get()); },
         [](const AudioSource& s) { return Ref<AudioClip>(s.Clip()); })
     .Property<float>(
-        "volume", [](AudioSource& s, const float& v) { s.SetVolume(v); }, [](const AudioSource& s) { return s.Volume(); })
+        "volume", [](AudioSource& s, const float& v) { s.SetVolume(v); },
+        [](const AudioSource& s) { return s.Volume(); })
     .Property<float>(
-        "pitch", [](AudioSource& s, const float& v) { s.SetPitch(v); }, [](const AudioSource& s) { return s.Pitch(); })
+        "pitch", [](AudioSource& s, const float& v) { s.SetPitch(v); },
+        [](const AudioSource& s) { return s.Pitch(); })
     .Property<bool>(
-        "loop", [](AudioSource& s, const bool& v) { s.SetLoop(v); }, [](const AudioSource& s) { return s.Loop(); })
+        "loop", [](AudioSource& s, const bool& v) { s.SetLoop(v); },
+        [](const AudioSource& s) { return s.Loop(); })
     .Property<bool>(
         "playOnAwake", [](AudioSource& s, const bool& v) { s.SetPlayOnAwake(v); },
         [](const AudioSource& s) { return s.PlayOnAwake(); })
     .Property<bool>(
-        "mute", [](AudioSource& s, const bool& v) { s.SetMute(v); }, [](const AudioSource& s) { return s.Mute(); })
+        "mute", [](AudioSource& s, const bool& v) { s.SetMute(v); },
+        [](const AudioSource& s) { return s.Mute(); })
     .Operation("Play", &AudioSource::Play)
     .Operation("Stop", &AudioSource::Stop)
     .Operation("Pause", &AudioSource::Pause)

@@ -1,10 +1,9 @@
 #include "engine/audio/SynthClip.h"
 
-#include "engine/data/JsonText.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/data/JsonText.h"
 #include "engine/data/Register.h"
 
 namespace Engine {
@@ -30,10 +29,14 @@ float EnvelopeAt(const SynthEnvelope& e, double t, double length) {
 float Wave(Waveform w, double phase, uint32_t& noise) {
     double p = phase - std::floor(phase);
     switch (w) {
-        case Waveform::Sine: return static_cast<float>(std::sin(kTwoPi * p));
-        case Waveform::Square: return p < 0.5 ? 1.0f : -1.0f;
-        case Waveform::Saw: return static_cast<float>(2 * p - 1);
-        case Waveform::Triangle: return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+        case Waveform::Sine:
+            return static_cast<float>(std::sin(kTwoPi * p));
+        case Waveform::Square:
+            return p < 0.5 ? 1.0f : -1.0f;
+        case Waveform::Saw:
+            return static_cast<float>(2 * p - 1);
+        case Waveform::Triangle:
+            return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
         case Waveform::Noise:
             // xorshift32: cheap and the same everywhere.
             noise ^= noise << 13;
@@ -52,11 +55,14 @@ void SynthClip::Render() {
         throw LoadError(file + ": " + pointer + ": " + what);
     };
     if (sampleRate < 1000 || sampleRate > 192000) fail("/sampleRate", "expected a rate from 1000 to 192000");
-    if (envelope.attack < 0 || envelope.decay < 0 || envelope.release < 0) fail("/envelope", "times cannot be negative");
-    if (envelope.sustain < 0 || envelope.sustain > 1) fail("/envelope/sustain", "expected a level from 0 to 1");
+    if (envelope.attack < 0 || envelope.decay < 0 || envelope.release < 0)
+        fail("/envelope", "times cannot be negative");
+    if (envelope.sustain < 0 || envelope.sustain > 1)
+        fail("/envelope/sustain", "expected a level from 0 to 1");
     double total = 0;
     for (size_t i = 0; i < notes.size(); ++i) {
-        if (!(notes[i].duration >= 0)) fail("/notes/" + std::to_string(i) + "/duration", "cannot be negative");
+        if (!(notes[i].duration >= 0))
+            fail("/notes/" + std::to_string(i) + "/duration", "cannot be negative");
         if (notes[i].frequency < 0) fail("/notes/" + std::to_string(i) + "/frequency", "cannot be negative");
         total += notes[i].duration;
     }

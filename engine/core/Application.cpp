@@ -44,8 +44,12 @@ std::filesystem::path DefaultAssetsDir() {
 
 std::filesystem::path ProjectAssetsDir() { return std::filesystem::path(THUMBDUEL_SOURCE_DIR) / "assets"; }
 
-void Application::AddLaunchHook(std::function<void(Application&)> hook) { LaunchHooks().push_back(std::move(hook)); }
-void Application::AddQuitHook(std::function<void(Application&)> hook) { QuitHooks().push_back(std::move(hook)); }
+void Application::AddLaunchHook(std::function<void(Application&)> hook) {
+    LaunchHooks().push_back(std::move(hook));
+}
+void Application::AddQuitHook(std::function<void(Application&)> hook) {
+    QuitHooks().push_back(std::move(hook));
+}
 void Application::AddStaticReset(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
 
 Application& Application::Current() {
@@ -63,18 +67,21 @@ Application::Application(ApplicationOptions options)
     for (auto& reset : StaticResets()) reset();
     input_ = std::make_unique<Input>();
     input_->SetScreenSize(screenWidth_, screenHeight_);
-    assets_ = std::make_unique<AssetDatabase>(options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir);
+    assets_ =
+        std::make_unique<AssetDatabase>(options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir);
     if (options_.inMemoryStores) {
         stores_ = Stores::OpenInMemory();
     } else {
-        stores_ = Stores::OpenInFolder(options_.dataDir.empty() ? Stores::DefaultDataDir() : options_.dataDir);
+        stores_ =
+            Stores::OpenInFolder(options_.dataDir.empty() ? Stores::DefaultDataDir() : options_.dataDir);
     }
     auto& regs = detail::ServiceRegistrations();
     services_.resize(regs.size());
     for (size_t i = 0; i < regs.size(); ++i) services_[i] = regs[i].make(*this);
     std::vector<size_t> order(regs.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return regs[a].priority < regs[b].priority; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return regs[a].priority < regs[b].priority; });
     for (size_t i : order) ordered_.push_back(services_[i].get());
 }
 
@@ -125,7 +132,8 @@ void Application::ReadBuildList() {
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         throw LoadError("build.json: /: expected {\"scenes\": [paths]}");
     for (size_t i = 0; i < j["scenes"].size(); ++i) {
-        if (!j["scenes"][i].is_string()) throw LoadError("build.json: /scenes/" + std::to_string(i) + ": expected a path");
+        if (!j["scenes"][i].is_string())
+            throw LoadError("build.json: /scenes/" + std::to_string(i) + ": expected a path");
         buildList_.push_back(j["scenes"][i].get<std::string>());
     }
 }
@@ -284,7 +292,8 @@ void Application::RunFor(float seconds, float dt) {
 void Application::Quit() {
     if (quitRequested_) return;
     quitRequested_ = true;
-    if (scene_) scene_->Broadcast([](Component& c) {
+    if (scene_)
+        scene_->Broadcast([](Component& c) {
             if (c.HasAwoken()) c.OnApplicationQuit();
         });
     EachService([](Service& s) { s.Quitting(); });

@@ -23,7 +23,8 @@ struct EventAnchor {
 class [[nodiscard]] Subscription {
 public:
     Subscription() = default;
-    Subscription(std::shared_ptr<detail::EventAnchor> anchor, uint64_t id) : anchor_(std::move(anchor)), id_(id) {}
+    Subscription(std::shared_ptr<detail::EventAnchor> anchor, uint64_t id)
+        : anchor_(std::move(anchor)), id_(id) {}
     Subscription(Subscription&& o) noexcept : anchor_(std::move(o.anchor_)), id_(std::exchange(o.id_, 0)) {}
     Subscription& operator=(Subscription&& o) noexcept {
         if (this != &o) {
@@ -70,7 +71,8 @@ public:
     Event() = default;
     // A copy takes the handlers but none of the tokens; tokens stay with the original.
     Event(const Event& o) : entries_(o.entries_), lastId_(o.lastId_) { DropDead(); }
-    Event(Event&& o) noexcept : entries_(std::move(o.entries_)), lastId_(o.lastId_), anchor_(std::move(o.anchor_)) {
+    Event(Event&& o) noexcept
+        : entries_(std::move(o.entries_)), lastId_(o.lastId_), anchor_(std::move(o.anchor_)) {
         if (anchor_) anchor_->event = this;
     }
     Event& operator=(const Event& o) {

@@ -14,7 +14,8 @@ const OperationInfo* EventList::FindOperation(const Object& target, const std::s
 void EventList::AddCall(Object* target, const std::string& operation, Argument argument) {
     if (!target) throw std::invalid_argument("EventList: a call needs a target");
     const OperationInfo* op = FindOperation(*target, operation);
-    if (!op) throw std::invalid_argument("EventList: " + target->Name() + " has no operation '" + operation + "'");
+    if (!op)
+        throw std::invalid_argument("EventList: " + target->Name() + " has no operation '" + operation + "'");
     calls_.push_back({Ref<Object>(target), operation, std::move(argument), op});
 }
 

@@ -171,7 +171,8 @@ void Scene::Enable(Component& c) {
     if (!static_cast<Behaviour&>(c).enabled_) return;
     c.enabledCalled_ = true;
     c.listIndex_ = static_cast<int>(list_.size());
-    if (!list_.empty() && list_.back().component && list_.back().component->order_ > c.order_) unsorted_ = true;
+    if (!list_.empty() && list_.back().component && list_.back().component->order_ > c.order_)
+        unsorted_ = true;
     list_.push_back({&c, static_cast<uint8_t>(~c.unusedPhases_ & 7), c.started_});
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
@@ -290,7 +291,8 @@ void Scene::DestroyComponentNow(Component& c) {
     c.destroying_ = true;
     UnlistAll(c);
     if (c.awoken_) c.OnDestroy();
-    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
 }
 
@@ -419,8 +421,9 @@ void Scene::RunStart() {
         std::vector<Ref<Component>> refs;
         refs.swap(startQueue_);
         std::erase_if(refs, [](const Ref<Component>& r) { return !r; });
-        std::stable_sort(refs.begin(), refs.end(),
-                         [](const Ref<Component>& a, const Ref<Component>& b) { return OrderLess(a.Get(), b.Get()); });
+        std::stable_sort(refs.begin(), refs.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+            return OrderLess(a.Get(), b.Get());
+        });
         for (auto& r : refs) {
             Component* c = r.Get();
             if (!c) continue;
@@ -451,7 +454,8 @@ void Scene::Broadcast(const std::function<void(Component&)>& call) {
         if (Component* c = r.Get()) call(*c);
 }
 
-bool Scene::WalkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& visit, bool includeInactive) const {
+bool Scene::WalkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& visit,
+                     bool includeInactive) const {
     if (o.destroying_ || (!includeInactive && !o.activeInHierarchy_)) return false;
     if (visit(o)) return true;
     for (Transform* c : o.transform_->children_)
@@ -467,19 +471,23 @@ bool Scene::Walk(const std::function<bool(SceneObject&)>& visit, bool includeIna
 
 std::vector<SceneObject*> Scene::AllObjects(bool includeInactive) const {
     std::vector<SceneObject*> out;
-    Walk([&](SceneObject& o) {
-        out.push_back(&o);
-        return false;
-    }, includeInactive);
+    Walk(
+        [&](SceneObject& o) {
+            out.push_back(&o);
+            return false;
+        },
+        includeInactive);
     return out;
 }
 
 SceneObject* Scene::FindObject(const std::string& name, bool includeInactive) const {
     SceneObject* found = nullptr;
-    Walk([&](SceneObject& o) {
-        if (o.Name() == name) found = &o;
-        return found != nullptr;
-    }, includeInactive);
+    Walk(
+        [&](SceneObject& o) {
+            if (o.Name() == name) found = &o;
+            return found != nullptr;
+        },
+        includeInactive);
     return found;
 }
 

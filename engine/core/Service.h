@@ -55,7 +55,8 @@ struct ServiceRegistrar {
 
 }  // namespace Engine
 
-#define ENGINE_REGISTER_SERVICE(S, priority) \
-    [[maybe_unused]] static ::Engine::ServiceRegistrar<S> ENGINE_SERVICE_CONCAT(engine_service_, __COUNTER__)(priority)
+#define ENGINE_REGISTER_SERVICE(S, priority)                                                     \
+    [[maybe_unused]] static ::Engine::ServiceRegistrar<S> ENGINE_SERVICE_CONCAT(engine_service_, \
+                                                                                __COUNTER__)(priority)
 #define ENGINE_SERVICE_CONCAT_INNER(a, b) a##b
 #define ENGINE_SERVICE_CONCAT(a, b) ENGINE_SERVICE_CONCAT_INNER(a, b)

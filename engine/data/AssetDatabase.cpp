@@ -40,8 +40,8 @@ std::string AssetDatabase::CheckFile(const std::string& key) const {
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) return "cannot read the file: " + ec.message();
     if (size > kMaxFileBytes)
-        return "the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes >> 20) +
-               " MiB an asset may have";
+        return "the file has " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(kMaxFileBytes >> 20) + " MiB an asset may have";
     return "";
 }
 
@@ -63,7 +63,8 @@ std::string AssetDatabase::Key(const std::string& path) const {
     if (!p.has_extension() || p.extension() != ".json") {
         std::filesystem::path withJson = p;
         withJson += ".json";
-        if (std::filesystem::is_regular_file(root_ / withJson, ec)) return withJson.lexically_normal().generic_string();
+        if (std::filesystem::is_regular_file(root_ / withJson, ec))
+            return withJson.lexically_normal().generic_string();
     }
     return p.lexically_normal().generic_string();
 }
@@ -111,7 +112,8 @@ Object* AssetDatabase::Load(const std::string& path) {
     if (!ext.empty() && ext != ".json") {
         auto it = Loaders().find(ext);
         if (it == Loaders().end()) throw LoadError(key + ": no loader for '" + ext + "' files");
-        if (std::string problem = CheckFile(key); !problem.empty()) throw LoadError(Elided(key) + ": " + problem);
+        if (std::string problem = CheckFile(key); !problem.empty())
+            throw LoadError(Elided(key) + ": " + problem);
         made = it->second(root_ / key, key);
     } else {
         nlohmann::json j = ReadJson(key);
@@ -124,7 +126,8 @@ Object* AssetDatabase::Load(const std::string& path) {
         if (type == "Prefab") {
             auto prefab = std::make_unique<Prefab>();
             LoadContext::Scope s(ctx, "objects");
-            if (!j.contains("objects") || !j["objects"].is_array()) ctx.Fail("a template needs a list of objects");
+            if (!j.contains("objects") || !j["objects"].is_array())
+                ctx.Fail("a template needs a list of objects");
             prefab->objects = j["objects"];
             made = std::move(prefab);
         } else {
@@ -132,7 +135,8 @@ Object* AssetDatabase::Load(const std::string& path) {
             {
                 LoadContext::Scope s(ctx, "type");
                 if (!info) ctx.Fail("unknown type '" + type + "'");
-                if (info->kind != TypeKind::Asset || !info->factory) ctx.Fail("'" + type + "' is not an asset type");
+                if (info->kind != TypeKind::Asset || !info->factory)
+                    ctx.Fail("'" + type + "' is not an asset type");
             }
             made = info->factory();
             for (auto it = j.begin(); it != j.end(); ++it) {

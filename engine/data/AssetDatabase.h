@@ -1,6 +1,6 @@
 #pragma once
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -32,7 +32,8 @@ public:
 
 class AssetDatabase {
 public:
-    using FileLoader = std::function<std::unique_ptr<Object>(const std::filesystem::path& file, const std::string& name)>;
+    using FileLoader =
+        std::function<std::unique_ptr<Object>(const std::filesystem::path& file, const std::string& name)>;
 
     explicit AssetDatabase(std::filesystem::path root);
     ~AssetDatabase();

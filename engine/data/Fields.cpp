@@ -17,12 +17,15 @@ std::string LoadContext::Pointer() const {
     std::string s;
     for (auto& p : path) {
         s += "/";
-        s += p.isIndex ? std::to_string(p.index) : std::string(p.owned.empty() ? p.key : std::string_view(p.owned));
+        s += p.isIndex ? std::to_string(p.index)
+                       : std::string(p.owned.empty() ? p.key : std::string_view(p.owned));
     }
     return s;
 }
 
-void LoadContext::Fail(const std::string& what) const { throw LoadError(file + ": " + Pointer() + ": " + what); }
+void LoadContext::Fail(const std::string& what) const {
+    throw LoadError(file + ": " + Pointer() + ": " + what);
+}
 
 Object* LoadContext::LoadAsset(const std::string& assetPath) {
     if (!assets) Fail("assets cannot be loaded here");
@@ -36,12 +39,18 @@ Object* LoadContext::LoadAsset(const std::string& assetPath) {
 
 std::string JsonTypeName(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "a list";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "a number";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "a list";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
     }
 }
 
@@ -54,8 +63,8 @@ void FieldTraits<Color>::Read(const nlohmann::json& j, Color& col, LoadContext& 
                 unsigned long v = std::strtoul(s.c_str() + 1, &end, 16);
                 if (*end == 0) {
                     if (s.size() == 7) v = (v << 8) | 0xff;
-                    col = {((v >> 24) & 0xff) / 255.0f, ((v >> 16) & 0xff) / 255.0f, ((v >> 8) & 0xff) / 255.0f,
-                           (v & 0xff) / 255.0f};
+                    col = {((v >> 24) & 0xff) / 255.0f, ((v >> 16) & 0xff) / 255.0f,
+                           ((v >> 8) & 0xff) / 255.0f, (v & 0xff) / 255.0f};
                     return;
                 }
             }
@@ -97,7 +106,8 @@ void FieldTraits<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& 
         const auto& k = (*keys)[i];
         Keyframe f;
         if (k.is_array()) {
-            if (k.size() != 2 && k.size() != 4) c.Fail("a key is [time, value] or [time, value, inTangent, outTangent]");
+            if (k.size() != 2 && k.size() != 4)
+                c.Fail("a key is [time, value] or [time, value, inTangent, outTangent]");
             f.time = detail::ReadFloat(k[0], c);
             f.value = detail::ReadFloat(k[1], c);
             if (k.size() == 4) {
@@ -107,11 +117,16 @@ void FieldTraits<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& 
         } else if (k.is_object()) {
             for (auto it = k.begin(); it != k.end(); ++it) {
                 LoadContext::Scope sk(c, it.key());
-                if (it.key() == "time") f.time = detail::ReadFloat(it.value(), c);
-                else if (it.key() == "value") f.value = detail::ReadFloat(it.value(), c);
-                else if (it.key() == "inTangent") f.inTangent = ReadTangent(it.value(), c);
-                else if (it.key() == "outTangent") f.outTangent = ReadTangent(it.value(), c);
-                else c.Fail("unknown field '" + it.key() + "' of a key");
+                if (it.key() == "time")
+                    f.time = detail::ReadFloat(it.value(), c);
+                else if (it.key() == "value")
+                    f.value = detail::ReadFloat(it.value(), c);
+                else if (it.key() == "inTangent")
+                    f.inTangent = ReadTangent(it.value(), c);
+                else if (it.key() == "outTangent")
+                    f.outTangent = ReadTangent(it.value(), c);
+                else
+                    c.Fail("unknown field '" + it.key() + "' of a key");
             }
         } else {
             c.Fail("expected a key, got " + JsonTypeName(k));
@@ -127,13 +142,24 @@ Argument ReadArgument(const nlohmann::json& a, Argument::Kind kind, LoadContext&
     Argument arg;
     arg.kind = kind;
     switch (kind) {
-        case Argument::Kind::Bool: FieldTraits<bool>::Read(a, arg.b, c); break;
-        case Argument::Kind::Int: arg.i = detail::ReadInt(a, c); break;
-        case Argument::Kind::Float: arg.f = detail::ReadFloat(a, c); break;
-        case Argument::Kind::String: FieldTraits<std::string>::Read(a, arg.s, c); break;
-        case Argument::Kind::Object: FieldTraits<Ref<Object>>::Read(a, arg.object, c); break;
+        case Argument::Kind::Bool:
+            FieldTraits<bool>::Read(a, arg.b, c);
+            break;
+        case Argument::Kind::Int:
+            arg.i = detail::ReadInt(a, c);
+            break;
+        case Argument::Kind::Float:
+            arg.f = detail::ReadFloat(a, c);
+            break;
+        case Argument::Kind::String:
+            FieldTraits<std::string>::Read(a, arg.s, c);
+            break;
+        case Argument::Kind::Object:
+            FieldTraits<Ref<Object>>::Read(a, arg.object, c);
+            break;
         case Argument::Kind::None:
-        case Argument::Kind::List: break;
+        case Argument::Kind::List:
+            break;
     }
     return arg;
 }
@@ -148,8 +174,9 @@ std::string MissingOperation(Object& target, const std::string& opName) {
         const TypeInfo* ti = TypeRegistry::Instance().FindFor(*comp);
         if (ti && ti->FindOperation(opName)) owners += (owners.empty() ? "" : ", ") + ti->name;
     }
-    if (!owners.empty()) msg += "; name the component in the target, e.g. {\"ref\": ..., \"component\": \"" +
-                                owners.substr(0, owners.find(',')) + "\"} (has it: " + owners + ")";
+    if (!owners.empty())
+        msg += "; name the component in the target, e.g. {\"ref\": ..., \"component\": \"" +
+               owners.substr(0, owners.find(',')) + "\"} (has it: " + owners + ")";
     return msg;
 }
 
@@ -164,7 +191,8 @@ void FieldTraits<EventList>::Read(const nlohmann::json& j, EventList& out, LoadC
         if (!e.is_object() || !e.contains("target") || !e.contains("operation"))
             c.Fail("a call needs \"target\" and \"operation\"");
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (it.key() != "target" && it.key() != "operation" && it.key() != "argument" && it.key() != "arguments") {
+            if (it.key() != "target" && it.key() != "operation" && it.key() != "argument" &&
+                it.key() != "arguments") {
                 LoadContext::Scope sk(c, it.key());
                 c.Fail("unknown key '" + it.key() + "' of a call (target, operation, argument, arguments)");
             }
@@ -194,9 +222,11 @@ void FieldTraits<EventList>::Read(const nlohmann::json& j, EventList& out, LoadC
             const size_t n = op->arguments.size();
             if (e.contains("argument")) {
                 LoadContext::Scope s(c, "argument");
-                c.Fail("operation '" + opName + "' takes " + std::to_string(n) + " arguments: use \"arguments\": [...]");
+                c.Fail("operation '" + opName + "' takes " + std::to_string(n) +
+                       " arguments: use \"arguments\": [...]");
             }
-            if (!e.contains("arguments")) c.Fail("operation '" + opName + "' needs \"arguments\" (" + std::to_string(n) + ")");
+            if (!e.contains("arguments"))
+                c.Fail("operation '" + opName + "' needs \"arguments\" (" + std::to_string(n) + ")");
             LoadContext::Scope s(c, "arguments");
             const auto& a = e["arguments"];
             if (!a.is_array() || a.size() != n)
@@ -211,8 +241,7 @@ void FieldTraits<EventList>::Read(const nlohmann::json& j, EventList& out, LoadC
                 LoadContext::Scope s(c, "arguments");
                 c.Fail("operation '" + opName + "' takes one argument: use \"argument\"");
             }
-            if (!e.contains("argument"))
-                c.Fail("operation '" + opName + "' needs an \"argument\"");
+            if (!e.contains("argument")) c.Fail("operation '" + opName + "' needs an \"argument\"");
             LoadContext::Scope s(c, "argument");
             arg = ReadArgument(e["argument"], op->argument, c);
         }
@@ -272,12 +301,14 @@ int64_t ReadInteger(const nlohmann::json& j, LoadContext& c, int64_t lo, int64_t
 }
 
 int ReadInt(const nlohmann::json& j, LoadContext& c) {
-    return static_cast<int>(ReadInteger(j, c, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        ReadInteger(j, c, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void ReadFloats(const nlohmann::json& j, float* out, int n, LoadContext& c, const char* what) {
     if (!j.is_array() || static_cast<int>(j.size()) != n)
-        c.Fail(std::string("expected ") + what + ", got " + (j.is_array() ? "a list of " + std::to_string(j.size()) : JsonTypeName(j)));
+        c.Fail(std::string("expected ") + what + ", got " +
+               (j.is_array() ? "a list of " + std::to_string(j.size()) : JsonTypeName(j)));
     for (int i = 0; i < n; ++i) {
         LoadContext::Scope s(c, static_cast<size_t>(i));
         out[i] = ReadFloat(j[i], c);
@@ -318,8 +349,9 @@ Object* ReadReference(const nlohmann::json& j, LoadContext& c, const std::functi
         c.Fail("expected {\"ref\": id}, {\"asset\": path} or null");
     }
     Object* picked = pick(found);
-    if (!picked) c.Fail("the referenced " + ShortTypeName(DemangledName(typeid(*found))) + " '" + found->Name() +
-                        "' is not a " + ShortTypeName(wanted));
+    if (!picked)
+        c.Fail("the referenced " + ShortTypeName(DemangledName(typeid(*found))) + " '" + found->Name() +
+               "' is not a " + ShortTypeName(wanted));
     return picked;
 }
 
@@ -340,7 +372,8 @@ int ReadEnum(const nlohmann::json& j, std::type_index type, LoadContext& c) {
         for (auto& [n, value] : info->values)
             if (value == v) return v;
         std::string names;
-        for (auto& [n, value] : info->values) names += (names.empty() ? "" : ", ") + n + " = " + std::to_string(value);
+        for (auto& [n, value] : info->values)
+            names += (names.empty() ? "" : ", ") + n + " = " + std::to_string(value);
         c.Fail(std::to_string(v) + " is not a value of " + info->name + " (" + names + ")");
     }
     return v;
@@ -376,8 +409,8 @@ std::string DemangledName(const std::type_info& t) { return DemangledRaw(t.name(
 
 void CheckLimits(double value, const FieldLimits& limits, LoadContext& c) {
     if (value < limits.min || value > limits.max)
-        c.Fail(NumberText(value) + " is out of range (" + NumberText(limits.min) + " to " + NumberText(limits.max) +
-               (limits.unit.empty() ? "" : " " + limits.unit) + ")");
+        c.Fail(NumberText(value) + " is out of range (" + NumberText(limits.min) + " to " +
+               NumberText(limits.max) + (limits.unit.empty() ? "" : " " + limits.unit) + ")");
 }
 
 nlohmann::json EnumSchema(std::type_index type, const int* value) {

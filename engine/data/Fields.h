@@ -74,7 +74,9 @@ void RemapRecord(void* self, std::type_index type, CloneContext& c);
 // serves plain data records registered with ENGINE_REGISTER_RECORD.
 template <class T, class = void>
 struct FieldTraits {
-    static void Read(const nlohmann::json& j, T& out, LoadContext& c) { detail::ReadRecord(j, &out, typeid(T), c); }
+    static void Read(const nlohmann::json& j, T& out, LoadContext& c) {
+        detail::ReadRecord(j, &out, typeid(T), c);
+    }
     static void Remap(T& v, CloneContext& c) { detail::RemapRecord(&v, typeid(T), c); }
 };
 
@@ -141,7 +143,9 @@ struct FieldTraits<std::string> {
 };
 template <>
 struct FieldTraits<Vector2> {
-    static void Read(const nlohmann::json& j, Vector2& v, LoadContext& c) { detail::ReadFloats(j, &v.x, 2, c, "[x, y]"); }
+    static void Read(const nlohmann::json& j, Vector2& v, LoadContext& c) {
+        detail::ReadFloats(j, &v.x, 2, c, "[x, y]");
+    }
     static void Remap(Vector2&, CloneContext&) {}
 };
 template <>
@@ -210,7 +214,8 @@ struct FieldTraits<Ref<T>> {
                 if (dynamic_cast<T*>(found)) return found;
                 if constexpr (!std::is_same_v<T, SceneObject>) {
                     if (auto* so = dynamic_cast<SceneObject*>(found)) return so->GetComponent<T>();
-                    if (auto* comp = dynamic_cast<Component*>(found)) return comp->GameObject().GetComponent<T>();
+                    if (auto* comp = dynamic_cast<Component*>(found))
+                        return comp->GameObject().GetComponent<T>();
                 } else {
                     if (auto* comp = dynamic_cast<Component*>(found)) return &comp->GameObject();
                 }
@@ -332,25 +337,40 @@ nlohmann::json SchemaOf(const F* value = nullptr) {
 // The type as data files write it, for tools and messages.
 template <class F>
 std::string TypeNameOf() {
-    if constexpr (std::is_same_v<F, bool>) return "bool";
-    else if constexpr (std::is_integral_v<F>) return "int";
-    else if constexpr (std::is_floating_point_v<F>) return "float";
-    else if constexpr (std::is_same_v<F, std::string>) return "string";
-    else if constexpr (std::is_same_v<F, Vector2>) return "Vector2";
-    else if constexpr (std::is_same_v<F, Vector3>) return "Vector3";
-    else if constexpr (std::is_same_v<F, Vector4>) return "Vector4";
-    else if constexpr (std::is_same_v<F, Quaternion>) return "rotation";
-    else if constexpr (std::is_same_v<F, Color>) return "Color";
-    else if constexpr (IsVector<F>::value || IsArray<F>::value) return "list of " + TypeNameOf<typename F::value_type>();
-    else if constexpr (IsRef<F>::value) return "reference";
-    else if constexpr (std::is_same_v<F, EventList>) return "event list";
-    else if constexpr (std::is_same_v<F, AnimationCurve>) return "curve";
-    else return EnumOrRecordName(typeid(F));
+    if constexpr (std::is_same_v<F, bool>)
+        return "bool";
+    else if constexpr (std::is_integral_v<F>)
+        return "int";
+    else if constexpr (std::is_floating_point_v<F>)
+        return "float";
+    else if constexpr (std::is_same_v<F, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<F, Vector2>)
+        return "Vector2";
+    else if constexpr (std::is_same_v<F, Vector3>)
+        return "Vector3";
+    else if constexpr (std::is_same_v<F, Vector4>)
+        return "Vector4";
+    else if constexpr (std::is_same_v<F, Quaternion>)
+        return "rotation";
+    else if constexpr (std::is_same_v<F, Color>)
+        return "Color";
+    else if constexpr (IsVector<F>::value || IsArray<F>::value)
+        return "list of " + TypeNameOf<typename F::value_type>();
+    else if constexpr (IsRef<F>::value)
+        return "reference";
+    else if constexpr (std::is_same_v<F, EventList>)
+        return "event list";
+    else if constexpr (std::is_same_v<F, AnimationCurve>)
+        return "curve";
+    else
+        return EnumOrRecordName(typeid(F));
 }
 
 template <class F>
 void CheckValue(const F& v, const FieldLimits& limits, LoadContext& c) {
-    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) CheckLimits(static_cast<double>(v), limits, c);
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
+        CheckLimits(static_cast<double>(v), limits, c);
 }
 }  // namespace detail
 

@@ -90,7 +90,8 @@ nlohmann::json ParseJsonText(const std::string& text, const std::string& file) {
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        throw LoadError(file + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + Elided(e.what(), 240));
+        throw LoadError(file + ": malformed JSON at byte " + std::to_string(e.byte) + ": " +
+                        Elided(e.what(), 240));
     } catch (const nlohmann::json::exception& e) {
         // Numbers too large for a double: parsed again to say where.
         PathTracker tracker;
@@ -99,8 +100,8 @@ nlohmann::json ParseJsonText(const std::string& text, const std::string& file) {
         } catch (const nlohmann::json::exception&) {
         }
         const std::string token = QuotedToken(e.what());
-        throw LoadError(file + ": " + tracker.Pointer() + ": number " + Elided(token.empty() ? e.what() : token, 40) +
-                        " is out of range");
+        throw LoadError(file + ": " + tracker.Pointer() + ": number " +
+                        Elided(token.empty() ? e.what() : token, 40) + " is out of range");
     }
 }
 

@@ -7,19 +7,28 @@ namespace detail {
 template <class A>
 constexpr Argument::Kind ArgumentKindOf() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return Argument::Kind::Bool;
-    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return Argument::Kind::Int;
-    else if constexpr (std::is_floating_point_v<D>) return Argument::Kind::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return Argument::Kind::String;
-    else return Argument::Kind::Object;
+    if constexpr (std::is_same_v<D, bool>)
+        return Argument::Kind::Bool;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return Argument::Kind::Int;
+    else if constexpr (std::is_floating_point_v<D>)
+        return Argument::Kind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return Argument::Kind::String;
+    else
+        return Argument::Kind::Object;
 }
 template <class A>
 std::decay_t<A> ArgumentValue(const Argument& a) {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return a.b;
-    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return static_cast<D>(a.i);
-    else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(a.f);
-    else if constexpr (std::is_same_v<D, std::string>) return a.s;
+    if constexpr (std::is_same_v<D, bool>)
+        return a.b;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return static_cast<D>(a.i);
+    else if constexpr (std::is_floating_point_v<D>)
+        return static_cast<D>(a.f);
+    else if constexpr (std::is_same_v<D, std::string>)
+        return a.s;
     else {
         static_assert(std::is_pointer_v<D>, "operation arguments are values or object pointers");
         return dynamic_cast<D>(a.object.Get());
@@ -30,13 +39,17 @@ std::decay_t<A> ArgumentValue(const Argument& a) {
 // Field accessors get objects as an Object* passed through void*, records as themselves.
 template <class T>
 T* SelfOf(void* p) {
-    if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(static_cast<Object*>(p));
-    else return static_cast<T*>(p);
+    if constexpr (std::is_base_of_v<Object, T>)
+        return static_cast<T*>(static_cast<Object*>(p));
+    else
+        return static_cast<T*>(p);
 }
 template <class T>
 const T* SelfOf(const void* p) {
-    if constexpr (std::is_base_of_v<Object, T>) return static_cast<const T*>(static_cast<const Object*>(p));
-    else return static_cast<const T*>(p);
+    if constexpr (std::is_base_of_v<Object, T>)
+        return static_cast<const T*>(static_cast<const Object*>(p));
+    else
+        return static_cast<const T*>(p);
 }
 
 // Declares a type to the registry with its authorable fields and the operations that
@@ -87,7 +100,8 @@ public:
     }
     // A field reached through a setter, for values that must be applied through code.
     template <class V>
-    TypeBuilder& Property(const char* name, std::function<void(T&, const V&)> set, std::function<V(const T&)> get) {
+    TypeBuilder& Property(const char* name, std::function<void(T&, const V&)> set,
+                          std::function<V(const T&)> get) {
         FieldInfo f;
         f.name = name;
         f.type = detail::TypeNameOf<V>();
@@ -112,9 +126,8 @@ public:
     TypeBuilder& Property(const char* name, G (C1::*get)() const, R (C2::*set)(A)) {
         static_assert(std::is_base_of_v<C1, T> && std::is_base_of_v<C2, T>);
         using V = std::decay_t<G>;
-        return Property<V>(
-            name, std::function<void(T&, const V&)>([set](T& t, const V& v) { (t.*set)(v); }),
-            std::function<V(const T&)>([get](const T& t) -> V { return (t.*get)(); }));
+        return Property<V>(name, std::function<void(T&, const V&)>([set](T& t, const V& v) { (t.*set)(v); }),
+                           std::function<V(const T&)>([get](const T& t) -> V { return (t.*get)(); }));
     }
     // Limits and unit of the field declared last; values outside are load errors.
     TypeBuilder& Range(double min, double max) {
@@ -134,9 +147,8 @@ public:
 
     template <class R, class C>
     TypeBuilder& Operation(const char* name, R (C::*method)()) {
-        return AddOperation(name, Argument::Kind::None, [method](Object& o, const Argument&) {
-            (dynamic_cast<T&>(o).*method)();
-        });
+        return AddOperation(name, Argument::Kind::None,
+                            [method](Object& o, const Argument&) { (dynamic_cast<T&>(o).*method)(); });
     }
     template <class R, class C, class A>
     TypeBuilder& Operation(const char* name, R (C::*method)(A)) {
@@ -147,17 +159,21 @@ public:
     template <class R, class C, class A1, class A2>
     TypeBuilder& Operation(const char* name, R (C::*method)(A1, A2)) {
         AddOperation(name, Argument::Kind::List, [method](Object& o, const Argument& a) {
-            (dynamic_cast<T&>(o).*method)(detail::ArgumentValue<A1>(a.list.at(0)), detail::ArgumentValue<A2>(a.list.at(1)));
+            (dynamic_cast<T&>(o).*method)(detail::ArgumentValue<A1>(a.list.at(0)),
+                                          detail::ArgumentValue<A2>(a.list.at(1)));
         });
         info_->operations.back().arguments = {detail::ArgumentKindOf<A1>(), detail::ArgumentKindOf<A2>()};
         return *this;
     }
-    TypeBuilder& Operation(const char* name, Argument::Kind kind, std::function<void(T&, const Argument&)> call) {
-        return AddOperation(name, kind, [call](Object& o, const Argument& a) { call(dynamic_cast<T&>(o), a); });
+    TypeBuilder& Operation(const char* name, Argument::Kind kind,
+                           std::function<void(T&, const Argument&)> call) {
+        return AddOperation(name, kind,
+                            [call](Object& o, const Argument& a) { call(dynamic_cast<T&>(o), a); });
     }
 
 private:
-    TypeBuilder& AddOperation(const char* name, Argument::Kind kind, std::function<void(Object&, const Argument&)> f) {
+    TypeBuilder& AddOperation(const char* name, Argument::Kind kind,
+                              std::function<void(Object&, const Argument&)> f) {
         info_->operations.push_back({name, kind, std::move(f), {}});
         return *this;
     }
@@ -181,16 +197,16 @@ struct EnumRegistration {
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
 #define ENGINE_UNIQUE(prefix) ENGINE_CONCAT(prefix, __COUNTER__)
 
-#define ENGINE_REGISTER_COMPONENT(T, Base)                            \
+#define ENGINE_REGISTER_COMPONENT(T, Base)                                         \
     [[maybe_unused]] static ::Engine::TypeBuilder<T> ENGINE_UNIQUE(engine_type_) = \
         ::Engine::TypeBuilder<T>(#T, typeid(Base), ::Engine::TypeKind::Component)
-#define ENGINE_REGISTER_ASSET(T, Base)                                \
+#define ENGINE_REGISTER_ASSET(T, Base)                                             \
     [[maybe_unused]] static ::Engine::TypeBuilder<T> ENGINE_UNIQUE(engine_type_) = \
         ::Engine::TypeBuilder<T>(#T, typeid(Base), ::Engine::TypeKind::Asset)
-#define ENGINE_REGISTER_RECORD(T)                                     \
+#define ENGINE_REGISTER_RECORD(T)                                                  \
     [[maybe_unused]] static ::Engine::TypeBuilder<T> ENGINE_UNIQUE(engine_type_) = \
         ::Engine::TypeBuilder<T>(#T, typeid(void), ::Engine::TypeKind::Record)
-#define ENGINE_REGISTER_TYPE(T, Base)                                 \
+#define ENGINE_REGISTER_TYPE(T, Base)                                              \
     [[maybe_unused]] static ::Engine::TypeBuilder<T> ENGINE_UNIQUE(engine_type_) = \
         ::Engine::TypeBuilder<T>(#T, typeid(Base), ::Engine::TypeKind::Object)
 #define ENGINE_REGISTER_ENUM(E, ...) \

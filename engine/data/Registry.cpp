@@ -40,7 +40,8 @@ void TypeRegistry::CheckFree(const std::string& name, const TypeInfo* info) cons
 }
 
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
-    if (byType_.count(info.type)) throw std::logic_error("type registry: " + info.fullName + " is registered twice");
+    if (byType_.count(info.type))
+        throw std::logic_error("type registry: " + info.fullName + " is registered twice");
     const std::string alias = ShortTypeName(info.fullName);
     CheckFree(info.name, &info);
     CheckFree(alias, &info);

@@ -3,14 +3,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Object.h"
 
@@ -42,12 +41,42 @@ struct Argument {
     Ref<Object> object;
     std::vector<Argument> list;
 
-    static Argument Bool(bool v) { Argument a; a.kind = Kind::Bool; a.b = v; return a; }
-    static Argument Int(int v) { Argument a; a.kind = Kind::Int; a.i = v; return a; }
-    static Argument Float(float v) { Argument a; a.kind = Kind::Float; a.f = v; return a; }
-    static Argument String(std::string v) { Argument a; a.kind = Kind::String; a.s = std::move(v); return a; }
-    static Argument ObjectRef(Engine::Object* o) { Argument a; a.kind = Kind::Object; a.object = o; return a; }
-    static Argument List(std::vector<Argument> v) { Argument a; a.kind = Kind::List; a.list = std::move(v); return a; }
+    static Argument Bool(bool v) {
+        Argument a;
+        a.kind = Kind::Bool;
+        a.b = v;
+        return a;
+    }
+    static Argument Int(int v) {
+        Argument a;
+        a.kind = Kind::Int;
+        a.i = v;
+        return a;
+    }
+    static Argument Float(float v) {
+        Argument a;
+        a.kind = Kind::Float;
+        a.f = v;
+        return a;
+    }
+    static Argument String(std::string v) {
+        Argument a;
+        a.kind = Kind::String;
+        a.s = std::move(v);
+        return a;
+    }
+    static Argument ObjectRef(Engine::Object* o) {
+        Argument a;
+        a.kind = Kind::Object;
+        a.object = o;
+        return a;
+    }
+    static Argument List(std::vector<Argument> v) {
+        Argument a;
+        a.kind = Kind::List;
+        a.list = std::move(v);
+        return a;
+    }
 };
 
 // What a number field accepts beyond its C++ type's own range, and what it measures.
@@ -85,7 +114,7 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Object;
     std::type_index type = typeid(void);
     std::type_index base = typeid(void);
-    std::function<std::unique_ptr<Object>()> factory;      // objects, components and assets
+    std::function<std::unique_ptr<Object>()> factory;  // objects, components and assets
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::function<bool(const Object&)> isInstance;

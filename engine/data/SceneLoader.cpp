@@ -135,7 +135,8 @@ private:
                 transform.reset(static_cast<Transform*>(t->factory().release()));
                 RecordComponent(transform.get(), (*comps)[i], i);
             }
-            obj = scene_.CreateDetached(Get<std::string>(e, "name", id.empty() ? "Object" : id), std::move(transform));
+            obj = scene_.CreateDetached(Get<std::string>(e, "name", id.empty() ? "Object" : id),
+                                        std::move(transform));
             allMade_.push_back(obj);
             if (!id.empty()) AddId(id, obj);
             for (auto& [t, i] : types) {
@@ -167,7 +168,8 @@ private:
         std::string name = c["type"].get<std::string>();
         const TypeInfo* t = TypeRegistry::Instance().Find(name);
         if (!t) ctx_.Fail("unknown type '" + name + "'");
-        if (t->kind != TypeKind::Component || !t->factory) ctx_.Fail("'" + name + "' is not a component type");
+        if (t->kind != TypeKind::Component || !t->factory)
+            ctx_.Fail("'" + name + "' is not a component type");
         return t;
     }
 
@@ -229,7 +231,9 @@ private:
             if (skip.count(it.key())) continue;
             LoadContext::Scope s(ctx_, it.key());
             const FieldInfo* f = info ? info->FindField(it.key()) : nullptr;
-            if (!f) ctx_.Fail("unknown field '" + it.key() + "' of " + (info ? info->name : std::string("this type")));
+            if (!f)
+                ctx_.Fail("unknown field '" + it.key() + "' of " +
+                          (info ? info->name : std::string("this type")));
             f->read(static_cast<Object*>(&target), it.value(), ctx_);
         }
     }
@@ -270,7 +274,8 @@ private:
                 path.push_back({it.key(), {}, 0, false});
                 if (!target) {
                     ctx_.path = path;
-                    ctx_.Fail("template " + prefab->AssetPath() + " has no object with id '" + it.key() + "'");
+                    ctx_.Fail("template " + prefab->AssetPath() + " has no object with id '" + it.key() +
+                              "'");
                 }
                 overrides_.push_back({target, &it.value(), path});
             }
@@ -324,7 +329,8 @@ private:
                     ReadFields(*comp, c.value(), {});
                 }
             } else {
-                ctx_.Fail("unknown override '" + k + "' (active, name, position, rotation, scale, layer, tag, components)");
+                ctx_.Fail("unknown override '" + k +
+                          "' (active, name, position, rotation, scale, layer, tag, components)");
             }
         }
     }
@@ -353,13 +359,15 @@ const std::vector<ObjectKey>& ObjectKeys() {
         {"scale", "float or Vector3", {{"anyOf", {{{"type", "number"}}, detail::SchemaOf<Vector3>()}}}},
         {"components", "list of components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
         {"prefab", "asset reference to a template", {{"$ref", "#/$defs/reference"}}},
-        {"overrides", "changes by object id of the template",
+        {"overrides",
+         "changes by object id of the template",
          {{"type", "object"}, {"additionalProperties", {{"$ref", "#/$defs/override"}}}}},
     };
     return keys;
 }
 
-StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const std::string& file, AssetDatabase& assets) {
+StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const std::string& file,
+                           AssetDatabase& assets) {
     TemplateStack().push_back(file);
     struct Pop {
         ~Pop() { TemplateStack().pop_back(); }
@@ -417,8 +425,8 @@ SceneObject* CloneObject(SceneObject& original, Transform* parent, bool keepWorl
             if (comp.get() == &st || comp->IsBeingDestroyed()) continue;
             const TypeInfo* ti = registry.FindFor(*comp);
             if (!ti || !ti->factory)
-                throw std::runtime_error("Instantiate: cannot copy " + TypeDisplayName(typeid(*comp)) + " of '" +
-                                         src.Name() + "': its type is not registered");
+                throw std::runtime_error("Instantiate: cannot copy " + TypeDisplayName(typeid(*comp)) +
+                                         " of '" + src.Name() + "': its type is not registered");
             auto fresh = std::unique_ptr<Component>(static_cast<Component*>(ti->factory().release()));
             if (auto* b = dynamic_cast<Behaviour*>(fresh.get()))
                 b->SetEnabled(static_cast<const Behaviour&>(*comp).Enabled());
@@ -457,11 +465,13 @@ SceneObject* CloneObject(SceneObject& original, Transform* parent, bool keepWorl
 
 SceneObject* Instantiate(Object& templ, Transform* parent) {
     if (auto* prefab = dynamic_cast<Prefab*>(&templ))
-        return InstantiatePrefab(parent ? parent->GameObject().GetScene() : Application::Current().ActiveScene(),
-                                 *prefab, parent);
+        return InstantiatePrefab(
+            parent ? parent->GameObject().GetScene() : Application::Current().ActiveScene(), *prefab, parent);
     if (auto* obj = dynamic_cast<SceneObject*>(&templ)) return CloneObject(*obj, parent, parent == nullptr);
-    if (auto* comp = dynamic_cast<Component*>(&templ)) return CloneObject(comp->GameObject(), parent, parent == nullptr);
-    throw std::invalid_argument("Instantiate: '" + templ.Name() + "' is neither a template nor a scene object");
+    if (auto* comp = dynamic_cast<Component*>(&templ))
+        return CloneObject(comp->GameObject(), parent, parent == nullptr);
+    throw std::invalid_argument("Instantiate: '" + templ.Name() +
+                                "' is neither a template nor a scene object");
 }
 
 SceneObject* Instantiate(Object& templ, Vector3 position, Quaternion rotation, Transform* parent) {

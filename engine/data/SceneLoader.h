@@ -25,7 +25,8 @@ const std::vector<ObjectKey>& ObjectKeys();
 
 // Builds a JSON object list (a scene's or a template's) into detached objects of `scene`.
 // All or nothing: on error every staged object is dropped and a LoadError is raised.
-StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const std::string& file, AssetDatabase& assets);
+StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const std::string& file,
+                           AssetDatabase& assets);
 
 // Makes a copy of a template under `parent` (or as a root) and starts it.
 SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent = nullptr);

@@ -76,21 +76,13 @@ const Touch& Input::GetTouch(int index) const {
     return touches_[index];
 }
 
-bool Input::AnyKey() const {
-    return std::find(keyHeld_.begin(), keyHeld_.end(), true) != keyHeld_.end();
-}
+bool Input::AnyKey() const { return std::find(keyHeld_.begin(), keyHeld_.end(), true) != keyHeld_.end(); }
 
-bool Input::AnyKeyDown() const {
-    return std::find(keyDown_.begin(), keyDown_.end(), true) != keyDown_.end();
-}
+bool Input::AnyKeyDown() const { return std::find(keyDown_.begin(), keyDown_.end(), true) != keyDown_.end(); }
 
-void Input::PointerDown(Vector2 position, int button) {
-    Queue(EventKind::PointerDown, button, position);
-}
+void Input::PointerDown(Vector2 position, int button) { Queue(EventKind::PointerDown, button, position); }
 void Input::PointerMove(Vector2 position) { Queue(EventKind::PointerMove, 0, position); }
-void Input::PointerUp(Vector2 position, int button) {
-    Queue(EventKind::PointerUp, button, position);
-}
+void Input::PointerUp(Vector2 position, int button) { Queue(EventKind::PointerUp, button, position); }
 void Input::TouchBegin(std::int64_t fingerId, Vector2 position) {
     Queue(EventKind::TouchBegin, fingerId, position);
 }
@@ -112,11 +104,15 @@ bool Input::KeyFlag(const std::array<bool, KeyCodeCount>& flags, KeyCode key) {
 Input::Item Input::ItemOf(const QueuedEvent& event) {
     switch (event.kind) {
         case EventKind::KeyDown:
-        case EventKind::KeyUp: return {0, event.id};
-        case EventKind::PointerMove: return {1, 0};
+        case EventKind::KeyUp:
+            return {0, event.id};
+        case EventKind::PointerMove:
+            return {1, 0};
         case EventKind::PointerDown:
-        case EventKind::PointerUp: return event.id == 0 ? Item{1, 0} : Item{2, event.id};
-        default: return {3, event.id};
+        case EventKind::PointerUp:
+            return event.id == 0 ? Item{1, 0} : Item{2, event.id};
+        default:
+            return {3, event.id};
     }
 }
 
@@ -144,15 +140,13 @@ Input::Applied Input::Apply(const QueuedEvent& event) {
             if (event.id == 0) return BeginContact(ContactSource::Mouse, 0, event.position);
             return ApplyMouseButton(static_cast<int>(event.id), true);
         case EventKind::PointerUp:
-            if (event.id == 0)
-                return EndContact(ContactSource::Mouse, 0, event.position, TouchPhase::Ended);
+            if (event.id == 0) return EndContact(ContactSource::Mouse, 0, event.position, TouchPhase::Ended);
             return ApplyMouseButton(static_cast<int>(event.id), false);
         case EventKind::PointerMove:
             if (FindLiveContact(ContactSource::Mouse, 0))
                 return MoveContact(ContactSource::Mouse, 0, event.position);
             // A hovering mouse steers the pointer position only while nothing is pressed.
-            if (std::none_of(contacts_.begin(), contacts_.end(),
-                             [](const Contact& c) { return c.primary; }))
+            if (std::none_of(contacts_.begin(), contacts_.end(), [](const Contact& c) { return c.primary; }))
                 MovePointer(event.position);
             return Applied::Done;
         case EventKind::TouchBegin:
@@ -164,11 +158,12 @@ Input::Applied Input::Apply(const QueuedEvent& event) {
         case EventKind::TouchCancel: {
             Contact* contact = FindLiveContact(ContactSource::Finger, event.id);
             if (!contact) return Applied::Done;
-            return EndContact(ContactSource::Finger, event.id, contact->touch.position,
-                              TouchPhase::Canceled);
+            return EndContact(ContactSource::Finger, event.id, contact->touch.position, TouchPhase::Canceled);
         }
-        case EventKind::KeyDown: return ApplyKey(static_cast<KeyCode>(event.id), true);
-        case EventKind::KeyUp: return ApplyKey(static_cast<KeyCode>(event.id), false);
+        case EventKind::KeyDown:
+            return ApplyKey(static_cast<KeyCode>(event.id), true);
+        case EventKind::KeyUp:
+            return ApplyKey(static_cast<KeyCode>(event.id), false);
     }
     return Applied::Done;
 }
@@ -199,8 +194,8 @@ Input::Applied Input::BeginContact(ContactSource source, std::int64_t deviceId, 
         return c.source == source && c.deviceId == deviceId && c.changedThisFrame;
     });
     if (endedThisFrame) return Applied::Defer;
-    bool becomesPrimary = std::none_of(contacts_.begin(), contacts_.end(),
-                                       [](const Contact& c) { return c.primary; });
+    bool becomesPrimary =
+        std::none_of(contacts_.begin(), contacts_.end(), [](const Contact& c) { return c.primary; });
     // The pointer already lifted this frame; pressing it again now would hide one of the two.
     if (becomesPrimary && pointerChangedThisFrame_) return Applied::Defer;
 
@@ -266,9 +261,8 @@ Input::Contact* Input::FindLiveContact(ContactSource source, std::int64_t device
 
 int Input::FreeFingerId() const {
     for (int id = 0;; ++id) {
-        bool used = std::any_of(contacts_.begin(), contacts_.end(), [id](const Contact& c) {
-            return c.listed && c.touch.fingerId == id;
-        });
+        bool used = std::any_of(contacts_.begin(), contacts_.end(),
+                                [id](const Contact& c) { return c.listed && c.touch.fingerId == id; });
         if (!used) return id;
     }
 }

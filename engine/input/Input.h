@@ -95,7 +95,7 @@ public:
     bool GetKeyDown(KeyCode key) const { return KeyFlag(keyDown_, key); }
     bool GetKey(KeyCode key) const { return KeyFlag(keyHeld_, key); }
     bool GetKeyUp(KeyCode key) const { return KeyFlag(keyUp_, key); }
-    bool AnyKey() const;      // keys only; the pointer has its own queries
+    bool AnyKey() const;  // keys only; the pointer has its own queries
     bool AnyKeyDown() const;
 
     // Feeding: queued, applied at the next BeginFrame. Touch ids are the device's own numbers.
@@ -114,8 +114,17 @@ public:
     void HandleSdlEvent(const SDL_Event& event);
 
     // One event as it was fed, for recording and replaying a run.
-    enum class EventKind { PointerDown, PointerMove, PointerUp, TouchBegin, TouchMove, TouchEnd,
-                           TouchCancel, KeyDown, KeyUp };
+    enum class EventKind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        TouchCancel,
+        KeyDown,
+        KeyUp
+    };
     struct QueuedEvent {
         EventKind kind;
         std::int64_t id = 0;  // device finger id, mouse button or key
@@ -160,8 +169,7 @@ private:
     Applied ApplyMouseButton(int button, bool down);
     Applied BeginContact(ContactSource source, std::int64_t deviceId, Vector2 position);
     Applied MoveContact(ContactSource source, std::int64_t deviceId, Vector2 position);
-    Applied EndContact(ContactSource source, std::int64_t deviceId, Vector2 position,
-                       TouchPhase phase);
+    Applied EndContact(ContactSource source, std::int64_t deviceId, Vector2 position, TouchPhase phase);
     Contact* FindLiveContact(ContactSource source, std::int64_t deviceId);
     int FreeFingerId() const;
     void MovePointer(Vector2 position);

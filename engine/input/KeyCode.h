@@ -5,6 +5,7 @@
 namespace Engine {
 
 // One list feeds the enum and the names, so a key's name in scene data is always its enumerator.
+// clang-format off
 #define ENGINE_KEY_CODES(X)                                                                        \
     X(None)                                                                                        \
     X(A) X(B) X(C) X(D) X(E) X(F) X(G) X(H) X(I) X(J) X(K) X(L) X(M)                               \
@@ -22,12 +23,13 @@ namespace Engine {
     X(Keypad5) X(Keypad6) X(Keypad7) X(Keypad8) X(Keypad9)                                         \
     X(KeypadPeriod) X(KeypadDivide) X(KeypadMultiply) X(KeypadMinus) X(KeypadPlus) X(KeypadEnter)  \
     X(Pause) X(Menu)
+// clang-format on
 
 enum class KeyCode : int {
 #define ENGINE_KEY_ENUMERATOR(name) name,
     ENGINE_KEY_CODES(ENGINE_KEY_ENUMERATOR)
 #undef ENGINE_KEY_ENUMERATOR
-    Count
+        Count
 };
 
 inline constexpr int KeyCodeCount = static_cast<int>(KeyCode::Count);

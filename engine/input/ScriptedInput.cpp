@@ -19,8 +19,7 @@ ScriptedInput& ScriptedInput::TapAt(int frame, Vector2 position) {
     return ReleaseAt(frame + 1, position);
 }
 
-ScriptedInput& ScriptedInput::Drag(int fromFrame, int toFrame, Vector2 fromPosition,
-                                   Vector2 toPosition) {
+ScriptedInput& ScriptedInput::Drag(int fromFrame, int toFrame, Vector2 fromPosition, Vector2 toPosition) {
     PressAt(fromFrame, fromPosition);
     for (int frame = fromFrame + 1; frame <= toFrame; ++frame) {
         float t = static_cast<float>(frame - fromFrame) / static_cast<float>(toFrame - fromFrame);
@@ -33,9 +32,7 @@ ScriptedInput& ScriptedInput::KeyDownAt(int frame, KeyCode key) {
     return Add(frame, {Kind::KeyDown, {}, key});
 }
 
-ScriptedInput& ScriptedInput::KeyUpAt(int frame, KeyCode key) {
-    return Add(frame, {Kind::KeyUp, {}, key});
-}
+ScriptedInput& ScriptedInput::KeyUpAt(int frame, KeyCode key) { return Add(frame, {Kind::KeyUp, {}, key}); }
 
 ScriptedInput& ScriptedInput::TouchBeginAt(int frame, std::int64_t fingerId, Vector2 position) {
     return Add(frame, {Kind::TouchBegin, position, KeyCode::None, fingerId});
@@ -54,14 +51,30 @@ void ScriptedInput::Feed(Input& input, int frame) {
     if (found == actions_.end()) return;
     for (const Action& action : found->second) {
         switch (action.kind) {
-            case Kind::Press: input.PointerDown(action.position); break;
-            case Kind::Move: input.PointerMove(action.position); break;
-            case Kind::Release: input.PointerUp(action.position); break;
-            case Kind::KeyDown: input.KeyDown(action.key); break;
-            case Kind::KeyUp: input.KeyUp(action.key); break;
-            case Kind::TouchBegin: input.TouchBegin(action.fingerId, action.position); break;
-            case Kind::TouchMove: input.TouchMove(action.fingerId, action.position); break;
-            case Kind::TouchEnd: input.TouchEnd(action.fingerId, action.position); break;
+            case Kind::Press:
+                input.PointerDown(action.position);
+                break;
+            case Kind::Move:
+                input.PointerMove(action.position);
+                break;
+            case Kind::Release:
+                input.PointerUp(action.position);
+                break;
+            case Kind::KeyDown:
+                input.KeyDown(action.key);
+                break;
+            case Kind::KeyUp:
+                input.KeyUp(action.key);
+                break;
+            case Kind::TouchBegin:
+                input.TouchBegin(action.fingerId, action.position);
+                break;
+            case Kind::TouchMove:
+                input.TouchMove(action.fingerId, action.position);
+                break;
+            case Kind::TouchEnd:
+                input.TouchEnd(action.fingerId, action.position);
+                break;
         }
     }
 }

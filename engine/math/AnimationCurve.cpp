@@ -63,7 +63,8 @@ void AnimationCurve::RemoveKey(int index) {
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
     float dt = timeEnd - timeStart;
     float slope = dt != 0 ? (valueEnd - valueStart) / dt : 0.0f;
-    return AnimationCurve{Keyframe{timeStart, valueStart, slope, slope}, Keyframe{timeEnd, valueEnd, slope, slope}};
+    return AnimationCurve{Keyframe{timeStart, valueStart, slope, slope},
+                          Keyframe{timeEnd, valueEnd, slope, slope}};
 }
 
 AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {

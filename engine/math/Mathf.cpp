@@ -49,8 +49,8 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
     return result;
 }
 
-Vector3 Mathf::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
-                          float deltaTime) {
+Vector3 Mathf::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                          float maxSpeed, float deltaTime) {
     if (!(deltaTime > 0)) return current;
     float st = std::max(smoothTime, kMinSmoothTime);
     float omega = 2.0f / st;

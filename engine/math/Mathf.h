@@ -96,9 +96,10 @@ struct Mathf {
     static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
         return SmoothDamp(current, target, velocity, smoothTime, Infinity, deltaTime);
     }
-    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
-                              float deltaTime);
-    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime) {
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                              float maxSpeed, float deltaTime);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                              float deltaTime) {
         return SmoothDamp(current, target, velocity, smoothTime, Infinity, deltaTime);
     }
 

@@ -81,15 +81,17 @@ Vector3 Random::OnUnitSphere() {
     double z = 2.0 * UnitDouble() - 1.0;
     double phi = kTwoPi * UnitDouble();
     double r = std::sqrt(std::max(0.0, 1.0 - z * z));
-    return {static_cast<float>(r * std::cos(phi)), static_cast<float>(r * std::sin(phi)), static_cast<float>(z)};
+    return {static_cast<float>(r * std::cos(phi)), static_cast<float>(r * std::sin(phi)),
+            static_cast<float>(z)};
 }
 
 Quaternion Random::Rotation() {
     // Three uniforms mapped onto the unit 4-sphere, which covers orientations evenly.
     double u1 = UnitDouble(), u2 = UnitDouble(), u3 = UnitDouble();
     double a = std::sqrt(1.0 - u1), b = std::sqrt(u1);
-    return Quaternion{static_cast<float>(a * std::sin(kTwoPi * u2)), static_cast<float>(a * std::cos(kTwoPi * u2)),
-                      static_cast<float>(b * std::sin(kTwoPi * u3)), static_cast<float>(b * std::cos(kTwoPi * u3))}
+    return Quaternion{
+        static_cast<float>(a * std::sin(kTwoPi * u2)), static_cast<float>(a * std::cos(kTwoPi * u2)),
+        static_cast<float>(b * std::sin(kTwoPi * u3)), static_cast<float>(b * std::cos(kTwoPi * u3))}
         .Normalized();
 }
 

@@ -35,7 +35,8 @@ void AppendBox(const Transform& t, Vector3 center, Vector3 half, std::vector<Nav
         c[i] = t.TransformPoint(local);
     }
     const Vector3 middle = t.TransformPoint(center);
-    static constexpr int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    static constexpr int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                        {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
     for (const auto& f : faces) {
         Vector3 faceMiddle = (c[f[0]] + c[f[1]] + c[f[2]] + c[f[3]]) / 4.0f;
         for (int k = 0; k < 2; ++k) {

@@ -19,7 +19,8 @@ void NavMeshAgent::OnDisable() {
 bool NavMeshAgent::SetDestination(Vector3 target) {
     if (!world_) {
         status_ = NavMeshPathStatus::PathInvalid;
-        problem_ = "NavMeshAgent on '" + GameObject().Name() + "' is switched off and cannot take a destination";
+        problem_ =
+            "NavMeshAgent on '" + GameObject().Name() + "' is switched off and cannot take a destination";
         return false;
     }
     return world_->SetDestination(*this, target);

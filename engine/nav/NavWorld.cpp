@@ -151,7 +151,8 @@ NavMeshBakeResult NavWorld::Bake(const std::vector<NavTriangle>& triangles) {
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     // One tile holds the whole field; its vertices are stored in 16 bits.
     if (cfg.width > 4000 || cfg.height > 4000) {
-        r.error = "the static colliders span " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+        r.error = "the static colliders span " + std::to_string(cfg.width) + " x " +
+                  std::to_string(cfg.height) +
                   " cells; the navigation mesh holds at most 4000 x 4000 (raise the cell size)";
         return finish(r);
     }
@@ -163,23 +164,25 @@ NavMeshBakeResult NavWorld::Bake(const std::vector<NavTriangle>& triangles) {
     Contours cset(rcAllocContourSet());
     PolyMesh pmesh(rcAllocPolyMesh());
     Detail dmesh(rcAllocPolyMeshDetail());
-    bool built =
-        solid && chf && cset && pmesh && dmesh &&
-        rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
+    bool built = solid && chf && cset && pmesh && dmesh &&
+                 rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
     if (built) {
-        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, indices.data(), nt, areas.data());
-        built = rcRasterizeTriangles(&ctx, verts.data(), nv, indices.data(), areas.data(), nt, *solid, cfg.walkableClimb);
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, indices.data(), nt,
+                                areas.data());
+        built = rcRasterizeTriangles(&ctx, verts.data(), nv, indices.data(), areas.data(), nt, *solid,
+                                     cfg.walkableClimb);
     }
     if (built) {
         rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-        built = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
-                rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) && rcBuildDistanceField(&ctx, *chf) &&
-                rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
-                rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
-                rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
-                rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+        built =
+            rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
+            rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) && rcBuildDistanceField(&ctx, *chf) &&
+            rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+            rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
+            rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
+            rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
     }
     if (!built) {
         r.error = "the navigation mesh could not be built from " + std::to_string(nt) + " triangles";
@@ -187,13 +190,14 @@ NavMeshBakeResult NavWorld::Bake(const std::vector<NavTriangle>& triangles) {
     }
     if (pmesh->npolys == 0) {
         std::ostringstream m;
-        m << "the static colliders leave no walkable ground for agents of radius " << s.agentRadius << " and height "
-          << s.agentHeight;
+        m << "the static colliders leave no walkable ground for agents of radius " << s.agentRadius
+          << " and height " << s.agentHeight;
         r.error = m.str();
         return finish(r);
     }
     // Queries only walk polygons whose flags they include, and new polygons have none.
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
     dtNavMeshCreateParams p;
     std::memset(&p, 0, sizeof p);
@@ -222,7 +226,8 @@ NavMeshBakeResult NavWorld::Bake(const std::vector<NavTriangle>& triangles) {
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&p, &data, &dataSize)) {
-        r.error = "the navigation mesh data could not be built (" + std::to_string(pmesh->npolys) + " polygons)";
+        r.error =
+            "the navigation mesh data could not be built (" + std::to_string(pmesh->npolys) + " polygons)";
         return finish(r);
     }
     impl_->mesh = dtAllocNavMesh();
@@ -289,7 +294,8 @@ NavMeshPath NavWorld::CalculatePath(Vector3 from, Vector3 to) {
     float s[3], e[3];
     ToDt(start, s);
     ToDt(end, e);
-    dtStatus status = impl_->query->findPath(startRef, endRef, s, e, &impl_->filter, polys, &count, kMaxPathPolys);
+    dtStatus status =
+        impl_->query->findPath(startRef, endRef, s, e, &impl_->filter, polys, &count, kMaxPathPolys);
     if (dtStatusFailed(status) || count == 0) return path;
     bool partial = polys[count - 1] != endRef || dtStatusDetail(status, DT_PARTIAL_RESULT);
     if (polys[count - 1] != endRef) impl_->query->closestPointOnPoly(polys[count - 1], e, e, nullptr);
@@ -319,8 +325,9 @@ std::vector<NavTriangle> NavWorld::Triangles() {
                 const unsigned char* t = &tile->detailTris[(pd.triBase + j) * 4];
                 Vector3 v[3];
                 for (int k = 0; k < 3; ++k) {
-                    const float* p = t[k] < poly.vertCount ? &tile->verts[poly.verts[t[k]] * 3]
-                                                           : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
+                    const float* p = t[k] < poly.vertCount
+                                         ? &tile->verts[poly.verts[t[k]] * 3]
+                                         : &tile->detailVerts[(pd.vertBase + t[k] - poly.vertCount) * 3];
                     v[k] = FromDt(p);
                 }
                 out.push_back({v[0], v[1], v[2]});
@@ -369,7 +376,8 @@ void NavWorld::Place(NavMeshAgent& agent) {
     agent.crowdIndex_ = -1;
     if (!impl_->crowd) {
         agent.status_ = NavMeshPathStatus::PathInvalid;
-        agent.problem_ = "NavMeshAgent on '" + agent.GameObject().Name() + "': the scene has no navigation mesh (" +
+        agent.problem_ = "NavMeshAgent on '" + agent.GameObject().Name() +
+                         "': the scene has no navigation mesh (" +
                          (last_.error.empty() ? std::string("not baked") : last_.error) + ")";
         return;
     }
@@ -379,8 +387,8 @@ void NavWorld::Place(NavMeshAgent& agent) {
     dtPolyRef ref = impl_->Nearest(at - Vector3{0, agent.baseOffset, 0}, e, nearest);
     if (!ref) {
         agent.status_ = NavMeshPathStatus::PathInvalid;
-        agent.problem_ = "NavMeshAgent on '" + agent.GameObject().Name() + "' is not on the navigation mesh (at " +
-                         Describe(at) + ")";
+        agent.problem_ = "NavMeshAgent on '" + agent.GameObject().Name() +
+                         "' is not on the navigation mesh (at " + Describe(at) + ")";
         return;
     }
     dtCrowdAgentParams p;
@@ -442,8 +450,8 @@ bool NavWorld::SetDestination(NavMeshAgent& agent, Vector3 target) {
         impl_->crowd->resetMoveTarget(agent.crowdIndex_);
         agent.hasDestination_ = false;
         agent.status_ = NavMeshPathStatus::PathInvalid;
-        agent.problem_ = "NavMeshAgent on '" + agent.GameObject().Name() + "': the destination " + Describe(target) +
-                         " is not near the navigation mesh";
+        agent.problem_ = "NavMeshAgent on '" + agent.GameObject().Name() + "': the destination " +
+                         Describe(target) + " is not near the navigation mesh";
         return false;
     }
     agent.destination_ = nearest;
@@ -482,7 +490,8 @@ float NavWorld::RemainingDistance(const NavMeshAgent& agent) const {
         from = c;
     }
     // The crowd keeps only the next few corners; past them the straight line is a lower bound.
-    if (!(a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END)) d += Vector3::Distance(from, agent.destination_);
+    if (!(a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END))
+        d += Vector3::Distance(from, agent.destination_);
     return d;
 }
 
@@ -493,8 +502,9 @@ void NavWorld::SendParameters(NavMeshAgent& agent, bool force) {
         float left = RemainingDistance(agent) - agent.stoppingDistance;
         maxSpeed = std::min(maxSpeed, std::sqrt(2 * agent.acceleration * std::max(left, 0.0f)));
     }
-    if (!force && std::abs(agent.sentMaxSpeed_ - maxSpeed) < 0.01f && agent.sentAcceleration_ == agent.acceleration &&
-        agent.sentRadius_ == agent.radius && agent.sentHeight_ == agent.height)
+    if (!force && std::abs(agent.sentMaxSpeed_ - maxSpeed) < 0.01f &&
+        agent.sentAcceleration_ == agent.acceleration && agent.sentRadius_ == agent.radius &&
+        agent.sentHeight_ == agent.height)
         return;
     const dtCrowdAgent* a = impl_->crowd->getAgent(agent.crowdIndex_);
     if (!a) return;
@@ -537,7 +547,8 @@ void NavWorld::StepCrowd(float dt) {
         agent->written_ = placed;
         Vector3 flat{agent->velocity_.x, 0, agent->velocity_.z};
         if (agent->updateRotation && flat.SqrMagnitude() > 0.0025f)
-            t.SetRotation(Quaternion::RotateTowards(t.Rotation(), Quaternion::LookRotation(flat), agent->angularSpeed * dt));
+            t.SetRotation(Quaternion::RotateTowards(t.Rotation(), Quaternion::LookRotation(flat),
+                                                    agent->angularSpeed * dt));
         if (!agent->hasDestination_ || agent->arrived_) continue;
         if (a->targetState == DT_CROWDAGENT_TARGET_FAILED) {
             agent->hasDestination_ = false;

@@ -39,7 +39,9 @@ std::optional<nlohmann::json> SaveStore::LoadJson(const std::string& key) const 
     return value;
 }
 
-void SaveStore::SetAside(const std::string& key, const std::string& why) const { db_.SetAsideValue(true, key, why); }
+void SaveStore::SetAside(const std::string& key, const std::string& why) const {
+    db_.SetAsideValue(true, key, why);
+}
 
 bool SaveStore::HasKey(const std::string& key) const {
     return db_.Execute(Statement::SaveHas, {std::string_view(key)}).has_value();

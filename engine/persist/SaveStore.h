@@ -86,8 +86,8 @@ std::optional<T> FromStored(const nlohmann::json& j) {
 //
 // Load returns the default when the key is missing or its value does not convert to the type
 // asked for; it never throws for that. A value that is not readable at all (not JSON) is reported
-// and set aside, and so is one that the caller finds out of range (SetAside). Floats nested inside containers or records follow JSON's
-// own rules, so a NaN or infinity there comes back as the default.
+// and set aside, and so is one that the caller finds out of range (SetAside). Floats nested inside containers
+// or records follow JSON's own rules, so a NaN or infinity there comes back as the default.
 class SaveStore {
 public:
     explicit SaveStore(StoreDatabase& db) : db_(db) {}

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdlib>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -30,7 +30,8 @@ constexpr const char* kSchema =
     // No declared type on value: each setting keeps the type it was written with.
     "CREATE TABLE IF NOT EXISTS stored_settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
     // Values that could not be used, kept for whoever wants to look at them.
-    "CREATE TABLE IF NOT EXISTS set_aside(store TEXT NOT NULL, key TEXT NOT NULL, value, reason TEXT NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS set_aside(store TEXT NOT NULL, key TEXT NOT NULL, value, reason TEXT NOT "
+    "NULL, "
     "at TEXT NOT NULL);";
 
 // The game's tables, the analytics log's included (it keeps its own connection to this file).
@@ -45,7 +46,6 @@ bool IsWrite(StoreDatabase::Statement s) {
 }
 
 bool IsSaveTable(StoreDatabase::Statement s) { return s <= StoreDatabase::Statement::SaveDeleteAll; }
-
 
 constexpr std::array<const char*, static_cast<size_t>(StoreDatabase::Statement::Count)> kStatements = {
     "SELECT value FROM save_store WHERE key = ?1",
@@ -103,7 +103,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
     for (int n = 1; taken(target); ++n) {
         if (n > 1000)
             throw StoreError("thumbduel: the save file " + file.string() +
-                                     " is damaged and no free name was found to move it to");
+                             " is damaged and no free name was found to move it to");
         target = base + "-" + std::to_string(n);
     }
 
@@ -113,8 +113,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
         std::filesystem::rename(from, to, ec);
         if (ec)
             throw StoreError("thumbduel: the save file " + file.string() +
-                                     " is damaged and could not be moved to " + to.string() + ": " +
-                                     ec.message());
+                             " is damaged and could not be moved to " + to.string() + ": " + ec.message());
     };
     for (const char* s : kCompanionSuffixes) move(WithSuffix(file, s), WithSuffix(target, s));
     move(file, target);
@@ -171,7 +170,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
         std::filesystem::create_directories(folder, ec);
         if (ec)
             throw StoreError("thumbduel: cannot create the save folder " + folder.string() + " for " +
-                                     absolute.string() + ": " + ec.message());
+                             absolute.string() + ": " + ec.message());
     }
     std::unique_ptr<StoreDatabase> db(new StoreDatabase(absolute, false));
     db->OpenOrRecover();
@@ -354,8 +353,10 @@ bool StoreDatabase::FlushLocked() {
         std::vector<StoreParam> params;
         if (w.statement != Statement::SaveDeleteAll && w.statement != Statement::SettingDeleteAll)
             params.emplace_back(std::string_view(w.key));
-        std::visit(Overloaded{[](std::monostate) {}, [&](const std::string& v) { params.emplace_back(std::string_view(v)); },
-                              [&](std::int64_t v) { params.emplace_back(v); }, [&](double v) { params.emplace_back(v); }},
+        std::visit(Overloaded{[](std::monostate) {},
+                              [&](const std::string& v) { params.emplace_back(std::string_view(v)); },
+                              [&](std::int64_t v) { params.emplace_back(v); },
+                              [&](double v) { params.emplace_back(v); }},
                    w.value);
         try {
             Run(w.statement, params);
@@ -401,16 +402,18 @@ std::optional<std::optional<StoreCell>> StoreDatabase::FromPending(Statement sta
     for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
         if (IsSaveTable(it->statement) != save) continue;
         const Statement s = it->statement;
-        if (s == Statement::SaveDeleteAll || s == Statement::SettingDeleteAll) return std::optional<StoreCell>();
+        if (s == Statement::SaveDeleteAll || s == Statement::SettingDeleteAll)
+            return std::optional<StoreCell>();
         if (it->key != *key) continue;
         if (s == Statement::SaveDelete || s == Statement::SettingDelete) return std::optional<StoreCell>();
         if (has) return std::optional<StoreCell>(StoreCell(std::int64_t{1}));
         // As the database would give it back: a NaN parameter is stored as NULL.
-        return std::optional<StoreCell>(std::visit(
-            Overloaded{[](std::monostate) { return StoreCell(); }, [](const std::string& v) { return StoreCell(v); },
-                       [](std::int64_t v) { return StoreCell(v); },
-                       [](double v) { return std::isnan(v) ? StoreCell() : StoreCell(v); }},
-            it->value));
+        return std::optional<StoreCell>(
+            std::visit(Overloaded{[](std::monostate) { return StoreCell(); },
+                                  [](const std::string& v) { return StoreCell(v); },
+                                  [](std::int64_t v) { return StoreCell(v); },
+                                  [](double v) { return std::isnan(v) ? StoreCell() : StoreCell(v); }},
+                       it->value));
     }
     return std::nullopt;
 }
@@ -418,8 +421,8 @@ std::optional<std::optional<StoreCell>> StoreDatabase::FromPending(Statement sta
 void StoreDatabase::SetAsideValue(bool saveStore, std::string_view key, const std::string& why) {
     std::lock_guard lock(mutex_);
     const std::string where = inMemory_ ? std::string("(in memory)") : path_.string();
-    std::fprintf(stderr, "thumbduel: save file %s: \"%s\" %s; set it aside and used the default\n", where.c_str(),
-                 Elided(key).c_str(), why.c_str());
+    std::fprintf(stderr, "thumbduel: save file %s: \"%s\" %s; set it aside and used the default\n",
+                 where.c_str(), Elided(key).c_str(), why.c_str());
     std::fflush(stderr);
     if (!db_) return;
     const std::string table = saveStore ? "save_store" : "stored_settings";

@@ -115,7 +115,8 @@ private:
     void Write(Statement statement, std::span<const StoreParam> params);
     bool FlushLocked();
     // The answer of a read that a kept write decides, if one does.
-    std::optional<std::optional<StoreCell>> FromPending(Statement statement, std::span<const StoreParam> params) const;
+    std::optional<std::optional<StoreCell>> FromPending(Statement statement,
+                                                        std::span<const StoreParam> params) const;
     void SetAside(bool foreign);
     void Close();
     [[noreturn]] void Fail(const std::string& detail) const;

@@ -15,7 +15,8 @@ void BoxCollider::SetSize(Vector3 size) {
 }
 
 btCollisionShape* BoxCollider::CreateShape(Vector3 scale) const {
-    Vector3 half = Vector3::Scale(Vector3{std::fabs(size_.x), std::fabs(size_.y), std::fabs(size_.z)}, scale) * 0.5f;
+    Vector3 half =
+        Vector3::Scale(Vector3{std::fabs(size_.x), std::fabs(size_.y), std::fabs(size_.z)}, scale) * 0.5f;
     half = Vector3::Max(half, Vector3{1e-4f, 1e-4f, 1e-4f});
     auto* box = new btBoxShape(detail::ToBt(half));
     // Bullet rounds the corners by the margin; keep it small against thin boxes.
@@ -30,6 +31,7 @@ float BoxCollider::Volume(Vector3 scale) const {
 
 ENGINE_REGISTER_COMPONENT(BoxCollider, CenteredCollider)
     .Property<Vector3>(
-        "size", [](BoxCollider& c, const Vector3& v) { c.SetSize(v); }, [](const BoxCollider& c) { return c.Size(); });
+        "size", [](BoxCollider& c, const Vector3& v) { c.SetSize(v); },
+        [](const BoxCollider& c) { return c.Size(); });
 
 }  // namespace Engine

@@ -2,12 +2,12 @@
 // Bullet's headers and the conversions between its types and ours; included by the physics
 // sources only, so that the public headers stay free of Bullet.
 #pragma GCC system_header
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"

@@ -32,7 +32,8 @@ void CapsuleCollider::SetHeight(float height) {
 }
 
 void CapsuleCollider::SetDirection(int axis) {
-    if (axis < 0 || axis > 2) throw std::invalid_argument("CapsuleCollider: direction is 0 (x), 1 (y) or 2 (z)");
+    if (axis < 0 || axis > 2)
+        throw std::invalid_argument("CapsuleCollider: direction is 0 (x), 1 (y) or 2 (z)");
     if (axis == direction_) return;
     direction_ = axis;
     ShapeChanged();

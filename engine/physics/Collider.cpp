@@ -54,7 +54,8 @@ void CenteredCollider::SetCenter(Vector3 center) {
 
 ENGINE_REGISTER_TYPE(Collider, Behaviour)
     .Property<bool>(
-        "isTrigger", [](Collider& c, const bool& v) { c.SetIsTrigger(v); }, [](const Collider& c) { return c.IsTrigger(); })
+        "isTrigger", [](Collider& c, const bool& v) { c.SetIsTrigger(v); },
+        [](const Collider& c) { return c.IsTrigger(); })
     .Property<Ref<PhysicMaterial>>(
         "material", [](Collider& c, const Ref<PhysicMaterial>& m) { c.SetMaterial(m.Get()); },
         [](const Collider& c) { return Ref<PhysicMaterial>(c.Material()); });

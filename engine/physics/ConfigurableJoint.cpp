@@ -119,7 +119,9 @@ void ConfigurableJoint::ApplyLimits() {
     using M = ConfigurableJointMotion;
     auto set = [&](int dof, float lo, float hi) {
         switch (motions_[dof]) {
-            case M::Locked: c->setLimit(dof, 0, 0); break;
+            case M::Locked:
+                c->setLimit(dof, 0, 0);
+                break;
             // Bullet bounds its angles with the opposite sign of the ones it reports and drives.
             case M::Limited:
                 if (dof < 3) {
@@ -128,7 +130,9 @@ void ConfigurableJoint::ApplyLimits() {
                     c->setLimitReversed(dof, lo, hi);
                 }
                 break;
-            case M::Free: c->setLimit(dof, 1, -1); break;
+            case M::Free:
+                c->setLimit(dof, 1, -1);
+                break;
         }
     };
     for (int i = 0; i < 3; ++i) {
@@ -151,7 +155,8 @@ void ConfigurableJoint::ApplyDrives() {
     bool driven = false;
     for (int dof = 0; dof < 6; ++dof) {
         const JointDrive& d = drives_[dof < 3 ? dof : (dof == 3 ? 3 : 4)];
-        bool on = motions_[dof] != ConfigurableJointMotion::Locked && (d.positionSpring > 0 || d.positionDamper > 0);
+        bool on = motions_[dof] != ConfigurableJointMotion::Locked &&
+                  (d.positionSpring > 0 || d.positionDamper > 0);
         c->enableSpring(dof, on);
         if (!on) continue;
         driven = true;
@@ -172,7 +177,8 @@ void ConfigurableJoint::ApplyTargets() {
     equilibrium_[1] = targetPosition_.y;
     equilibrium_[2] = targetPosition_.z;
     btVector3 angles;
-    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Quaternion::Inverse(targetRotation_))), angles);
+    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Quaternion::Inverse(targetRotation_))),
+                                                     angles);
     for (int i = 0; i < 3; ++i) equilibrium_[3 + i] = angles[i];
     auto* c = constraint_;
     if (!c) return;
@@ -201,7 +207,7 @@ template <class V>
 using Get = std::function<V(const ConfigurableJoint&)>;
 }  // namespace
 
-#define JOINT_PROPERTY(type, name, getter, setter)                                   \
+#define JOINT_PROPERTY(type, name, getter, setter)                                            \
     Property<type>(name, Set<type>([](ConfigurableJoint& j, const type& v) { j.setter(v); }), \
                    Get<type>([](const ConfigurableJoint& j) { return j.getter(); }))
 
@@ -211,7 +217,8 @@ ENGINE_REGISTER_COMPONENT(ConfigurableJoint, Behaviour)
         [](const ConfigurableJoint& j) { return Ref<Rigidbody>(j.ConnectedBody()); })
     .JOINT_PROPERTY(Vector3, "anchor", Anchor, SetAnchor)
     .JOINT_PROPERTY(Vector3, "connectedAnchor", ConnectedAnchor, SetConnectedAnchor)
-    .JOINT_PROPERTY(bool, "autoConfigureConnectedAnchor", AutoConfigureConnectedAnchor, SetAutoConfigureConnectedAnchor)
+    .JOINT_PROPERTY(bool, "autoConfigureConnectedAnchor", AutoConfigureConnectedAnchor,
+                    SetAutoConfigureConnectedAnchor)
     .JOINT_PROPERTY(Vector3, "axis", Axis, SetAxis)
     .JOINT_PROPERTY(Vector3, "secondaryAxis", SecondaryAxis, SetSecondaryAxis)
     .JOINT_PROPERTY(ConfigurableJointMotion, "xMotion", XMotion, SetXMotion)

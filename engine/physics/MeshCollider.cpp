@@ -39,6 +39,7 @@ ENGINE_REGISTER_COMPONENT(MeshCollider, Collider)
         "vertices", [](MeshCollider& c, const std::vector<Vector3>& v) { c.SetVertices(v); },
         [](const MeshCollider& c) { return c.Vertices(); })
     .Property<bool>(
-        "convex", [](MeshCollider& c, const bool& v) { c.SetConvex(v); }, [](const MeshCollider& c) { return c.Convex(); });
+        "convex", [](MeshCollider& c, const bool& v) { c.SetConvex(v); },
+        [](const MeshCollider& c) { return c.Convex(); });
 
 }  // namespace Engine

@@ -8,10 +8,14 @@ namespace Engine {
 
 float PhysicMaterial::Combine(float a, PhysicMaterialCombine modeA, float b, PhysicMaterialCombine modeB) {
     switch (std::max(modeA, modeB)) {
-        case PhysicMaterialCombine::Minimum: return std::min(a, b);
-        case PhysicMaterialCombine::Multiply: return a * b;
-        case PhysicMaterialCombine::Maximum: return std::max(a, b);
-        case PhysicMaterialCombine::Average: break;
+        case PhysicMaterialCombine::Minimum:
+            return std::min(a, b);
+        case PhysicMaterialCombine::Multiply:
+            return a * b;
+        case PhysicMaterialCombine::Maximum:
+            return std::max(a, b);
+        case PhysicMaterialCombine::Average:
+            break;
     }
     return (a + b) * 0.5f;
 }
@@ -22,7 +26,8 @@ const PhysicMaterial& PhysicMaterial::Default() {
 }
 
 ENGINE_REGISTER_ENUM(PhysicMaterialCombine, {"Average", PhysicMaterialCombine::Average},
-                     {"Minimum", PhysicMaterialCombine::Minimum}, {"Multiply", PhysicMaterialCombine::Multiply},
+                     {"Minimum", PhysicMaterialCombine::Minimum},
+                     {"Multiply", PhysicMaterialCombine::Multiply},
                      {"Maximum", PhysicMaterialCombine::Maximum});
 
 ENGINE_REGISTER_ASSET(PhysicMaterial, Asset)

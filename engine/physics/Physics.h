@@ -44,10 +44,12 @@ public:
     static void SyncTransforms();
 
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
-                        int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+                        int layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // The nearest hit along the ray.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Infinity,
-                        int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+                        int layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // Every collider the ray crosses, nearest first.
     static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
                                               int layerMask = DefaultRaycastLayers,
@@ -58,8 +60,9 @@ public:
                                QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
     // Colliders touching or inside the sphere, in the world's collider order.
-    static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
-                                                QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(
+        Vector3 center, float radius, int layerMask = AllLayers,
+        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // As OverlapSphere, into the caller's buffer; stops at `capacity` and returns the count
     // stored. Allocates nothing.
     static int OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int capacity,
@@ -68,7 +71,8 @@ public:
     static bool CheckSphere(Vector3 center, float radius, int layerMask = AllLayers,
                             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents,
-                                             Quaternion orientation = Quaternion::Identity(), int layerMask = AllLayers,
+                                             Quaternion orientation = Quaternion::Identity(),
+                                             int layerMask = AllLayers,
                                              QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, Collider** results, int capacity,
                                   Quaternion orientation = Quaternion::Identity(), int layerMask = AllLayers,

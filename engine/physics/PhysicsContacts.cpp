@@ -29,16 +29,18 @@ const PhysicMaterial& MaterialOf(const Collider* c) {
     return m ? *m : PhysicMaterial::Default();
 }
 
-void CombineMaterials(btManifoldPoint& cp, const Collider* c0, const Collider* c1, const btCollisionObject* o0,
-                      const btCollisionObject* o1) {
+void CombineMaterials(btManifoldPoint& cp, const Collider* c0, const Collider* c1,
+                      const btCollisionObject* o0, const btCollisionObject* o1) {
     const PhysicMaterial& m0 = MaterialOf(c0);
     const PhysicMaterial& m1 = MaterialOf(c1);
     btVector3 rel = PointVelocity(o0, cp.getPositionWorldOnA()) - PointVelocity(o1, cp.getPositionWorldOnB());
     const btVector3& n = cp.m_normalWorldOnB;
     bool sliding = (rel - n * rel.dot(n)).length2() > kStaticSpeed * kStaticSpeed;
-    cp.m_combinedFriction = PhysicMaterial::Combine(sliding ? m0.dynamicFriction : m0.staticFriction, m0.frictionCombine,
-                                                    sliding ? m1.dynamicFriction : m1.staticFriction, m1.frictionCombine);
-    cp.m_combinedRestitution = PhysicMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
+    cp.m_combinedFriction =
+        PhysicMaterial::Combine(sliding ? m0.dynamicFriction : m0.staticFriction, m0.frictionCombine,
+                                sliding ? m1.dynamicFriction : m1.staticFriction, m1.frictionCombine);
+    cp.m_combinedRestitution =
+        PhysicMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
 }
 
 }  // namespace
@@ -47,8 +49,8 @@ void CombineMaterials(btManifoldPoint& cp, const Collider* c0, const Collider* c
 bool MaterialContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                           const btCollisionObjectWrapper* w1, int, int) {
     CombineMaterials(cp, static_cast<const Collider*>(w0->getCollisionShape()->getUserPointer()),
-                     static_cast<const Collider*>(w1->getCollisionShape()->getUserPointer()), w0->getCollisionObject(),
-                     w1->getCollisionObject());
+                     static_cast<const Collider*>(w1->getCollisionShape()->getUserPointer()),
+                     w0->getCollisionObject(), w1->getCollisionObject());
     return true;
 }
 
@@ -66,8 +68,9 @@ void PhysicsWorld::WakeOnMaterialChanges() {
     for (Collider* c : colliders_) {
         const PhysicMaterial* m = c->material_.Get();
         const PhysicMaterial& values = m ? *m : PhysicMaterial::Default();
-        Collider::MaterialSeen seen{m, values.dynamicFriction, values.staticFriction, values.bounciness,
-                                    static_cast<int>(values.frictionCombine) * 4 + static_cast<int>(values.bounceCombine)};
+        Collider::MaterialSeen seen{
+            m, values.dynamicFriction, values.staticFriction, values.bounciness,
+            static_cast<int>(values.frictionCombine) * 4 + static_cast<int>(values.bounceCombine)};
         if (seen == c->materialSeen_) continue;
         c->materialSeen_ = seen;
         // Sleeping bodies keep their old contacts, so a surface that lost its grip wakes what

@@ -48,9 +48,11 @@ void PhysicsWorld::BuildJoint(ConfigurableJoint& j) {
     btVector3 connected;
     if (j.autoConfigureConnectedAnchor_) {
         connected = anchor;
-        j.connectedAnchor_ = other ? other->GetTransform().InverseTransformPoint(FromBt(anchor)) : FromBt(anchor);
+        j.connectedAnchor_ =
+            other ? other->GetTransform().InverseTransformPoint(FromBt(anchor)) : FromBt(anchor);
     } else {
-        connected = other ? ToBt(other->GetTransform().TransformPoint(j.connectedAnchor_)) : ToBt(j.connectedAnchor_);
+        connected =
+            other ? ToBt(other->GetTransform().TransformPoint(j.connectedAnchor_)) : ToBt(j.connectedAnchor_);
     }
     btTransform frameA = bodyA.getWorldTransform().inverse() * btTransform(basis, connected);
     // The connected side is Bullet's first body, so that Bullet's angles are this body's turn

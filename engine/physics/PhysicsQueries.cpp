@@ -15,7 +15,8 @@ using detail::ToBt;
 bool PhysicsWorld::QueryAccepts(const Collider& c, int layerMask, QueryTriggerInteraction q) const {
     if (!((static_cast<uint32_t>(layerMask) >> (c.layer_ & 31)) & 1u)) return false;
     if (!c.isTrigger_) return true;
-    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+    return q == QueryTriggerInteraction::Collide ||
+           (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
 }
 
 struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
@@ -31,8 +32,8 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
     int count = 0;
     std::vector<RaycastHit>* all = nullptr;
 
-    RayCollector(const PhysicsWorld& w, int layerMask, QueryTriggerInteraction q, btVector3 f, btVector3 t, float len,
-                 bool closestOnly_)
+    RayCollector(const PhysicsWorld& w, int layerMask, QueryTriggerInteraction q, btVector3 f, btVector3 t,
+                 float len, bool closestOnly_)
         : world(w), mask(layerMask), triggers(q), from(f), to(t), length(len), closestOnly(closestOnly_) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -46,8 +47,9 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = world.ColliderOf(r.m_collisionObject, child);
         if (!c || !world.QueryAccepts(*c, mask, triggers)) return m_closestHitFraction;
-        btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 normal = normalInWorldSpace
+                               ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         RaycastHit hit;
         hit.point = FromBt(from.lerp(to, r.m_hitFraction));
         hit.normal = FromBt(normal.normalized());
@@ -66,7 +68,8 @@ struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
             all->push_back(hit);
         } else if (capacity > 0) {
             // Keep the nearest `capacity` hits in order.
-            if (count == capacity && results[capacity - 1].distance <= hit.distance) return m_closestHitFraction;
+            if (count == capacity && results[capacity - 1].distance <= hit.distance)
+                return m_closestHitFraction;
             int i = count < capacity ? count++ : capacity - 1;
             results[i] = hit;
             while (i > 0 && results[i - 1].distance > results[i].distance) {
@@ -90,8 +93,8 @@ float PhysicsWorld::RayReach(Vector3 origin, float maxDistance) const {
     return std::min(maxDistance, reach + 1);
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
-                           QueryTriggerInteraction q) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction q) {
     SyncTransforms();
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return false;
@@ -105,7 +108,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
 }
 
 int PhysicsWorld::RaycastMany(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                              QueryTriggerInteraction q, RaycastHit* results, int capacity, std::vector<RaycastHit>* all) {
+                              QueryTriggerInteraction q, RaycastHit* results, int capacity,
+                              std::vector<RaycastHit>* all) {
     SyncTransforms();
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return 0;
@@ -117,7 +121,8 @@ int PhysicsWorld::RaycastMany(Vector3 origin, Vector3 direction, float maxDistan
     cb.all = results ? nullptr : all;
     world_->rayTest(from, to, cb);
     if (cb.all) {
-        std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        std::sort(all->begin(), all->end(),
+                  [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
         return static_cast<int>(all->size());
     }
     return cb.count;
@@ -126,7 +131,8 @@ int PhysicsWorld::RaycastMany(Vector3 origin, Vector3 direction, float maxDistan
 namespace {
 // Whether two convex shapes touch. Bullet's distance works on the shapes without their margins,
 // which are added back here (a sphere is a point with its radius as margin).
-bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+bool ConvexOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                   const btTransform& tb) {
     btGjkEpaSolver2::sResults r;
     btVector3 guess = tb.getOrigin() - ta.getOrigin();
     if (guess.length2() < 1e-12f) guess.setValue(1, 0, 0);
@@ -148,7 +154,8 @@ struct BoundsCollector : btBroadphaseAabbCallback {
 
 // Exact answers for a query sphere against spheres and boxes, which GJK would only approximate
 // at many times the cost; -1 when the shape needs the general test.
-int SphereTouches(const btVector3& centre, btScalar radius, const btCollisionShape& shape, const btTransform& t) {
+int SphereTouches(const btVector3& centre, btScalar radius, const btCollisionShape& shape,
+                  const btTransform& t) {
     if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         const btScalar reach = radius + static_cast<const btSphereShape&>(shape).getRadius() + 1e-5f;
         return (t.getOrigin() - centre).length2() <= reach * reach;
@@ -156,7 +163,8 @@ int SphereTouches(const btVector3& centre, btScalar radius, const btCollisionSha
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
         const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
         const btVector3 local = t.invXform(centre);
-        const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+        const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
+                                btClamped(local.y(), -half.y(), half.y()),
                                 btClamped(local.z(), -half.z(), half.z()));
         const btScalar reach = radius + 1e-5f;
         return (local - nearest).length2() <= reach * reach;
@@ -165,8 +173,9 @@ int SphereTouches(const btVector3& centre, btScalar radius, const btCollisionSha
 }
 }  // namespace
 
-int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, int layerMask, QueryTriggerInteraction q,
-                          Collider** results, int capacity, std::vector<Collider*>* all) {
+int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, int layerMask,
+                          QueryTriggerInteraction q, Collider** results, int capacity,
+                          std::vector<Collider*>* all) {
     SyncTransforms();
     if ((!results && !all) || (results && capacity <= 0)) return 0;
     btVector3 qlo, qhi;
@@ -180,11 +189,15 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, i
     const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     const btScalar radius = sphere ? static_cast<const btSphereShape&>(shape).getRadius() : 0;
     auto test = [&](Collider* c) {
-        if (!c || !c->shape_ || c->placeDirty_ || (c->child_ < 0 && !c->object_) || !QueryAccepts(*c, layerMask, q)) return;
+        if (!c || !c->shape_ || c->placeDirty_ || (c->child_ < 0 && !c->object_) ||
+            !QueryAccepts(*c, layerMask, q))
+            return;
         btTransform t;
         // A static shape's pose is already in its collision object, synced above.
-        if (!c->body_ && c->object_ && !c->controller_) t = c->object_->getWorldTransform();
-        else ShapeTransform(*c, t);
+        if (!c->body_ && c->object_ && !c->controller_)
+            t = c->object_->getWorldTransform();
+        else
+            ShapeTransform(*c, t);
         int touches = sphere ? SphereTouches(pose.getOrigin(), radius, *c->shape_, t) : -1;
         if (touches < 0) {
             btVector3 lo, hi;
@@ -202,7 +215,8 @@ int PhysicsWorld::Overlap(const btConvexShape& shape, const btTransform& pose, i
         }
     }
     // In the world's collider order, whatever order the broad phase found them in.
-    std::sort(overlapHits_.begin(), overlapHits_.end(), [](const Collider* a, const Collider* b) { return a->index_ < b->index_; });
+    std::sort(overlapHits_.begin(), overlapHits_.end(),
+              [](const Collider* a, const Collider* b) { return a->index_ < b->index_; });
     if (all) {
         all->insert(all->end(), overlapHits_.begin(), overlapHits_.end());
         return static_cast<int>(overlapHits_.size());
@@ -216,11 +230,13 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, Que
                                 Collider** results, int capacity, std::vector<Collider*>* all) {
     if (!(radius >= 0)) return 0;
     btSphereShape sphere(std::max(radius, 1e-6f));
-    return Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, q, results, capacity, all);
+    return Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, q, results,
+                   capacity, all);
 }
 
 int PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
-                             QueryTriggerInteraction q, Collider** results, int capacity, std::vector<Collider*>* all) {
+                             QueryTriggerInteraction q, Collider** results, int capacity,
+                             std::vector<Collider*>* all) {
     Vector3 half{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
     half = Vector3::Max(half, Vector3{1e-6f, 1e-6f, 1e-6f});
     btBoxShape box(ToBt(half));
@@ -245,8 +261,9 @@ struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces the capsule is leaving do not hold it back.
         if (n.dot(direction) >= -1e-4f) return m_closestHitFraction;
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

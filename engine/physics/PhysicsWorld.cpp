@@ -21,7 +21,9 @@ namespace {
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 bool Near(Vector3 a, Vector3 b, float eps) { return (a - b).SqrMagnitude() <= eps * eps; }
-bool Near(const Quaternion& a, const Quaternion& b, float eps) { return std::fabs(Quaternion::Dot(a, b)) >= 1 - eps; }
+bool Near(const Quaternion& a, const Quaternion& b, float eps) {
+    return std::fabs(Quaternion::Dot(a, b)) >= 1 - eps;
+}
 
 btTransform Offset(Vector3 v) { return btTransform(btQuaternion::getIdentity(), ToBt(v)); }
 
@@ -51,7 +53,8 @@ void PhysicsWorld::DynamicsWorld::integrateTransforms(btScalar timeStep) {
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
-bool PhysicsWorld::FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+bool PhysicsWorld::FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                           btBroadphaseProxy* p1) const {
     struct Actor {
         const Rigidbody* body = nullptr;  // owning or followed body
         bool trigger = false;
@@ -90,7 +93,8 @@ PhysicsWorld::PhysicsWorld(Application&) {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter_ = std::make_unique<FilterCallback>();
     filter_->world = this;
-    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             configuration_.get());
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(ToBt(gravity_));
     world_->setForceUpdateAllAabbs(false);
@@ -251,7 +255,8 @@ void PhysicsWorld::SceneUnloading(Scene&) {
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
     for (const SceneObject* o = &c.GameObject(); o; o = o->ParentObject())
         for (auto& comp : o->Components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == this && !rb->IsBeingDestroyed())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                rb && rb->world_ == this && !rb->IsBeingDestroyed())
                 return rb;
     return nullptr;
 }
@@ -276,7 +281,8 @@ void PhysicsWorld::Detach(Collider& c) {
     if (Rigidbody* rb = c.body_; rb && c.child_ >= 0) {
         if (rb->compound_ && c.shape_) rb->compound_->removeChildShape(c.shape_);
         auto& list = rb->children_;
-        if (c.child_ < static_cast<int>(list.size()) && list[c.child_] == &c) list.erase(list.begin() + c.child_);
+        if (c.child_ < static_cast<int>(list.size()) && list[c.child_] == &c)
+            list.erase(list.begin() + c.child_);
         for (size_t i = 0; i < list.size(); ++i) list[i]->child_ = static_cast<int>(i);
         rb->massDirty_ = true;
         structureDirty_ = true;
@@ -301,7 +307,8 @@ void PhysicsWorld::UpdateShape(Collider& c) {
 void PhysicsWorld::Place(Collider& c) {
     c.placeDirty_ = false;
     Detach(c);
-    if (c.shapeDirty_ || !c.shape_ || !Near(c.scale_, Abs(c.GetTransform().LossyScale()), 1e-6f)) UpdateShape(c);
+    if (c.shapeDirty_ || !c.shape_ || !Near(c.scale_, Abs(c.GetTransform().LossyScale()), 1e-6f))
+        UpdateShape(c);
     Transform& t = c.GetTransform();
     c.version_ = t.Version();
     c.layer_ = c.GameObject().Layer();
@@ -398,7 +405,8 @@ void PhysicsWorld::ApplyBodyProperties(Rigidbody& rb) {
     } else {
         b->setMassProps(std::max(rb.mass_, 1e-7f), ToBt(rb.inertia_));
         b->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        if (b->getActivationState() == DISABLE_DEACTIVATION && !rb.keepAwake_) b->forceActivationState(ACTIVE_TAG);
+        if (b->getActivationState() == DISABLE_DEACTIVATION && !rb.keepAwake_)
+            b->forceActivationState(ACTIVE_TAG);
         b->activate(true);
     }
     if (rb.keepAwake_) b->forceActivationState(DISABLE_DEACTIVATION);
@@ -409,8 +417,10 @@ void PhysicsWorld::ApplyBodyProperties(Rigidbody& rb) {
     b->setSleepingThresholds(sleep, sleep);
     auto factor = [&](RigidbodyConstraints f) { return HasFlag(rb.constraints_, f) ? 0.0f : 1.0f; };
     using RC = RigidbodyConstraints;
-    b->setLinearFactor(btVector3(factor(RC::FreezePositionX), factor(RC::FreezePositionY), factor(RC::FreezePositionZ)));
-    b->setAngularFactor(btVector3(factor(RC::FreezeRotationX), factor(RC::FreezeRotationY), factor(RC::FreezeRotationZ)));
+    b->setLinearFactor(
+        btVector3(factor(RC::FreezePositionX), factor(RC::FreezePositionY), factor(RC::FreezePositionZ)));
+    b->setAngularFactor(
+        btVector3(factor(RC::FreezeRotationX), factor(RC::FreezeRotationY), factor(RC::FreezeRotationZ)));
 }
 
 void PhysicsWorld::UpdateMass(Rigidbody& rb) {
@@ -421,7 +431,8 @@ void PhysicsWorld::UpdateMass(Rigidbody& rb) {
     float totalVolume = 0;
     for (Collider* c : rb.children_) totalVolume += c->Volume(c->scale_);
     auto share = [&](Collider* c) {
-        return totalVolume > 0 ? c->Volume(c->scale_) / totalVolume : 1.0f / static_cast<float>(rb.children_.size());
+        return totalVolume > 0 ? c->Volume(c->scale_) / totalVolume
+                               : 1.0f / static_cast<float>(rb.children_.size());
     };
     Vector3 com;
     if (rb.centerOfMassSet_) {
@@ -431,7 +442,8 @@ void PhysicsWorld::UpdateMass(Rigidbody& rb) {
         rb.centerOfMass_ = {scale.x > 0 ? com.x / scale.x : 0, scale.y > 0 ? com.y / scale.y : 0,
                             scale.z > 0 ? com.z / scale.z : 0};
     }
-    while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    while (compound->getNumChildShapes() > 0)
+        compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
     btMatrix3x3 inertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
     uint32_t layers = 0;
     for (Collider* c : rb.children_) {
@@ -452,16 +464,18 @@ void PhysicsWorld::UpdateMass(Rigidbody& rb) {
                                -m * o.z() * o.x(), -m * o.z() * o.y(), m * (o2 - o.z() * o.z()));
     }
     float floor = std::max(rb.mass_, 1e-7f) * 1e-6f;
-    rb.inertia_ = rb.children_.empty() ? Vector3{1, 1, 1}
-                                       : Vector3{std::max<float>(inertia[0][0], floor), std::max<float>(inertia[1][1], floor),
-                                                 std::max<float>(inertia[2][2], floor)};
+    rb.inertia_ = rb.children_.empty()
+                      ? Vector3{1, 1, 1}
+                      : Vector3{std::max<float>(inertia[0][0], floor), std::max<float>(inertia[1][1], floor),
+                                std::max<float>(inertia[2][2], floor)};
     Vector3 shift = com - rb.comOffset_;
     btTransform objectPose = rb.body_->getWorldTransform() * Offset(-rb.comOffset_);
     rb.comOffset_ = com;
     btTransform worldCom = objectPose * Offset(com);
     btVector3 v = rb.body_->getLinearVelocity(), w = rb.body_->getAngularVelocity();
     rb.body_->setCenterOfMassTransform(worldCom);
-    rb.body_->setLinearVelocity(v + w.cross(worldCom.getOrigin() - (objectPose * Offset(com - shift)).getOrigin()));
+    rb.body_->setLinearVelocity(
+        v + w.cross(worldCom.getOrigin() - (objectPose * Offset(com - shift)).getOrigin()));
     compound->recalculateLocalAabb();
     ApplyBodyProperties(rb);
     bool readd = layers != rb.layers_ || rb.addedKinematic_ != rb.isKinematic_;
@@ -652,15 +666,19 @@ void PhysicsWorld::PreStep(float dt) {
                 b->updateInertiaTensor();
                 b->applyCentralForce(ToBt(rb->force_));
                 b->applyTorque(ToBt(rb->torque_));
-                b->setLinearVelocity(b->getLinearVelocity() + ToBt(rb->velocityChange_) * b->getLinearFactor());
+                b->setLinearVelocity(b->getLinearVelocity() +
+                                     ToBt(rb->velocityChange_) * b->getLinearFactor());
                 b->applyTorqueImpulse(ToBt(rb->angularImpulse_));
-                b->setAngularVelocity(b->getAngularVelocity() + ToBt(rb->angularVelocityChange_) * b->getAngularFactor());
+                b->setAngularVelocity(b->getAngularVelocity() +
+                                      ToBt(rb->angularVelocityChange_) * b->getAngularFactor());
                 b->activate(true);
             }
             if (rb->drag_ > 0) b->setLinearVelocity(b->getLinearVelocity() * (1 / (1 + rb->drag_ * dt)));
-            if (rb->angularDrag_ > 0) b->setAngularVelocity(b->getAngularVelocity() * (1 / (1 + rb->angularDrag_ * dt)));
+            if (rb->angularDrag_ > 0)
+                b->setAngularVelocity(b->getAngularVelocity() * (1 / (1 + rb->angularDrag_ * dt)));
         }
-        rb->force_ = rb->torque_ = rb->velocityChange_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vector3{};
+        rb->force_ = rb->torque_ = rb->velocityChange_ = rb->angularImpulse_ = rb->angularVelocityChange_ =
+            Vector3{};
         rb->hasPending_ = false;
         rb->stepVelocity_ = FromBt(b->getLinearVelocity());
         rb->stepAngularVelocity_ = FromBt(b->getAngularVelocity());

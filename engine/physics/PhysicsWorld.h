@@ -54,10 +54,11 @@ public:
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
                  QueryTriggerInteraction q);
     // Hits nearest first; at most `capacity` when results is given, all of them into `all` otherwise.
-    int RaycastMany(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction q,
-                    RaycastHit* results, int capacity, std::vector<RaycastHit>* all);
-    int OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q, Collider** results,
-                      int capacity, std::vector<Collider*>* all);
+    int RaycastMany(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                    QueryTriggerInteraction q, RaycastHit* results, int capacity,
+                    std::vector<RaycastHit>* all);
+    int OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction q,
+                      Collider** results, int capacity, std::vector<Collider*>* all);
     int OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
                    QueryTriggerInteraction q, Collider** results, int capacity, std::vector<Collider*>* all);
 

@@ -53,7 +53,9 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     Refresh();
 }
 
-void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) { maxAngularVelocity_ = std::max(0.0f, radiansPerSecond); }
+void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
+    maxAngularVelocity_ = std::max(0.0f, radiansPerSecond);
+}
 
 void Rigidbody::SetSleepThreshold(float threshold) {
     sleepThreshold_ = std::max(0.0f, threshold);
@@ -80,7 +82,9 @@ void Rigidbody::SetVelocity(Vector3 velocity) {
     }
 }
 
-Vector3 Rigidbody::AngularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_; }
+Vector3 Rigidbody::AngularVelocity() const {
+    return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_;
+}
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     using RC = RigidbodyConstraints;
@@ -116,7 +120,8 @@ Vector3 Rigidbody::InertiaTensor() const { return inertia_; }
 Vector3 Rigidbody::Position() const {
     if (movePositionPending_) return movePosition_;
     if (!body_) return GetTransform().Position();
-    return FromBt((body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-comOffset_))).getOrigin());
+    return FromBt((body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-comOffset_)))
+                      .getOrigin());
 }
 
 Quaternion Rigidbody::Rotation() const {
@@ -145,10 +150,18 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: force_ += force; break;
-        case ForceMode::Acceleration: force_ += force * mass_; break;
-        case ForceMode::Impulse: velocityChange_ += force / mass_; break;
-        case ForceMode::VelocityChange: velocityChange_ += force; break;
+        case ForceMode::Force:
+            force_ += force;
+            break;
+        case ForceMode::Acceleration:
+            force_ += force * mass_;
+            break;
+        case ForceMode::Impulse:
+            velocityChange_ += force / mass_;
+            break;
+        case ForceMode::VelocityChange:
+            velocityChange_ += force;
+            break;
     }
     hasPending_ = true;
 }
@@ -158,9 +171,15 @@ void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) { AddForce(Rotat
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     if (isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: torque_ += torque; break;
-        case ForceMode::Impulse: angularImpulse_ += torque; break;
-        case ForceMode::VelocityChange: angularVelocityChange_ += torque; break;
+        case ForceMode::Force:
+            torque_ += torque;
+            break;
+        case ForceMode::Impulse:
+            angularImpulse_ += torque;
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocityChange_ += torque;
+            break;
         case ForceMode::Acceleration: {
             // Torque that gives this angular acceleration: the world inertia applied to it.
             Quaternion r = Rotation();
@@ -179,15 +198,23 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
     AddForce(force, mode);
     Vector3 torque = Vector3::Cross(position - WorldCenterOfMass(), force);
     switch (mode) {
-        case ForceMode::Force: torque_ += torque; break;
-        case ForceMode::Acceleration: torque_ += torque * mass_; break;
-        case ForceMode::Impulse: angularImpulse_ += torque; break;
-        case ForceMode::VelocityChange: angularImpulse_ += torque * mass_; break;
+        case ForceMode::Force:
+            torque_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            torque_ += torque * mass_;
+            break;
+        case ForceMode::Impulse:
+            angularImpulse_ += torque;
+            break;
+        case ForceMode::VelocityChange:
+            angularImpulse_ += torque * mass_;
+            break;
     }
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, Vector3 position, float explosionRadius, float upwardsModifier,
-                                  ForceMode mode) {
+void Rigidbody::AddExplosionForce(float explosionForce, Vector3 position, float explosionRadius,
+                                  float upwardsModifier, ForceMode mode) {
     if (isKinematic_) return;
     Vector3 center = WorldCenterOfMass();
     float distance = Vector3::Distance(center, position);
@@ -199,7 +226,8 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 position, float 
 }
 
 Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
-    if (body_) return FromBt(body_->getVelocityInLocalPoint(ToBt(worldPoint) - body_->getCenterOfMassPosition()));
+    if (body_)
+        return FromBt(body_->getVelocityInLocalPoint(ToBt(worldPoint) - body_->getCenterOfMassPosition()));
     return velocity_ + Vector3::Cross(angularVelocity_, worldPoint - WorldCenterOfMass());
 }
 

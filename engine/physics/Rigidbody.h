@@ -105,8 +105,8 @@ public:
     // A push away from `position` (shifted down by `upwardsModifier` to lift the body), with
     // strength explosionForce × (1 − distance / radius) at the centre of mass; nothing beyond
     // the radius. A radius of 0 pushes with the full strength at any distance.
-    void AddExplosionForce(float explosionForce, Vector3 position, float explosionRadius, float upwardsModifier = 0,
-                           ForceMode mode = ForceMode::Force);
+    void AddExplosionForce(float explosionForce, Vector3 position, float explosionRadius,
+                           float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
     // Velocity of a world point fixed to the body.
     Vector3 GetPointVelocity(Vector3 worldPoint) const;
 
@@ -149,13 +149,13 @@ private:
     // Physics world state, owned by PhysicsWorld.
     PhysicsWorld* world_ = nullptr;
     int index_ = -1;
-    btRigidBody* body_ = nullptr;        // owned
+    btRigidBody* body_ = nullptr;          // owned
     btCompoundShape* compound_ = nullptr;  // owned
-    std::vector<Collider*> children_;    // solid colliders, in compound order
+    std::vector<Collider*> children_;      // solid colliders, in compound order
     bool massDirty_ = true;
     bool addedKinematic_ = false;
     bool keepAwake_ = false;  // driven by a joint
-    bool moved_ = false;  // a kinematic move was applied this step
+    bool moved_ = false;      // a kinematic move was applied this step
     uint64_t version_ = 0;
     int depth_ = 0;
     uint32_t layers_ = 0;  // layers of the solid colliders

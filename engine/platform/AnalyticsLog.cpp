@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS analytics (id INTEGER PRIMARY KEY, time REAL NOT NULL, kind TEXT NOT NULL, "
     "name TEXT NOT NULL, status INTEGER NOT NULL, value REAL NOT NULL)";
-constexpr const char* kInsert = "INSERT INTO analytics (time, kind, name, status, value) VALUES (?1, ?2, ?3, ?4, ?5)";
+constexpr const char* kInsert =
+    "INSERT INTO analytics (time, kind, name, status, value) VALUES (?1, ?2, ?3, ?4, ?5)";
 constexpr const char* kSelect = "SELECT time, kind, name, status, value FROM analytics ORDER BY id";
 
 std::string Text(sqlite3_stmt* s, int column) {
@@ -53,10 +54,11 @@ bool AnalyticsLog::Open() {
     const std::filesystem::path& file = app_.GetStores().Path();
     if (file.empty()) return false;
     if (sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_busy_timeout(db_, 2000) != SQLITE_OK || sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_busy_timeout(db_, 2000) != SQLITE_OK ||
+        sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (app_.LogEnabled())
-            std::fprintf(stderr, "analytics: cannot write to %s (%s); events are kept in memory\n", file.string().c_str(),
-                     db_ ? sqlite3_errmsg(db_) : "cannot open");
+            std::fprintf(stderr, "analytics: cannot write to %s (%s); events are kept in memory\n",
+                         file.string().c_str(), db_ ? sqlite3_errmsg(db_) : "cannot open");
         warned_ = true;
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
@@ -82,7 +84,8 @@ void AnalyticsLog::Record(const std::string& kind, const std::string& name, int 
         sqlite3_finalize(s);
         if (ok) return;
         if (!warned_ && app_.LogEnabled()) {
-            std::fprintf(stderr, "analytics: an event could not be stored (%s); kept in memory\n", sqlite3_errmsg(db_));
+            std::fprintf(stderr, "analytics: an event could not be stored (%s); kept in memory\n",
+                         sqlite3_errmsg(db_));
             warned_ = true;
         }
     }
@@ -98,7 +101,8 @@ std::vector<AnalyticsEvent> AnalyticsLog::Events() {
 
 std::vector<AnalyticsEvent> AnalyticsLog::ReadFile(const std::filesystem::path& file) {
     std::vector<AnalyticsEvent> out;
-    if (!std::filesystem::is_regular_file(file)) throw std::runtime_error(file.string() + ": no game data here");
+    if (!std::filesystem::is_regular_file(file))
+        throw std::runtime_error(file.string() + ": no game data here");
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         std::string error = db ? sqlite3_errmsg(db) : "cannot open";

@@ -13,11 +13,11 @@ class Application;
 
 // One event as the publisher's services received it.
 struct AnalyticsEvent {
-    double time = 0;     // game clock when it was sent
-    std::string kind;    // "progression" or "design"
-    std::string name;    // "Level 3", "Levels:Duration:3"
-    int status = 0;      // progression status (1 start, 2 complete, 3 fail); 0 for design events
-    double value = 0;    // score or design value
+    double time = 0;   // game clock when it was sent
+    std::string kind;  // "progression" or "design"
+    std::string name;  // "Level 3", "Levels:Duration:3"
+    int status = 0;    // progression status (1 start, 2 complete, 3 fail); 0 for design events
+    double value = 0;  // score or design value
 };
 
 // The local end of the publisher's analytics: every event is kept in the `analytics` table of

@@ -1,10 +1,10 @@
 #include "engine/platform/DebugConsole.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,26 +61,30 @@ std::string ComponentNames(const SceneObject& o) {
 }
 
 const int kBuiltIns = [] {
-    DebugConsole::Register({"help", "help", "lists the commands", [](Application&, const std::vector<std::string>&) {
-                                std::string out;
-                                for (const auto& c : Commands()) out += c.usage + " - " + c.help + "\n";
-                                return out;
-                            }});
+    DebugConsole::Register(
+        {"help", "help", "lists the commands", [](Application&, const std::vector<std::string>&) {
+             std::string out;
+             for (const auto& c : Commands()) out += c.usage + " - " + c.help + "\n";
+             return out;
+         }});
     DebugConsole::Register({"timescale", "timescale SCALE", "sets the game's time scale (0 pauses)",
                             [](Application& app, const std::vector<std::string>& args) -> std::string {
                                 if (args.size() != 1) return "usage: timescale SCALE";
                                 char* end = nullptr;
                                 const float s = std::strtof(args[0].c_str(), &end);
-                                if (*end || !(s >= 0 && s <= 100)) return "timescale: expected a number from 0 to 100";
+                                if (*end || !(s >= 0 && s <= 100))
+                                    return "timescale: expected a number from 0 to 100";
                                 app.SetTimeScale(s);
                                 return "time scale " + args[0];
                             }});
-    DebugConsole::Register({"objects", "objects [TEXT]", "lists the scene's objects (whose names contain TEXT)",
+    DebugConsole::Register({"objects", "objects [TEXT]",
+                            "lists the scene's objects (whose names contain TEXT)",
                             [](Application& app, const std::vector<std::string>& args) -> std::string {
                                 if (!app.HasActiveScene()) return "no scene";
                                 std::string out;
                                 for (SceneObject* o : app.ActiveScene().AllObjects(true)) {
-                                    if (!args.empty() && o->Name().find(args[0]) == std::string::npos) continue;
+                                    if (!args.empty() && o->Name().find(args[0]) == std::string::npos)
+                                        continue;
                                     out += o->Name() + (o->ActiveInHierarchy() ? "" : " (inactive)") + ": " +
                                            ComponentNames(*o) + "\n";
                                 }
@@ -89,7 +93,8 @@ const int kBuiltIns = [] {
     DebugConsole::Register({"watch", "watch", "shows the values running code publishes",
                             [](Application&, const std::vector<std::string>&) -> std::string {
                                 std::string out;
-                                for (const auto& [name, text] : WatchValues::All()) out += name + " = " + text + "\n";
+                                for (const auto& [name, text] : WatchValues::All())
+                                    out += name + " = " + text + "\n";
                                 return out.empty() ? "nothing is watched" : out;
                             }});
     return 0;
@@ -119,8 +124,8 @@ struct DebugConsole::Panel {
             ImGui_ImplSDL2_ProcessEvent(&e);
             const ImGuiIO& io = ImGui::GetIO();
             const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
-            const bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
-                               e.type == SDL_MOUSEWHEEL;
+            const bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                               e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL;
             // The back-quote key still reaches the game so it can close the panel.
             if (key && e.key.keysym.sym == SDLK_BACKQUOTE) return false;
             return (key && io.WantCaptureKeyboard) || (mouse && io.WantCaptureMouse);
@@ -145,7 +150,8 @@ struct DebugConsole::Panel {
         ImGui::Begin("Developer console");
         if (!console_.IsUnlocked()) {
             ImGui::TextUnformatted("Entry code:");
-            if (ImGui::InputText("##code", code_, sizeof code_, ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue)) {
+            if (ImGui::InputText("##code", code_, sizeof code_,
+                                 ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue)) {
                 wrong_ = !console_.Unlock(code_);
                 std::memset(code_, 0, sizeof code_);
             }
@@ -163,20 +169,23 @@ struct DebugConsole::Panel {
         float worst = 0;
         for (float f : frames) worst = std::max(worst, f);
         char title[64];
-        std::snprintf(title, sizeof title, "frame %.1f ms (worst %.1f)", frames.empty() ? 0.f : frames.back() * 1000, worst * 1000);
+        std::snprintf(title, sizeof title, "frame %.1f ms (worst %.1f)",
+                      frames.empty() ? 0.f : frames.back() * 1000, worst * 1000);
         std::vector<float> ms(frames.begin(), frames.end());
         for (float& f : ms) f *= 1000;
-        ImGui::PlotLines("##frames", ms.data(), static_cast<int>(ms.size()), 0, title, 0, std::max(33.f, worst * 1000),
-                         ImVec2(-1, 60));
+        ImGui::PlotLines("##frames", ms.data(), static_cast<int>(ms.size()), 0, title, 0,
+                         std::max(33.f, worst * 1000), ImVec2(-1, 60));
         if (ImGui::CollapsingHeader("Watch values", ImGuiTreeNodeFlags_DefaultOpen)) {
-            for (const auto& [name, text] : WatchValues::All()) ImGui::Text("%s = %s", name.c_str(), text.c_str());
+            for (const auto& [name, text] : WatchValues::All())
+                ImGui::Text("%s = %s", name.c_str(), text.c_str());
         }
         ImGui::BeginChild("output", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()), true);
         for (const std::string& line : console_.Output()) ImGui::TextUnformatted(line.c_str());
         if (scrollDown_) ImGui::SetScrollHereY(1.0f);
         scrollDown_ = false;
         ImGui::EndChild();
-        const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory |
+        const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue |
+                                          ImGuiInputTextFlags_CallbackHistory |
                                           ImGuiInputTextFlags_CallbackCompletion;
         if (ImGui::InputText("##command", line_, sizeof line_, flags, &Panel::OnText, this)) {
             if (line_[0]) console_.Execute(line_);
@@ -203,10 +212,13 @@ struct DebugConsole::Panel {
             }
         } else if (data->EventFlag == ImGuiInputTextFlags_CallbackHistory && !history.empty()) {
             const int n = static_cast<int>(history.size());
-            if (data->EventKey == ImGuiKey_UpArrow) self->historyAt_ = self->historyAt_ < 0 ? n - 1 : std::max(0, self->historyAt_ - 1);
-            if (data->EventKey == ImGuiKey_DownArrow && self->historyAt_ >= 0) self->historyAt_ = self->historyAt_ + 1 < n ? self->historyAt_ + 1 : -1;
+            if (data->EventKey == ImGuiKey_UpArrow)
+                self->historyAt_ = self->historyAt_ < 0 ? n - 1 : std::max(0, self->historyAt_ - 1);
+            if (data->EventKey == ImGuiKey_DownArrow && self->historyAt_ >= 0)
+                self->historyAt_ = self->historyAt_ + 1 < n ? self->historyAt_ + 1 : -1;
             data->DeleteChars(0, data->BufTextLen);
-            if (self->historyAt_ >= 0) data->InsertChars(0, history[static_cast<size_t>(self->historyAt_)].c_str());
+            if (self->historyAt_ >= 0)
+                data->InsertChars(0, history[static_cast<size_t>(self->historyAt_)].c_str());
         }
         return 0;
     }
@@ -229,7 +241,8 @@ DebugConsole::~DebugConsole() = default;
 
 void DebugConsole::Open() {
     open_ = true;
-    if (output_.empty()) output_.push_back("Developer console: help lists the commands, Tab completes, Up and Down recall.");
+    if (output_.empty())
+        output_.push_back("Developer console: help lists the commands, Tab completes, Up and Down recall.");
     if (!panel_ && !app_.IsHeadless()) {
         auto& renderer = app_.Get<Renderer>();
         if (renderer.HasWindow()) panel_ = std::make_unique<Panel>(*this, renderer);
@@ -283,7 +296,8 @@ std::vector<float> DebugConsole::FrameTimes() const {
     const int n = std::min(frameCount_, kFrameHistory);
     std::vector<float> out;
     out.reserve(static_cast<size_t>(n));
-    for (int i = frameCount_ - n; i < frameCount_; ++i) out.push_back(frames_[static_cast<size_t>(i % kFrameHistory)]);
+    for (int i = frameCount_ - n; i < frameCount_; ++i)
+        out.push_back(frames_[static_cast<size_t>(i % kFrameHistory)]);
     return out;
 }
 

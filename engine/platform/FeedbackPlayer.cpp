@@ -9,7 +9,8 @@ namespace Engine {
 void FeedbackPlayer::PlayFeedbacks() {
     if (!IsActiveAndEnabled()) return;
     ++plays_;
-    if (vibrationDuration > 0) Application::Current().Get<Vibration>().Vibrate(vibrationDuration, vibrationAmplitude);
+    if (vibrationDuration > 0)
+        Application::Current().Get<Vibration>().Vibrate(vibrationDuration, vibrationAmplitude);
     feedbacks.Invoke();
 }
 

@@ -12,7 +12,8 @@ Quelvane& Quelvane::Instance() {
 }
 
 void Quelvane::TrackProgressionEvent(ProgressionStatus status, const std::string& progression01, int score) {
-    Application::Current().Get<AnalyticsLog>().Record("progression", progression01, static_cast<int>(status), score);
+    Application::Current().Get<AnalyticsLog>().Record("progression", progression01, static_cast<int>(status),
+                                                      score);
 }
 
 void Quelvane::TrackDesignEvent(const std::string& eventName, float eventValue) {

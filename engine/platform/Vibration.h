@@ -15,8 +15,8 @@ struct VibrationRecord {
     int64_t durationMs = 0;
     // As the caller gave it: 1..255 is a strength, -1 the device's own default strength.
     int amplitude = 0;
-    double time = 0;           // game clock
-    double unscaledTime = 0;   // real clock
+    double time = 0;          // game clock
+    double unscaledTime = 0;  // real clock
 };
 
 // Where vibrations go: a rumble motor, or a recorder for headless runs and tests.

@@ -10,8 +10,8 @@ namespace Engine {
 
 void BlendShapeMesh::CheckIndex(int index) const {
     if (index < 0 || index >= BlendShapeCount())
-        throw std::out_of_range("blend shape " + std::to_string(index) + " of '" + GameObject().Name() + "' (" +
-                                std::to_string(BlendShapeCount()) + " shapes)");
+        throw std::out_of_range("blend shape " + std::to_string(index) + " of '" + GameObject().Name() +
+                                "' (" + std::to_string(BlendShapeCount()) + " shapes)");
 }
 
 const std::string& BlendShapeMesh::GetBlendShapeName(int index) const {

@@ -59,7 +59,8 @@ float Camera::Aspect() const {
 Matrix4x4 Camera::WorldToCameraMatrix() const {
     const Transform& t = GetTransform();
     // The camera's scale does not change what it sees.
-    return Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Inverse(Matrix4x4::TRS(t.Position(), t.Rotation(), Vector3::One()));
+    return Matrix4x4::Scale({1, 1, -1}) *
+           Matrix4x4::Inverse(Matrix4x4::TRS(t.Position(), t.Rotation(), Vector3::One()));
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {
@@ -99,17 +100,24 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
     return {viewport.x * PixelWidth(), viewport.y * PixelHeight(), viewport.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(Vector3 viewport) const {
     Vector3 nearPoint = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
-    Vector3 direction = orthographic ? GetTransform().Forward() : (nearPoint - GetTransform().Position()).Normalized();
+    Vector3 direction =
+        orthographic ? GetTransform().Forward() : (nearPoint - GetTransform().Position()).Normalized();
     return {nearPoint, direction};
 }
 
-Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 ENGINE_REGISTER_ENUM(CameraClearFlags, {"Skybox", CameraClearFlags::Skybox},
                      {"SolidColor", CameraClearFlags::SolidColor}, {"Depth", CameraClearFlags::Depth},

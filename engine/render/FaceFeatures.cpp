@@ -17,7 +17,8 @@ constexpr float kMouthThickness = 0.04f;
 
 bool SameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -66,7 +67,8 @@ std::optional<Expression> ExpressionNamed(std::string_view name) {
 FacePose FacePose::Of(Expression expression) {
     FacePose p;
     switch (expression) {
-        case Expression::Neutral: break;
+        case Expression::Neutral:
+            break;
         case Expression::Angry:
             // Brows pulled down towards the nose, eyes narrowed, mouth pressed flat.
             p.eyeOpen = 0.7f;
@@ -96,7 +98,8 @@ FacePose FacePose::Of(Expression expression) {
     return p;
 }
 
-std::optional<FacePose> FacePoseFor(const std::vector<std::string>& shapeNames, const std::vector<float>& weights) {
+std::optional<FacePose> FacePoseFor(const std::vector<std::string>& shapeNames,
+                                    const std::vector<float>& weights) {
     const FacePose neutral;
     FacePose pose;
     bool isFace = false;
@@ -169,7 +172,8 @@ bool FaceSurfacePoint(PrimitiveType mesh, Vector2 p, Vector3& point, Vector3& no
             point = {p.x, p.y, 0};
             normal = Vector3::Back();
             return true;
-        case PrimitiveType::Plane: return false;
+        case PrimitiveType::Plane:
+            return false;
     }
     return false;
 }

@@ -38,7 +38,8 @@ struct FacePose {
 // Each named shape pulls the neutral pose towards its expression by its weight (0..100);
 // weights add up, so two half-weighted shapes meet halfway. Missing weights count as 0. Empty
 // when no name is an expression: such a mesh is no face.
-std::optional<FacePose> FacePoseFor(const std::vector<std::string>& shapeNames, const std::vector<float>& weights);
+std::optional<FacePose> FacePoseFor(const std::vector<std::string>& shapeNames,
+                                    const std::vector<float>& weights);
 
 // The eyes, brows and mouth as triangles (three corners each) in face coordinates.
 std::vector<Vector2> FaceFeatureTriangles(const FacePose& pose);

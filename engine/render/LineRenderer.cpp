@@ -13,13 +13,15 @@ void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<si
 
 Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= PositionCount())
-        throw std::out_of_range("line point " + std::to_string(index) + " of " + std::to_string(PositionCount()));
+        throw std::out_of_range("line point " + std::to_string(index) + " of " +
+                                std::to_string(PositionCount()));
     return positions[static_cast<size_t>(index)];
 }
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
     if (index < 0 || index >= PositionCount())
-        throw std::out_of_range("line point " + std::to_string(index) + " of " + std::to_string(PositionCount()));
+        throw std::out_of_range("line point " + std::to_string(index) + " of " +
+                                std::to_string(PositionCount()));
     positions[static_cast<size_t>(index)] = position;
 }
 

@@ -49,7 +49,8 @@ MeshData Capsuloid(float r, float stretch, int rings = 16, int sectors = 24) {
         for (int j = 0; j <= sectors; ++j) {
             float theta = 2 * kPi * j / sectors;
             Vector3 n{std::sin(theta) * std::sin(phi), std::cos(phi), std::cos(theta) * std::sin(phi)};
-            m.vertices.push_back({{std::sin(theta) * s, y + offset, std::cos(theta) * s}, n,
+            m.vertices.push_back({{std::sin(theta) * s, y + offset, std::cos(theta) * s},
+                                  n,
                                   {float(j) / sectors, 1 - float(i) / rings}});
         }
     }
@@ -79,7 +80,9 @@ MeshData Cylinder(int sectors = 24) {
         m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
         for (int j = 0; j <= sectors; ++j) {
             float t = 2 * kPi * j / sectors;
-            m.vertices.push_back({{std::sin(t) * 0.5f, y, std::cos(t) * 0.5f}, n, {0.5f + std::sin(t) * 0.5f, 0.5f + std::cos(t) * 0.5f}});
+            m.vertices.push_back({{std::sin(t) * 0.5f, y, std::cos(t) * 0.5f},
+                                  n,
+                                  {0.5f + std::sin(t) * 0.5f, 0.5f + std::cos(t) * 0.5f}});
         }
         for (int j = 0; j < sectors; ++j) {
             uint32_t a = centre + 1 + j;
@@ -96,12 +99,24 @@ MeshData Cylinder(int sectors = 24) {
 MeshData Build(PrimitiveType t) {
     MeshData m;
     switch (t) {
-        case PrimitiveType::Box: m = Box(); break;
-        case PrimitiveType::Sphere: m = Capsuloid(0.5f, 0); break;
-        case PrimitiveType::Capsule: m = Capsuloid(0.5f, 0.5f); break;
-        case PrimitiveType::Cylinder: m = Cylinder(); break;
-        case PrimitiveType::Plane: AddQuad(m, {0, 0, 0}, {5, 0, 0}, {0, 0, -5}, {0, 1, 0}); break;
-        case PrimitiveType::Quad: AddQuad(m, {0, 0, 0}, {-0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1}); break;
+        case PrimitiveType::Box:
+            m = Box();
+            break;
+        case PrimitiveType::Sphere:
+            m = Capsuloid(0.5f, 0);
+            break;
+        case PrimitiveType::Capsule:
+            m = Capsuloid(0.5f, 0.5f);
+            break;
+        case PrimitiveType::Cylinder:
+            m = Cylinder();
+            break;
+        case PrimitiveType::Plane:
+            AddQuad(m, {0, 0, 0}, {5, 0, 0}, {0, 0, -5}, {0, 1, 0});
+            break;
+        case PrimitiveType::Quad:
+            AddQuad(m, {0, 0, 0}, {-0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
+            break;
     }
     m.ComputeBounds();
     return m;
@@ -110,9 +125,9 @@ MeshData Build(PrimitiveType t) {
 }  // namespace
 
 const MeshData& Primitive(PrimitiveType type) {
-    static const MeshData meshes[] = {Build(PrimitiveType::Box),      Build(PrimitiveType::Sphere),
-                                      Build(PrimitiveType::Capsule),  Build(PrimitiveType::Cylinder),
-                                      Build(PrimitiveType::Plane),    Build(PrimitiveType::Quad)};
+    static const MeshData meshes[] = {Build(PrimitiveType::Box),     Build(PrimitiveType::Sphere),
+                                      Build(PrimitiveType::Capsule), Build(PrimitiveType::Cylinder),
+                                      Build(PrimitiveType::Plane),   Build(PrimitiveType::Quad)};
     return meshes[static_cast<int>(type)];
 }
 

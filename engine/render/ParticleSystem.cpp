@@ -96,13 +96,15 @@ void ParticleSystem::Emit(int count) {
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
-    return simulationSpace == ParticleSimulationSpace::World ? p.position : GetTransform().TransformPoint(p.position);
+    return simulationSpace == ParticleSimulationSpace::World ? p.position
+                                                             : GetTransform().TransformPoint(p.position);
 }
 
 void ParticleSystem::Simulate(float dt) {
     if (state_ == State::Paused || dt <= 0) return;
     Vector3 gravity = Vector3::Down() * (kGravity * gravityModifier);
-    if (simulationSpace == ParticleSimulationSpace::Local) gravity = GetTransform().InverseTransformDirection(gravity);
+    if (simulationSpace == ParticleSimulationSpace::Local)
+        gravity = GetTransform().InverseTransformDirection(gravity);
     for (auto& p : particles_) {
         p.age += dt;
         p.velocity += gravity * dt;

@@ -26,7 +26,8 @@ Renderer::Renderer(Application& app) : app_(app) {
     const bool es = app.Options().openGlEs || (gles && std::string(gles) == "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     width_ = app.ScreenWidth();
@@ -134,7 +135,8 @@ void Renderer::DrawTriangles2D(const std::vector<Vertex2D>& vertices, unsigned t
     if (!window_ || vertices.empty()) return;
     glUseProgram(gl_->flat);
     // Interface coordinates are screen pixels; the drawable may be larger on high-density screens.
-    glUniform2f(glGetUniformLocation(gl_->flat, "uScreen"), float(app_.ScreenWidth()), float(app_.ScreenHeight()));
+    glUniform2f(glGetUniformLocation(gl_->flat, "uScreen"), float(app_.ScreenWidth()),
+                float(app_.ScreenHeight()));
     glUniform1i(glGetUniformLocation(gl_->flat, "uUseTex"), texture ? 1 : 0);
     glUniform1i(glGetUniformLocation(gl_->flat, "uRounded"), roundedMask ? 1 : 0);
     glUniform4f(glGetUniformLocation(gl_->flat, "uRadii"), radii.x, radii.y, radii.z, radii.w);
@@ -164,8 +166,8 @@ TextureInfo Renderer::TextTexture(const std::string& text, int pixelSize) {
     // Surfaces run top to bottom; our textures are sampled bottom to top.
     std::vector<uint8_t> flipped(rgba->w * rgba->h * 4);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&flipped[(rgba->h - 1 - y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    rgba->w * 4);
+        std::memcpy(&flipped[(rgba->h - 1 - y) * rgba->w * 4],
+                    static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4);
     TextureInfo info{UploadTexture(rgba->w, rgba->h, flipped.data()), rgba->w, rgba->h};
     SDL_FreeSurface(rgba);
     if (gl_->text.size() > 512) {

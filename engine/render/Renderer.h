@@ -85,8 +85,9 @@ public:
     void RemoveEventHook(int id);
 
     // Screen-space drawing for the interface layer, valid during an overlay callback.
-    void DrawTriangles2D(const std::vector<Vertex2D>& vertices, unsigned texture = 0, bool roundedMask = false,
-                         Vector4 cornerRadii = {}, Vector2 rectSize = {}, Vector2 rectOrigin = {});
+    void DrawTriangles2D(const std::vector<Vertex2D>& vertices, unsigned texture = 0,
+                         bool roundedMask = false, Vector4 cornerRadii = {}, Vector2 rectSize = {},
+                         Vector2 rectOrigin = {});
     // A texture with the text drawn in white (tint it with the vertex colour); cached by text and size.
     TextureInfo TextTexture(const std::string& text, int pixelSize);
     // Loads a picture from the assets folder (PNG, JPEG, …); cached by path.

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/render/BlendShapeMesh.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/render/BlendShapeMesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FaceFeatures.h"
 #include "engine/render/LineRenderer.h"
@@ -33,7 +33,9 @@ struct WeightsAccess {
 };
 template struct WeightsAccess<&BlendShapeMesh::weights_>;
 
-const std::vector<float>& MaskWeights(const BlendShapeMesh& mask) { return mask.*WeightsMember(WeightsKey{}); }
+const std::vector<float>& MaskWeights(const BlendShapeMesh& mask) {
+    return mask.*WeightsMember(WeightsKey{});
+}
 
 constexpr Color kFeatureColor{0.09f, 0.06f, 0.06f, 1};
 // Features float this far (in the mesh's own units) off its surface, clear of the flat facets
@@ -48,7 +50,9 @@ bool NamesAdditive(std::string_view shader) {
     return lower.find("additive") != std::string::npos;
 }
 
-Matrix4x4 ModelMatrix(const Transform& t) { return Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale()); }
+Matrix4x4 ModelMatrix(const Transform& t) {
+    return Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale());
+}
 
 // Two triangles over four corners given bottom-left, top-left, top-right, bottom-right.
 void PushQuad(std::vector<WorldVertex>& out, const Vector3 (&p)[4], const Vector2 (&uv)[4], Color c) {
@@ -103,7 +107,8 @@ WorldBatch ParticleBatch(const ParticleSystem& system, const Camera& camera, uns
         Vector3 at = system.WorldPosition(p);
         placed.push_back({at, Vector3::Dot(at - eye, forward), &p});
     }
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& c) { return a.depth > c.depth; });
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& c) { return a.depth > c.depth; });
     static const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (const Placed& p : placed) {
         float h = p.particle->size * 0.5f;
@@ -231,7 +236,7 @@ void Renderer::DrawCamera(const SceneContents& contents, Camera& camera, bool to
         Color clear = camera.backgroundColor;
         glClearColor(clear.r, clear.g, clear.b, toTexture ? clear.a : 1);
         glClear(camera.clearFlags == CameraClearFlags::Depth ? GL_DEPTH_BUFFER_BIT
-                                                              : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                                                             : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -301,7 +306,8 @@ std::vector<WorldBatch> Renderer::SeeThroughBatches(const SceneContents& content
     return batches;
 }
 
-void Renderer::DrawWorldBatches(std::vector<WorldBatch>& batches, const Camera& camera, const Matrix4x4& viewProj) {
+void Renderer::DrawWorldBatches(std::vector<WorldBatch>& batches, const Camera& camera,
+                                const Matrix4x4& viewProj) {
     if (batches.empty()) return;
     const Transform& view = camera.GetTransform();
     Vector3 eye = view.Position(), forward = view.Forward();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -147,7 +147,8 @@ GLuint SoftDisc(int size) {
             float r = std::sqrt(dx * dx + dy * dy);
             // Solid in the middle, fading out over the outer part of the radius.
             float t = std::clamp((1.0f - r) / 0.45f, 0.0f, 1.0f);
-            px[static_cast<size_t>((y * size + x) * 4 + 3)] = static_cast<uint8_t>(std::lround(255 * t * t * (3 - 2 * t)));
+            px[static_cast<size_t>((y * size + x) * 4 + 3)] =
+                static_cast<uint8_t>(std::lround(255 * t * t * (3 - 2 * t)));
         }
     return UploadTexture(size, size, px.data());
 }
@@ -231,7 +232,8 @@ void Renderer::Gl::Init() {
     glGenBuffers(1, &vbo3d);
     glBindBuffer(GL_ARRAY_BUFFER, vbo3d);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, position));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                          (void*)offsetof(WorldVertex, position));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, uv));
     glEnableVertexAttribArray(2);
@@ -280,12 +282,13 @@ Renderer::Gl::Target& Renderer::Gl::TargetFor(const RenderTexture& texture) {
     if (depthBits > 0) {
         glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+                              w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        std::fprintf(stderr, "renderer: render texture '%s' (%dx%d) cannot be drawn into\n", texture.Name().c_str(), w,
-                     h);
+        std::fprintf(stderr, "renderer: render texture '%s' (%dx%d) cannot be drawn into\n",
+                     texture.Name().c_str(), w, h);
     // Shown before any camera has drawn into it, it is empty rather than leftover memory.
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | (depthBits > 0 ? GL_DEPTH_BUFFER_BIT : 0));

@@ -20,7 +20,6 @@ namespace {
 // Float frame times do not sum to round numbers: 50 steps of 0.02f fall just short of one second.
 constexpr double kTimeEpsilon = 1e-5;
 
-
 std::function<void(std::exception_ptr)>& Handler() {
     static std::function<void(std::exception_ptr)> handler;
     return handler;
@@ -108,7 +107,8 @@ void SetUnobservedErrorHandler(std::function<void(std::exception_ptr)> handler) 
 
 // --- the runner --------------------------------------------------------------------------------
 
-RoutineRunner::RoutineRunner(Application& app) : app_(app), serial_(InstanceRegistry<RoutineRunner>::Add(this)) {}
+RoutineRunner::RoutineRunner(Application& app)
+    : app_(app), serial_(InstanceRegistry<RoutineRunner>::Add(this)) {}
 
 RoutineRunner::~RoutineRunner() {
     shuttingDown_ = true;

@@ -23,7 +23,6 @@ namespace {
 // Float frame times do not sum to round numbers: 50 steps of 0.02f fall just short of one second.
 constexpr double kTimeEpsilon = 1e-5;
 
-
 Vector3 V3(const std::array<float, 4>& a) { return {a[0], a[1], a[2]}; }
 void Put(std::array<float, 4>& a, Vector3 v) {
     a[0] = v.x;
@@ -99,7 +98,9 @@ Vector3 ShakeOffset(const TweenCold& c, float t) {
 
 // Where a tween keeps its start and change: float tweens in the core, the others in the cold part.
 float* StartOf(TweenCore& c, TweenCold& k) { return c.kind == TweenKind::Float ? &c.from : k.start.data(); }
-float* ChangeOf(TweenCore& c, TweenCold& k) { return c.kind == TweenKind::Float ? &c.change : k.change.data(); }
+float* ChangeOf(TweenCore& c, TweenCold& k) {
+    return c.kind == TweenKind::Float ? &c.change : k.change.data();
+}
 
 // How a kind's ends relate to what it reads from its target.
 enum class Ends : uint8_t {
@@ -210,8 +211,13 @@ void WriteBlend(TweenCore&, TweenCold& k, const Progress& at) {
 constexpr KindOps kKinds[] = {
     /* Call */ {0, Ends::None, nullptr, [](TweenCore&, TweenCold&, const Progress&) {}},
     /* Float */
-    {1, Ends::Linear, [](TweenCold& k, float* out) { if (k.getFloat) out[0] = k.getFloat(); },
-     [](TweenCore& c, TweenCold&, const Progress& at) { c.setFloat(c.setterData, c.from + c.change * at.p); }},
+    {1, Ends::Linear,
+     [](TweenCold& k, float* out) {
+         if (k.getFloat) out[0] = k.getFloat();
+     },
+     [](TweenCore& c, TweenCold&, const Progress& at) {
+         c.setFloat(c.setterData, c.from + c.change * at.p);
+     }},
     /* Vector */
     {0, Ends::Linear, [](TweenCold& k, float* out) { k.getValue(out); },
      [](TweenCore&, TweenCold& k, const Progress& at) {
@@ -251,7 +257,9 @@ constexpr KindOps kKinds[] = {
      }},
     /* Shake */
     {3, Ends::Offset, &ReadPosition<false>,
-     [](TweenCore&, TweenCold& k, const Progress& at) { Place(k, V3(k.start) + ShakeOffset(k, at.eased), false); }},
+     [](TweenCore&, TweenCold& k, const Progress& at) {
+         Place(k, V3(k.start) + ShakeOffset(k, at.eased), false);
+     }},
     /* Jump */ {3, Ends::Linear, &ReadPosition<true>, &WriteJump<true>},
     /* LocalJump */ {3, Ends::Linear, &ReadPosition<false>, &WriteJump<false>},
     /* BlendableLocalMove */ {3, Ends::None, nullptr, &WriteBlend<false>},
@@ -273,7 +281,8 @@ struct TweenLibrary::Busy {
     TweenLibrary& lib;
 };
 
-TweenLibrary::TweenLibrary(Application& app) : app_(app), serial_(InstanceRegistry<TweenLibrary>::Add(this)) {}
+TweenLibrary::TweenLibrary(Application& app)
+    : app_(app), serial_(InstanceRegistry<TweenLibrary>::Add(this)) {}
 
 TweenLibrary::~TweenLibrary() { InstanceRegistry<TweenLibrary>::Remove(this); }
 
@@ -577,7 +586,8 @@ void TweenLibrary::From(TweenCore& c) {
     Busy busy(*this);
     TweenCold& k = Cold(c);
     const KindOps& ops = Ops(c.kind);
-    if (ops.ends != Ends::Linear && ops.ends != Ends::Rotation) return;  // punches, shakes, blends: no other end
+    if (ops.ends != Ends::Linear && ops.ends != Ends::Rotation)
+        return;  // punches, shakes, blends: no other end
     float* start = StartOf(c, k);
     float* change = ChangeOf(c, k);
     if (ops.read) ops.read(k, start);

@@ -51,8 +51,8 @@ using TweenCallbacks = std::vector<TweenCallback>;
 struct alignas(64) TweenCore {
     double position = 0;  // within the current loop
     float duration = 0;
-    float from = 0;    // float tweens: start value
-    float change = 0;  // float tweens: end minus start
+    float from = 0;           // float tweens: start value
+    float change = 0;         // float tweens: end minus start
     uint32_t generation = 0;  // unique per tween over the library's life; handles compare it
     uint32_t listSerial = 0;
     uint32_t index = 0;
@@ -90,9 +90,7 @@ struct alignas(64) TweenCore {
     // first eight.
     static constexpr uint16_t kPlainRunMask = 0x10FF, kPlainRun = 0x100F;
     // Kind, ease and loop type decide plainFloat; whoever changes one of them calls this.
-    void Classify() {
-        plainFloat = kind == TweenKind::Float && loopType != LoopType::Yoyo && IsSimple(ease);
-    }
+    void Classify() { plainFloat = kind == TweenKind::Float && loopType != LoopType::Yoyo && IsSimple(ease); }
 };
 static_assert(sizeof(TweenCore) == 64);
 

@@ -24,8 +24,9 @@ namespace Tweens {
 
 namespace detail {
 
-TweenHandle FloatTween(std::function<float()> getter, bool hasStart, float start, Engine::detail::FloatSetter set,
-                       const void* data, size_t size, float end, float duration) {
+TweenHandle FloatTween(std::function<float()> getter, bool hasStart, float start,
+                       Engine::detail::FloatSetter set, const void* data, size_t size, float end,
+                       float duration) {
     TweenHandle h;
     TweenLibrary& lib = Application::Current().Get<TweenLibrary>();
     TweenCore& c = lib.Create(TweenKind::Float, duration, h);

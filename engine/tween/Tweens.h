@@ -43,14 +43,16 @@ namespace detail {
 // Small setters (a lambda holding a pointer, say) are stored in the tween itself and called
 // without type erasure; anything bigger goes through std::function.
 template <class S>
-constexpr bool kInlineSetter = sizeof(S) <= 8 && alignof(S) <= 8 && std::is_trivially_copyable_v<S> &&
-                               std::is_trivially_destructible_v<S> && std::is_invocable_v<const S&, float>;
+constexpr bool kInlineSetter = sizeof(S) <= 8 && alignof(S) <= 8 &&
+                               std::is_trivially_copyable_v<S>&& std::is_trivially_destructible_v<
+                                   S>&& std::is_invocable_v<const S&, float>;
 template <class S>
 void CallSetter(const unsigned char* data, float value) {
     (*std::launder(reinterpret_cast<const S*>(data)))(value);
 }
-TweenHandle FloatTween(std::function<float()> getter, bool hasStart, float start, Engine::detail::FloatSetter set,
-                       const void* data, size_t size, float end, float duration);
+TweenHandle FloatTween(std::function<float()> getter, bool hasStart, float start,
+                       Engine::detail::FloatSetter set, const void* data, size_t size, float end,
+                       float duration);
 }  // namespace detail
 
 // Values through a getter and a setter.
@@ -67,8 +69,8 @@ TweenHandle Value(float from, float to, float duration, std::function<void(float
 template <class G, class S,
           std::enable_if_t<std::is_invocable_r_v<float, G&> && detail::kInlineSetter<S>, int> = 0>
 TweenHandle To(G getter, S setter, float end, float duration) {
-    return detail::FloatTween(std::function<float()>(std::move(getter)), false, 0, &detail::CallSetter<S>, &setter,
-                              sizeof(S), end, duration);
+    return detail::FloatTween(std::function<float()>(std::move(getter)), false, 0, &detail::CallSetter<S>,
+                              &setter, sizeof(S), end, duration);
 }
 template <class S, std::enable_if_t<detail::kInlineSetter<S>, int> = 0>
 TweenHandle Value(float from, float to, float duration, S setter) {

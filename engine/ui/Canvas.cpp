@@ -7,8 +7,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "engine/math/Mathf.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -23,7 +23,9 @@ Canvas* ParentCanvas(const Canvas& c) {
 void CollectGraphics(const SceneObject& o, const Canvas& owner, std::vector<Graphic*>& out) {
     if (!o.ActiveInHierarchy()) return;
     if (&o != &owner.GameObject())
-        if (auto* nested = o.GetComponent<Canvas>(); nested && (!nested->Enabled() || nested->overrideSorting)) return;
+        if (auto* nested = o.GetComponent<Canvas>();
+            nested && (!nested->Enabled() || nested->overrideSorting))
+            return;
     for (auto& comp : o.Components())
         if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
     for (Transform* child : o.GetTransform().Children()) CollectGraphics(child->GameObject(), owner, out);
@@ -81,7 +83,9 @@ bool Canvas::IsShown() const {
     return true;
 }
 
-bool Canvas::IsScreenSpace() const { return RootCanvas()->renderMode == CanvasRenderMode::ScreenSpaceOverlay; }
+bool Canvas::IsScreenSpace() const {
+    return RootCanvas()->renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+}
 
 Camera* Canvas::EventCamera() const {
     if (IsScreenSpace()) return nullptr;
@@ -96,7 +100,8 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
 }
 
 void Canvas::FollowScreen() {
-    if (following_ || renderMode != CanvasRenderMode::ScreenSpaceOverlay || !Application::HasCurrent()) return;
+    if (following_ || renderMode != CanvasRenderMode::ScreenSpaceOverlay || !Application::HasCurrent())
+        return;
     RectTransform* rt = GetRectTransform();
     if (!rt || rt->ParentRect()) return;
     following_ = true;

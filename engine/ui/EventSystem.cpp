@@ -195,7 +195,9 @@ void EventSystem::Hover(PointerState& p, SceneObject* hit) {
     std::vector<Ref<SceneObject>> before = std::move(p.hovered);
     p.hovered = chain;
     p.data.pointerEnter = hit;
-    if (p.pressed) p.data.eligibleForClick = p.clickTarget && FindHandler<IPointerClickHandler>(hit) == p.clickTarget.Get();
+    if (p.pressed)
+        p.data.eligibleForClick =
+            p.clickTarget && FindHandler<IPointerClickHandler>(hit) == p.clickTarget.Get();
 
     auto contains = [](const std::vector<Ref<SceneObject>>& list, const SceneObject* o) {
         return std::any_of(list.begin(), list.end(), [&](const Ref<SceneObject>& x) { return x == o; });
@@ -229,7 +231,8 @@ void EventSystem::Release(PointerState& p, SceneObject* hit, bool click) {
     Send<IPointerUpHandler>(p.upTarget.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
     if (unloads_ != unloads) return;
     if (click && p.clickTarget && FindHandler<IPointerClickHandler>(over.Get()) == p.clickTarget.Get())
-        Send<IPointerClickHandler>(p.clickTarget.Get(), [&](IPointerClickHandler& h) { h.OnPointerClick(p.data); });
+        Send<IPointerClickHandler>(p.clickTarget.Get(),
+                                   [&](IPointerClickHandler& h) { h.OnPointerClick(p.data); });
     p.pressed = false;
     p.downTarget = p.upTarget = p.clickTarget = p.dragTarget = nullptr;
     p.data.pointerPress = nullptr;

@@ -32,7 +32,8 @@ Sweep RadialSweep(FillMethod method, int origin, bool clockwise, float amount) {
     };
     static const Start k90[] = {{{0, 0}, 90}, {{0, 1}, 0}, {{1, 1}, 270}, {{1, 0}, 180}};
     static const Start k180[] = {{{0.5f, 0}, 180}, {{0, 0.5f}, 90}, {{0.5f, 1}, 360}, {{1, 0.5f}, 270}};
-    static const Start k360[] = {{{0.5f, 0.5f}, 270}, {{0.5f, 0.5f}, 0}, {{0.5f, 0.5f}, 90}, {{0.5f, 0.5f}, 180}};
+    static const Start k360[] = {
+        {{0.5f, 0.5f}, 270}, {{0.5f, 0.5f}, 0}, {{0.5f, 0.5f}, 90}, {{0.5f, 0.5f}, 180}};
     float total = method == FillMethod::Radial90 ? 90.0f : method == FillMethod::Radial180 ? 180.0f : 360.0f;
     const Start* table = method == FillMethod::Radial90 ? k90 : method == FillMethod::Radial180 ? k180 : k360;
     const Start& s = table[Wrap(origin, 4)];
@@ -82,9 +83,11 @@ bool Image::IsFilledAt(Vector2 uv) const {
     if (f >= 1) return true;
     switch (fillMethod) {
         case FillMethod::Horizontal:
-            return Wrap(fillOrigin, 2) == static_cast<int>(OriginHorizontal::Left) ? uv.x <= f : uv.x >= 1 - f;
+            return Wrap(fillOrigin, 2) == static_cast<int>(OriginHorizontal::Left) ? uv.x <= f
+                                                                                   : uv.x >= 1 - f;
         case FillMethod::Vertical:
-            return Wrap(fillOrigin, 2) == static_cast<int>(OriginVertical::Bottom) ? uv.y <= f : uv.y >= 1 - f;
+            return Wrap(fillOrigin, 2) == static_cast<int>(OriginVertical::Bottom) ? uv.y <= f
+                                                                                   : uv.y >= 1 - f;
         default: {
             Sweep s = RadialSweep(fillMethod, fillOrigin, fillClockwise, f);
             Vector2 d = uv - s.centre;
@@ -138,7 +141,8 @@ ENGINE_REGISTER_COMPONENT(Image, Graphic)
     .Field("fillClockwise", &Image::fillClockwise)
     .Field("preserveAspect", &Image::preserveAspect)
     .Property<float>(
-        "fillAmount", [](Image& i, const float& v) { i.SetFillAmount(v); }, [](const Image& i) { return i.FillAmount(); })
+        "fillAmount", [](Image& i, const float& v) { i.SetFillAmount(v); },
+        [](const Image& i) { return i.FillAmount(); })
     .Operation("SetFillAmount", &Image::SetFillAmount);
 
 }  // namespace Engine

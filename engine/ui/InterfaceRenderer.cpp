@@ -60,8 +60,10 @@ std::vector<Vector2> RoundedTriangles(const RoundedImage& image, Vector2 size) {
         Vector2 at, inward;
         float radius, from;
     };
-    const Corner corners[] = {{{0, 0}, {1, 1}, r.w, 180}, {{size.x, 0}, {-1, 1}, r.z, 270},
-                              {{size.x, size.y}, {-1, -1}, r.y, 0}, {{0, size.y}, {1, -1}, r.x, 90}};
+    const Corner corners[] = {{{0, 0}, {1, 1}, r.w, 180},
+                              {{size.x, 0}, {-1, 1}, r.z, 270},
+                              {{size.x, size.y}, {-1, -1}, r.y, 0},
+                              {{0, size.y}, {1, -1}, r.x, 90}};
     std::vector<Vector2> rim;
     for (const Corner& c : corners) {
         Vector2 centre{c.at.x + c.inward.x * c.radius, c.at.y + c.inward.y * c.radius};
@@ -75,7 +77,8 @@ std::vector<Vector2> RoundedTriangles(const RoundedImage& image, Vector2 size) {
     Vector2 mid{0.5f, 0.5f};
     for (size_t i = 0; i < rim.size(); ++i) {
         Vector2 a = rim[i], b = rim[(i + 1) % rim.size()];
-        for (Vector2 p : {mid, Vector2{a.x / size.x, a.y / size.y}, Vector2{b.x / size.x, b.y / size.y}}) out.push_back(p);
+        for (Vector2 p : {mid, Vector2{a.x / size.x, a.y / size.y}, Vector2{b.x / size.x, b.y / size.y}})
+            out.push_back(p);
     }
     return out;
 }
@@ -96,10 +99,12 @@ float PixelsOnCamera(const Camera& camera, Vector3 at, Vector3 span, float fallb
     return std::isfinite(pixels) ? pixels : fallback;
 }
 
-WorldBatch TextBatch(const TextureInfo& t, const Transform& transform, Vector2 lo, Vector2 size, Color color) {
+WorldBatch TextBatch(const TextureInfo& t, const Transform& transform, Vector2 lo, Vector2 size,
+                     Color color) {
     WorldBatch b;
     b.texture = t.id;
-    Vector3 p[4] = {transform.TransformPoint({lo.x, lo.y, 0}), transform.TransformPoint({lo.x, lo.y + size.y, 0}),
+    Vector3 p[4] = {transform.TransformPoint({lo.x, lo.y, 0}),
+                    transform.TransformPoint({lo.x, lo.y + size.y, 0}),
                     transform.TransformPoint({lo.x + size.x, lo.y + size.y, 0}),
                     transform.TransformPoint({lo.x + size.x, lo.y, 0})};
     const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -110,8 +115,8 @@ WorldBatch TextBatch(const TextureInfo& t, const Transform& transform, Vector2 l
 // The corner of a box of `size` that lies at (0, 0) when the box hangs from its anchor there.
 Vector2 AnchoredCorner(TextAnchor anchor, Vector2 size) {
     int a = static_cast<int>(anchor);
-    float fx = (a % 3) * 0.5f;         // left, centre, right
-    float fy = 1 - (a / 3) * 0.5f;     // upper, middle, lower
+    float fx = (a % 3) * 0.5f;      // left, centre, right
+    float fy = 1 - (a / 3) * 0.5f;  // upper, middle, lower
     return {-size.x * fx, -size.y * fy};
 }
 
@@ -162,50 +167,57 @@ void InterfaceRenderer::DrawGraphic(Renderer& renderer, const Graphic& graphic) 
             float scale = std::fabs(rt->LossyScale().x);
             Vector4 radii = rounded->EffectiveCornerRadii() * scale;
             // The renderer counts corners from the bottom-left, anticlockwise.
-            renderer.DrawTriangles2D(triangles, texture, true, {radii.w, radii.z, radii.y, radii.x}, RectSize(r),
-                                     RectMin(r));
+            renderer.DrawTriangles2D(triangles, texture, true, {radii.w, radii.z, radii.y, radii.x},
+                                     RectSize(r), RectMin(r));
         } else {
             renderer.DrawTriangles2D(triangles, texture);
         }
     } else if (auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
         unsigned texture = 0;
-        if (auto* target = dynamic_cast<const RenderTexture*>(raw->GetTexture())) texture = renderer.RenderTextureId(*target);
+        if (auto* target = dynamic_cast<const RenderTexture*>(raw->GetTexture()))
+            texture = renderer.RenderTextureId(*target);
         Quad<Vector2> quad(*rt);
         const Rect& shown = raw->uvRect;
         std::vector<Vertex2D> v;
-        for (Vector2 f : {Vector2{0, 0}, Vector2{0, 1}, Vector2{1, 1}, Vector2{0, 0}, Vector2{1, 1}, Vector2{1, 0}})
-            v.push_back({quad.At(f), {shown.x + f.x * shown.width, shown.y + f.y * shown.height}, raw->color});
+        for (Vector2 f :
+             {Vector2{0, 0}, Vector2{0, 1}, Vector2{1, 1}, Vector2{0, 0}, Vector2{1, 1}, Vector2{1, 0}})
+            v.push_back(
+                {quad.At(f), {shown.x + f.x * shown.width, shown.y + f.y * shown.height}, raw->color});
         renderer.DrawTriangles2D(v, texture);
     } else if (auto* text = dynamic_cast<const Text*>(&graphic)) {
         if (text->text.empty()) return;
         float scale = std::fabs(rt->LossyScale().y);
-        TextureInfo t = renderer.TextTexture(text->text, std::max(1, static_cast<int>(std::lround(text->fontSize * scale))));
+        TextureInfo t = renderer.TextTexture(
+            text->text, std::max(1, static_cast<int>(std::lround(text->fontSize * scale))));
         if (!t.id) return;
         Rect box = rt->WorldRect();
         int a = static_cast<int>(text->alignment);
-        float fx = (a % 3) * 0.5f;        // left, centre, right
-        float fy = 1 - (a / 3) * 0.5f;    // upper, middle, lower
+        float fx = (a % 3) * 0.5f;      // left, centre, right
+        float fy = 1 - (a / 3) * 0.5f;  // upper, middle, lower
         Vector2 size{static_cast<float>(t.width), static_cast<float>(t.height)};
         Vector2 lo{box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * fy};
         Vector2 hi = lo + size;
         auto draw = [&](Vector2 offset, Color c) {
             Vector2 l = lo + offset, h = hi + offset;
-            std::vector<Vertex2D> v = {{{l.x, l.y}, {0, 0}, c}, {{l.x, h.y}, {0, 1}, c}, {{h.x, h.y}, {1, 1}, c},
-                                       {{l.x, l.y}, {0, 0}, c}, {{h.x, h.y}, {1, 1}, c}, {{h.x, l.y}, {1, 0}, c}};
+            std::vector<Vertex2D> v = {{{l.x, l.y}, {0, 0}, c}, {{l.x, h.y}, {0, 1}, c},
+                                       {{h.x, h.y}, {1, 1}, c}, {{l.x, l.y}, {0, 0}, c},
+                                       {{h.x, h.y}, {1, 1}, c}, {{h.x, l.y}, {1, 0}, c}};
             renderer.DrawTriangles2D(v, t.id);
         };
         // The outline is the letters drawn in its colour at eight offsets around them.
         if (text->outlineColor.a > 0 && text->outlineWidth > 0) {
             const float w = text->outlineWidth * scale;
-            for (Vector2 d : {Vector2{1, 0}, Vector2{-1, 0}, Vector2{0, 1}, Vector2{0, -1}, Vector2{0.7f, 0.7f},
-                              Vector2{-0.7f, 0.7f}, Vector2{0.7f, -0.7f}, Vector2{-0.7f, -0.7f}})
+            for (Vector2 d :
+                 {Vector2{1, 0}, Vector2{-1, 0}, Vector2{0, 1}, Vector2{0, -1}, Vector2{0.7f, 0.7f},
+                  Vector2{-0.7f, 0.7f}, Vector2{0.7f, -0.7f}, Vector2{-0.7f, -0.7f}})
                 draw(d * w, text->outlineColor);
         }
         draw({0, 0}, text->color);
     }
 }
 
-void InterfaceRenderer::AddWorldBatches(Renderer& renderer, const Camera& camera, std::vector<WorldBatch>& out) {
+void InterfaceRenderer::AddWorldBatches(Renderer& renderer, const Camera& camera,
+                                        std::vector<WorldBatch>& out) {
     if (!app_.HasActiveScene()) return;
     Scene& scene = app_.ActiveScene();
     for (WorldText* label : scene.FindAll<WorldText>()) {
@@ -214,7 +226,8 @@ void InterfaceRenderer::AddWorldBatches(Renderer& renderer, const Camera& camera
         const Transform& t = label->GetTransform();
         float line = label->fontSize * label->characterSize;
         if (line <= 0) continue;
-        float pixels = PixelsOnCamera(camera, t.Position(), t.TransformVector({0, line, 0}), float(label->fontSize));
+        float pixels =
+            PixelsOnCamera(camera, t.Position(), t.TransformVector({0, line, 0}), float(label->fontSize));
         int pixelSize = TextPixelSize(pixels);
         TextureInfo tex = renderer.TextTexture(label->text, pixelSize);
         if (!tex.id) continue;
@@ -227,7 +240,8 @@ void InterfaceRenderer::AddWorldBatches(Renderer& renderer, const Camera& camera
         out.push_back(std::move(b));
     }
     for (Canvas* c : scene.FindAll<Canvas>())
-        if (c->SortingCanvas() == c && c->IsShown() && !c->IsScreenSpace() && camera.SeesLayer(c->GameObject().Layer()))
+        if (c->SortingCanvas() == c && c->IsShown() && !c->IsScreenSpace() &&
+            camera.SeesLayer(c->GameObject().Layer()))
             AddWorldCanvas(renderer, camera, *c, out);
 }
 
@@ -259,12 +273,15 @@ void InterfaceRenderer::AddWorldCanvas(Renderer& renderer, const Camera& camera,
             if (auto* target = dynamic_cast<const RenderTexture*>(raw->GetTexture()))
                 b.texture = renderer.RenderTextureId(*target);
             const Rect& shown = raw->uvRect;
-            for (Vector2 f : {Vector2{0, 0}, Vector2{0, 1}, Vector2{1, 1}, Vector2{0, 0}, Vector2{1, 1}, Vector2{1, 0}})
-                b.triangles.push_back({quad.At(f), {shown.x + f.x * shown.width, shown.y + f.y * shown.height}, raw->color});
+            for (Vector2 f :
+                 {Vector2{0, 0}, Vector2{0, 1}, Vector2{1, 1}, Vector2{0, 0}, Vector2{1, 1}, Vector2{1, 0}})
+                b.triangles.push_back(
+                    {quad.At(f), {shown.x + f.x * shown.width, shown.y + f.y * shown.height}, raw->color});
         } else if (auto* text = dynamic_cast<const Text*>(g)) {
             if (text->text.empty() || text->fontSize <= 0) continue;
-            float pixels = PixelsOnCamera(camera, rt->Position(), rt->TransformVector({0, float(text->fontSize), 0}),
-                                          float(text->fontSize));
+            float pixels =
+                PixelsOnCamera(camera, rt->Position(), rt->TransformVector({0, float(text->fontSize), 0}),
+                               float(text->fontSize));
             int pixelSize = TextPixelSize(pixels);
             TextureInfo tex = renderer.TextTexture(text->text, pixelSize);
             if (!tex.id) continue;

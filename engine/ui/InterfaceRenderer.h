@@ -34,7 +34,8 @@ private:
     void Draw(Renderer& renderer);
     void DrawGraphic(Renderer& renderer, const Graphic& graphic);
     void AddWorldBatches(Renderer& renderer, const Camera& camera, std::vector<WorldBatch>& out);
-    void AddWorldCanvas(Renderer& renderer, const Camera& camera, Canvas& canvas, std::vector<WorldBatch>& out);
+    void AddWorldCanvas(Renderer& renderer, const Camera& camera, Canvas& canvas,
+                        std::vector<WorldBatch>& out);
 
     Application& app_;
     bool attached_ = false;

@@ -184,7 +184,8 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 scree
 
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screen, const Camera* camera) {
     Vector2 local;
-    return ScreenPointToLocalPointInRectangle(rect, screen, camera, local) && RectContains(rect.GetRect(), local);
+    return ScreenPointToLocalPointInRectangle(rect, screen, camera, local) &&
+           RectContains(rect.GetRect(), local);
 }
 
 Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world) {

@@ -67,7 +67,8 @@ public:
     // Where a ray meets the node's plane, in the node's local space (pivot at the origin);
     // false when the ray runs along the plane, or meets it behind its origin unless
     // bothWays is set. `distance` receives how far along the ray the plane lies.
-    bool LocalPointOnPlane(Vector3 origin, Vector3 direction, bool bothWays, Vector2& local, float& distance) const;
+    bool LocalPointOnPlane(Vector3 origin, Vector3 direction, bool bothWays, Vector2& local,
+                           float& distance) const;
 
     void Awake() override;
 
@@ -94,8 +95,8 @@ private:
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
 
-    bool placed_ = false;        // the local position has been derived from the fields at least once
-    Vector2 placedAt_{};         // local x, y written by the last Place (or taken up by Reconcile)
+    bool placed_ = false;  // the local position has been derived from the fields at least once
+    Vector2 placedAt_{};   // local x, y written by the last Place (or taken up by Reconcile)
     const Transform* placedUnder_ = nullptr;
 };
 
@@ -105,7 +106,8 @@ SceneObject* CreateRectObject(Scene& scene, std::string name, SceneObject* paren
 // A screen point in the rect's local space (pivot at the origin), seen through `camera` for
 // world-space interfaces or straight on (camera null) for screen-space ones. False when the
 // point's ray misses the rect's plane.
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen, const Camera* camera, Vector2& local);
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen, const Camera* camera,
+                                        Vector2& local);
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screen, const Camera* camera = nullptr);
 // A world position as a screen point: through the camera, or as is (x, y) without one, which is
 // what a screen-space canvas uses.

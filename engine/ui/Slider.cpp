@@ -10,8 +10,12 @@
 namespace Engine {
 
 namespace {
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
-int Axis(SliderDirection d) { return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1; }
+bool Reversed(SliderDirection d) {
+    return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
+int Axis(SliderDirection d) {
+    return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
+}
 }  // namespace
 
 float Slider::Constrain(float value) const {
@@ -59,7 +63,9 @@ void Slider::UpdateVisuals() {
     float n = NormalizedValue();
     if (Reversed(direction)) n = 1 - n;
     int axis = Axis(direction);
-    auto along = [axis](float v, float across) { return axis == 0 ? Vector2{v, across} : Vector2{across, v}; };
+    auto along = [axis](float v, float across) {
+        return axis == 0 ? Vector2{v, across} : Vector2{across, v};
+    };
     if (RectTransform* fill = fillRect.Get()) {
         // The fill grows from the slider's start, which is the far end when reversed.
         if (Reversed(direction)) {
@@ -75,9 +81,12 @@ void Slider::SetFromPointer(const PointerEventData& data) {
     if (!interactable) return;
     // The area the value maps onto: the parent of the handle or of the fill, or the slider.
     const RectTransform* area = nullptr;
-    if (handleRect && handleRect->ParentRect()) area = handleRect->ParentRect();
-    else if (fillRect && fillRect->ParentRect()) area = fillRect->ParentRect();
-    else area = dynamic_cast<const RectTransform*>(&GetTransform());
+    if (handleRect && handleRect->ParentRect())
+        area = handleRect->ParentRect();
+    else if (fillRect && fillRect->ParentRect())
+        area = fillRect->ParentRect();
+    else
+        area = dynamic_cast<const RectTransform*>(&GetTransform());
     if (!area) return;
     Vector2 local;
     if (!ScreenPointToLocalPointInRectangle(*area, data.position, data.pressEventCamera.Get(), local)) return;
@@ -120,7 +129,8 @@ struct SliderFields {
 
 namespace {
 ENGINE_REGISTER_ENUM(SliderDirection, {"LeftToRight", SliderDirection::LeftToRight},
-                     {"RightToLeft", SliderDirection::RightToLeft}, {"BottomToTop", SliderDirection::BottomToTop},
+                     {"RightToLeft", SliderDirection::RightToLeft},
+                     {"BottomToTop", SliderDirection::BottomToTop},
                      {"TopToBottom", SliderDirection::TopToBottom});
 [[maybe_unused]] const bool sliderRegistered = SliderFields::Register();
 }  // namespace

@@ -30,7 +30,8 @@ std::string AIBase::DebugText() const {
             text = Engine::TypeDisplayName(typeid(*s));
             // The last part of the qualified name.
             for (const char* sep : {"::", "."})
-                if (auto at = text.rfind(sep); at != std::string::npos) text = text.substr(at + std::string(sep).size());
+                if (auto at = text.rfind(sep); at != std::string::npos)
+                    text = text.substr(at + std::string(sep).size());
         }
     }
     return text + GetAdditionalFsmDebugInfo();
@@ -54,4 +55,5 @@ void AIBase::OnGameFinish() { SetEnabled(false); }
 
 }  // namespace Zub
 
-ENGINE_REGISTER_TYPE(Zub::AIBase, Zub::Core::GameStateMachineUser).Field("_tickDelay", &Zub::AIBase::_tickDelay);
+ENGINE_REGISTER_TYPE(Zub::AIBase, Zub::Core::GameStateMachineUser)
+    .Field("_tickDelay", &Zub::AIBase::_tickDelay);

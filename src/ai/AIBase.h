@@ -40,7 +40,8 @@ protected:
     // The first unit, in the given order, that is not this agent, lies closer than d and
     // satisfies the predicate (not the nearest one).
     template <class Units>
-    Engine::Transform* GetNearest(const Units& units, float d, const std::function<bool(const Unit&)>& predicate) const {
+    Engine::Transform* GetNearest(const Units& units, float d,
+                                  const std::function<bool(const Unit&)>& predicate) const {
         const Engine::Vector3 at = GetTransform().Position();
         for (const auto* u : units) {
             if (!u || !u->IsAlive() || &u->GameObject() == &GameObject()) continue;

@@ -11,8 +11,10 @@ Engine::Behaviour* AILabels::FindIn(const Engine::SceneObject& o) {
 }
 
 void AILabels::Set(Engine::Behaviour* label, const std::string& text) {
-    if (auto* t = dynamic_cast<Engine::Text*>(label)) t->SetText(text);
-    else if (auto* w = dynamic_cast<Engine::WorldText*>(label)) w->SetText(text);
+    if (auto* t = dynamic_cast<Engine::Text*>(label))
+        t->SetText(text);
+    else if (auto* w = dynamic_cast<Engine::WorldText*>(label))
+        w->SetText(text);
 }
 
 std::string AILabels::Get(const Engine::Behaviour* label) {

@@ -20,8 +20,9 @@ class MoveTowardsTargetState : public AIState {
 public:
     using TargetFunc = std::function<Engine::Transform*()>;
 
-    MoveTowardsTargetState(Engine::Transform& transform, Engine::CharacterController& cc, TargetFunc getNearestTarget,
-                           Engine::Vector2 runSpeedRange, int direction, std::string commentary);
+    MoveTowardsTargetState(Engine::Transform& transform, Engine::CharacterController& cc,
+                           TargetFunc getNearestTarget, Engine::Vector2 runSpeedRange, int direction,
+                           std::string commentary);
     MoveTowardsTargetState(Engine::Transform& transform, Engine::Rigidbody& rb, TargetFunc getNearestTarget,
                            Engine::Vector2 runSpeedRange, int direction);
 

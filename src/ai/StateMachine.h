@@ -15,7 +15,8 @@ class StateMachine {
 public:
     class Transition {
     public:
-        Transition(std::shared_ptr<AIState> from, std::shared_ptr<AIState> to, std::function<bool()> condition)
+        Transition(std::shared_ptr<AIState> from, std::shared_ptr<AIState> to,
+                   std::function<bool()> condition)
             : from_(std::move(from)), to_(std::move(to)), condition_(std::move(condition)) {}
         const std::function<bool()>& Condition() const { return condition_; }
         const std::shared_ptr<AIState>& To() const { return to_; }
@@ -32,7 +33,8 @@ public:
     // last one; 0 or less means no limit.
     explicit StateMachine(float decisionDelay = 0) : _decisionDelay(decisionDelay) {}
 
-    void AddTransition(std::shared_ptr<AIState> from, std::shared_ptr<AIState> to, std::function<bool()> predicate);
+    void AddTransition(std::shared_ptr<AIState> from, std::shared_ptr<AIState> to,
+                       std::function<bool()> predicate);
     void AddAnyTransition(std::shared_ptr<AIState> to, std::function<bool()> predicate);
     // Fails on none: a machine always has a state once it was given one.
     void SetState(std::shared_ptr<AIState> newState);

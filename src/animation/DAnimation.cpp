@@ -51,7 +51,9 @@ Engine::Vector2 DAnimation::Duration() const {
     return Pair(isRandomnessSupported, _duration, duration);
 }
 
-Engine::Vector2 DAnimation::StartDelay() const { return Pair(isRandomnessSupported, _startDelay, startDelay); }
+Engine::Vector2 DAnimation::StartDelay() const {
+    return Pair(isRandomnessSupported, _startDelay, startDelay);
+}
 Engine::Vector2 DAnimation::DelayBetweenCycles() const {
     return Pair(isRandomnessSupported, _delayBetweenCycles, delayBetweenCycles);
 }

@@ -32,7 +32,8 @@ Engine::Routine RaiseAfter(Engine::Ref<DoActionOnStart> self, float seconds) {
 }  // namespace
 
 void DoActionOnStart::Start() {
-    Engine::StartRoutine(*this, RaiseAfter(Engine::Ref<DoActionOnStart>(this), Utilities::DMath::RandomFloat(delay)));
+    Engine::StartRoutine(
+        *this, RaiseAfter(Engine::Ref<DoActionOnStart>(this), Utilities::DMath::RandomFloat(delay)));
 }
 
 void DoActionOnTap::Update() {

@@ -16,7 +16,8 @@ namespace {
 template <class T>
 Engine::TweenHandle FadeOf(T& coloured, float alpha, float seconds) {
     T* p = &coloured;
-    return Engine::Tweens::Fade([p] { return p->color; }, [p](Engine::Color c) { p->color = c; }, alpha, seconds)
+    return Engine::Tweens::Fade([p] { return p->color; }, [p](Engine::Color c) { p->color = c; }, alpha,
+                                seconds)
         .SetTarget(static_cast<const Engine::Object*>(p));
 }
 
@@ -31,7 +32,8 @@ Engine::TweenHandle FadeAnimation::CreateTween() {
     std::vector<Engine::Graphic*> taken;
     for (Engine::Graphic* g : object.GetComponentsInChildren<Engine::Graphic>()) {
         const Engine::SceneObject& owner = g->GameObject();
-        if (&owner == &GameObject() || !owner.GetComponent<_3rd::Zub_Scripts::Animations::AvoidChildrenFade>())
+        if (&owner == &GameObject() ||
+            !owner.GetComponent<_3rd::Zub_Scripts::Animations::AvoidChildrenFade>())
             taken.push_back(g);
     }
     for (size_t i = 0; i < taken.size(); ++i) {

@@ -16,11 +16,13 @@ Animations::DAnimation* JumpAnimation::SetEndPoint(Engine::Vector3 endPoint) {
 }
 
 Engine::TweenHandle JumpAnimation::CreateTween() {
-    const Engine::Vector3 end =
-        !_isCustomEndPoint && isRandomnessSupported ? DMath::RandomPointInsideBox(_endPoint, _endPoint2) : _endPoint;
+    const Engine::Vector3 end = !_isCustomEndPoint && isRandomnessSupported
+                                    ? DMath::RandomPointInsideBox(_endPoint, _endPoint2)
+                                    : _endPoint;
     const float height = DMath::RandomFloat(isRandomnessSupported ? _power : Engine::Vector2{power, power});
     const int arcs = DMath::RandomInt(
-        isRandomnessSupported ? _steps : Engine::Vector2{static_cast<float>(steps), static_cast<float>(steps)});
+        isRandomnessSupported ? _steps
+                              : Engine::Vector2{static_cast<float>(steps), static_cast<float>(steps)});
     Engine::Transform& t = *Target();
     return _isLocal ? Engine::Tweens::LocalJump(t, end, height, arcs, CalculatedDuration())
                     : Engine::Tweens::Jump(t, end, height, arcs, CalculatedDuration());

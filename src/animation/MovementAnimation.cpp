@@ -13,7 +13,8 @@ Engine::Vector3 MovementAnimation::Destination() {
         d = isRandomnessSupported ? Utilities::DMath::RandomPointInsideBox(_endPoint, _endPoint2) : _endPoint;
     } else {
         float v = CalculatedTo();
-        d = {_axis == Common::Axis::X ? v : 0, _axis == Common::Axis::Y ? v : 0, _axis == Common::Axis::Z ? v : 0};
+        d = {_axis == Common::Axis::X ? v : 0, _axis == Common::Axis::Y ? v : 0,
+             _axis == Common::Axis::Z ? v : 0};
     }
     _calculatedDestination = d;
     return d;
@@ -30,7 +31,8 @@ Engine::TweenHandle MovementAnimation::CreateTween() {
     if (!_isCustomDestination) _calculatedDestination.reset();
     Engine::Transform& t = *Target();
     const Engine::Vector3 d = Destination();
-    return _isLocal ? Engine::Tweens::LocalMove(t, d, CalculatedDuration()) : Engine::Tweens::Move(t, d, CalculatedDuration());
+    return _isLocal ? Engine::Tweens::LocalMove(t, d, CalculatedDuration())
+                    : Engine::Tweens::Move(t, d, CalculatedDuration());
 }
 
 void MovementAnimation::OnBeforeFirstPlayAndInit() {

@@ -10,9 +10,12 @@ namespace Zub::Common {
 namespace {
 Engine::Vector3 UnitOf(Axis a) {
     switch (a) {
-        case Axis::X: return Engine::Vector3::Right();
-        case Axis::Y: return Engine::Vector3::Up();
-        default: return Engine::Vector3::Forward();
+        case Axis::X:
+            return Engine::Vector3::Right();
+        case Axis::Y:
+            return Engine::Vector3::Up();
+        default:
+            return Engine::Vector3::Forward();
     }
 }
 }  // namespace
@@ -43,7 +46,8 @@ void Rotator::Turn(float dt) {
     const Engine::Vector3 angles = _torqueVector * (calculatedSpeed_ * speedFactor * dt);
     Engine::Transform& t = GetTransform();
     if (_useRigidbody) {
-        if (Engine::Rigidbody* rb = body_.Get()) rb->MoveRotation(rb->Rotation() * Engine::Quaternion::Euler(angles));
+        if (Engine::Rigidbody* rb = body_.Get())
+            rb->MoveRotation(rb->Rotation() * Engine::Quaternion::Euler(angles));
     } else if (_isLocal) {
         t.SetEulerAngles(t.EulerAngles() + angles);
     } else {

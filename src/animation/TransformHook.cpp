@@ -41,7 +41,9 @@ void TransformHook::Follow(float dt) {
     Engine::Transform& self = GetTransform();
     const Engine::Vector3 own = self.Position();
     const Engine::Vector3 goal = t->Position() + _initialSwift;
-    auto pick = [](float axis, float follow, float mine) { return std::fabs(axis - 1) <= 0.01f ? follow : mine; };
+    auto pick = [](float axis, float follow, float mine) {
+        return std::fabs(axis - 1) <= 0.01f ? follow : mine;
+    };
     const Engine::Vector3 wanted{pick(_followAxes.x, goal.x, own.x), pick(_followAxes.y, goal.y, own.y),
                                  pick(_followAxes.z, goal.z, own.z)};
     if (followSmoothness >= 0)

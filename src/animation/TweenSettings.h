@@ -18,7 +18,8 @@ public:
     static const TweenSettings& Current();
 
 private:
-    static PunchData Punch(float duration, float amplitude, Engine::Ease ease, int vibrato, float elasticity) {
+    static PunchData Punch(float duration, float amplitude, Engine::Ease ease, int vibrato,
+                           float elasticity) {
         PunchData p;
         p.duration = duration;
         p.amplitude = amplitude;

@@ -8,7 +8,9 @@ namespace Zub::Utilities {
 
 using Animations::TweenSettings;
 
-Engine::TweenHandle TweenSugar::PunchUI(Engine::Transform* target) { return Punch(target, TweenSettings::Current().UIPunch); }
+Engine::TweenHandle TweenSugar::PunchUI(Engine::Transform* target) {
+    return Punch(target, TweenSettings::Current().UIPunch);
+}
 
 Engine::TweenHandle TweenSugar::PunchGameplay(Engine::Transform* target) {
     return Punch(target, TweenSettings::Current().GameplayPunch);
@@ -17,7 +19,9 @@ Engine::TweenHandle TweenSugar::PunchGameplay(Engine::Transform* target) {
 Engine::TweenHandle TweenSugar::PunchHalf(Engine::Transform* target) { return PunchPart(target, 0.5f); }
 Engine::TweenHandle TweenSugar::PunchQuarter(Engine::Transform* target) { return PunchPart(target, 0.25f); }
 
-Engine::TweenHandle TweenSugar::ShakeUI(Engine::Transform* target) { return Shake(target, TweenSettings::Current().UIShake); }
+Engine::TweenHandle TweenSugar::ShakeUI(Engine::Transform* target) {
+    return Shake(target, TweenSettings::Current().UIShake);
+}
 
 Engine::TweenHandle TweenSugar::ShakeGameplay(Engine::Transform* target) {
     return Shake(target, TweenSettings::Current().GameplayShake);
@@ -32,8 +36,8 @@ Engine::TweenHandle TweenSugar::Punch(Engine::Transform* target, const Animation
 
 Engine::TweenHandle TweenSugar::Shake(Engine::Transform* target, const Animations::ShakeData& data) {
     if (!Engine::IsAlive(target)) return {};
-    return Engine::Tweens::ShakePosition(*target, data.amplitude, data.duration, data.vibrato, data.randomness, false,
-                                         true)
+    return Engine::Tweens::ShakePosition(*target, data.amplitude, data.duration, data.vibrato,
+                                         data.randomness, false, true)
         .SetEase(data.ease);
 }
 

@@ -1,12 +1,12 @@
 #include "src/control/JoystickOnUiTolvar.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
-
-#include <algorithm>
 #include "src/control/ControlMath.h"
 
 using Engine::Vector2;
@@ -110,7 +110,8 @@ void JoystickOnUiTolvar::UpdateFromOwnFinger(Engine::Input& input) {
     const Engine::Touch* own = nullptr;
     for (const Engine::Touch& t : input.Touches())
         if (t.fingerId == fingerId_) own = &t;
-    if (fingerId_ >= 0 && (!own || own->phase == Engine::TouchPhase::Ended || own->phase == Engine::TouchPhase::Canceled)) {
+    if (fingerId_ >= 0 &&
+        (!own || own->phase == Engine::TouchPhase::Ended || own->phase == Engine::TouchPhase::Canceled)) {
         fingerId_ = -1;
         DisableJoystick();
         return;
@@ -161,7 +162,8 @@ void JoystickOnUiTolvar::FollowFinger(Vector2 pointer) {
     currentPos = {pointer.x, pointer.y, 0};
     Vector3 overshoot;
     Engine::Transform* base = Base();
-    if (KnobToFinger(overshoot) && base) base->SetPosition(base->Position() + overshoot * (kFramePull * sensitivity));
+    if (KnobToFinger(overshoot) && base)
+        base->SetPosition(base->Position() + overshoot * (kFramePull * sensitivity));
 }
 
 Engine::Transform* JoystickOnUiTolvar::Base() const {

@@ -32,7 +32,8 @@ using Zub::Core::CoreSettings;
 using Zub::Core::ModelImporterMode;
 using Zub::Core::ToolsSettings;
 
-ENGINE_REGISTER_ENUM(Zub::Core::ModelImporterMode, {"Off", ModelImporterMode::Off}, {"Human", ModelImporterMode::Human},
+ENGINE_REGISTER_ENUM(Zub::Core::ModelImporterMode, {"Off", ModelImporterMode::Off},
+                     {"Human", ModelImporterMode::Human},
                      {"NotAnimatedModel", ModelImporterMode::NotAnimatedModel},
                      {"AnimatedModel", ModelImporterMode::AnimatedModel},
                      {"AnimatedModelWithAvatar", ModelImporterMode::AnimatedModelWithAvatar});

@@ -4,7 +4,9 @@
 
 namespace Zub::Core {
 
-std::string GameState::ToString() const { return Engine::ShortTypeName(Engine::TypeDisplayName(typeid(*this))); }
+std::string GameState::ToString() const {
+    return Engine::ShortTypeName(Engine::TypeDisplayName(typeid(*this)));
+}
 
 }  // namespace Zub::Core
 

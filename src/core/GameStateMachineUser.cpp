@@ -15,7 +15,8 @@ void GameStateMachineUser::OnEnable() { BindCallbacks(); }
 void GameStateMachineUser::OnDisable() {
     if (!CoreSettings::Current().stateMachineOptimizedMode) return;
     // Never creates a machine: this also runs while the scene is torn down.
-    if (GameStateMachine* m = CommonGameplayFacade::ExistingStateMachine()) m->RemoveSubscriber(&GameObject());
+    if (GameStateMachine* m = CommonGameplayFacade::ExistingStateMachine())
+        m->RemoveSubscriber(&GameObject());
 }
 
 void GameStateMachineUser::BindCallbacks() {

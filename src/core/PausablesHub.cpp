@@ -37,6 +37,7 @@ void PausablesHub::OnEnable() {
 ENGINE_REGISTER_COMPONENT(PausablesMember, Engine::Behaviour);
 ENGINE_REGISTER_COMPONENT(PausablesHub, Engine::Behaviour)
     .Field("_gameStateMachine", &PausablesHub::_gameStateMachine)
-    .Operation("UpdatePausablesActivityAccordingToState", &PausablesHub::UpdatePausablesActivityAccordingToState);
+    .Operation("UpdatePausablesActivityAccordingToState",
+               &PausablesHub::UpdatePausablesActivityAccordingToState);
 
 }  // namespace Zub::Core

@@ -40,12 +40,11 @@ protected:
 private:
     static T* Load() {
         // A later launch must not see the previous launch's asset.
-        [[maybe_unused]] static const bool resetRegistered =
-            (Engine::Application::AddStaticReset([] {
-                 _instance = nullptr;
-                 _failed = false;
-             }),
-             true);
+        [[maybe_unused]] static const bool resetRegistered = (Engine::Application::AddStaticReset([] {
+                                                                  _instance = nullptr;
+                                                                  _failed = false;
+                                                              }),
+                                                              true);
         if (_failed || !Engine::Application::HasCurrent()) return nullptr;
         Engine::AssetDatabase& assets = Engine::Application::Current().Assets();
         const std::string name = ResourceName();

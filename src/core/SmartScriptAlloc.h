@@ -25,11 +25,13 @@ public:
 
     template <class T>
     T* Get(bool canBeNull = false) {
-        return Single<T>(_getCache, canBeNull, [this] { return Utilities::GameplaySugar::Get<T>(this, true); });
+        return Single<T>(_getCache, canBeNull,
+                         [this] { return Utilities::GameplaySugar::Get<T>(this, true); });
     }
     template <class T>
     std::vector<T*> Gets(bool canBeNull = false) {
-        return Many<T>(_getsCache, canBeNull, [this] { return Utilities::GameplaySugar::Gets<T>(this, true); });
+        return Many<T>(_getsCache, canBeNull,
+                       [this] { return Utilities::GameplaySugar::Gets<T>(this, true); });
     }
     template <class T>
     T* ParentGet(bool canBeNull = false) {
@@ -53,11 +55,13 @@ public:
     }
     template <class T>
     T* Find(bool canBeNull = false) {
-        return Single<T>(_findCache, canBeNull, [this] { return Utilities::GameplaySugar::Find<T>(this, true); });
+        return Single<T>(_findCache, canBeNull,
+                         [this] { return Utilities::GameplaySugar::Find<T>(this, true); });
     }
     template <class T>
     std::vector<T*> Finds(bool canBeNull = false) {
-        return Many<T>(_findsCache, canBeNull, [this] { return Utilities::GameplaySugar::Finds<T>(this, true); });
+        return Many<T>(_findsCache, canBeNull,
+                       [this] { return Utilities::GameplaySugar::Finds<T>(this, true); });
     }
 
 private:
@@ -77,13 +81,17 @@ private:
 
     template <class T>
     static Engine::Object* AsObject(T* t) {
-        if constexpr (std::is_base_of_v<Engine::Object, T>) return t;
-        else return dynamic_cast<Engine::Object*>(t);
+        if constexpr (std::is_base_of_v<Engine::Object, T>)
+            return t;
+        else
+            return dynamic_cast<Engine::Object*>(t);
     }
     template <class T>
     static T* FromObject(Engine::Object* o) {
-        if constexpr (std::is_base_of_v<Engine::Object, T>) return static_cast<T*>(o);
-        else return dynamic_cast<T*>(o);
+        if constexpr (std::is_base_of_v<Engine::Object, T>)
+            return static_cast<T*>(o);
+        else
+            return dynamic_cast<T*>(o);
     }
 
     template <class T, class Search>

@@ -38,7 +38,8 @@ struct ToolsSettings {
 
     bool IsImporterOn() const { return importerMode != ModelImporterMode::Off; }
     bool IsImporterSupportsAvatars() const {
-        return importerMode == ModelImporterMode::Human || importerMode == ModelImporterMode::AnimatedModelWithAvatar;
+        return importerMode == ModelImporterMode::Human ||
+               importerMode == ModelImporterMode::AnimatedModelWithAvatar;
     }
     bool IsImporterSupportsAnimations() const {
         return importerMode != ModelImporterMode::Off && importerMode != ModelImporterMode::NotAnimatedModel;

@@ -15,14 +15,16 @@ namespace {
 std::optional<int> apiLevel;
 std::exception_ptr readError;
 bool read = false;
-[[maybe_unused]] const bool resetRegistered = (Engine::Application::AddStaticReset([] { AndroidHelper::Reset(); }), true);
+[[maybe_unused]] const bool resetRegistered =
+    (Engine::Application::AddStaticReset([] { AndroidHelper::Reset(); }), true);
 }  // namespace
 
 int AndroidHelper::ApiLevel() {
     if (!read) {
         read = true;
         try {
-            const std::optional<int> v = Engine::PlatformClasses::ReadStaticInt("android.os.Build$VERSION", "SDK_INT");
+            const std::optional<int> v =
+                Engine::PlatformClasses::ReadStaticInt("android.os.Build$VERSION", "SDK_INT");
             apiLevel = std::clamp(v.value_or(DefaultAndroidApiLevel), 1, 100);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "AndroidHelper: cannot read the platform version: %s\n", e.what());

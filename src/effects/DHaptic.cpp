@@ -8,7 +8,8 @@ namespace Zub {
 
 namespace {
 // The deadline is per run, not per scene: a new launch starts without one.
-[[maybe_unused]] const bool resetRegistered = (Engine::Application::AddStaticReset([] { DHaptic::ResetLastTime(); }), true);
+[[maybe_unused]] const bool resetRegistered =
+    (Engine::Application::AddStaticReset([] { DHaptic::ResetLastTime(); }), true);
 }  // namespace
 
 void DHaptic::Haptic(int d, int a) {
@@ -20,7 +21,8 @@ void DHaptic::Haptic(int d, int a) {
 }
 
 void DHaptic::HapticLight() {
-    if (const Core::HapticSettings* s = Core::CommonGameplayFacade::_hapticData()) Haptic(s->lightDuration, s->lightAmplitude);
+    if (const Core::HapticSettings* s = Core::CommonGameplayFacade::_hapticData())
+        Haptic(s->lightDuration, s->lightAmplitude);
 }
 
 void DHaptic::HapticMedium() {
@@ -29,7 +31,8 @@ void DHaptic::HapticMedium() {
 }
 
 void DHaptic::HapticHard() {
-    if (const Core::HapticSettings* s = Core::CommonGameplayFacade::_hapticData()) Haptic(s->heavyDuration, s->heavyAmplitude);
+    if (const Core::HapticSettings* s = Core::CommonGameplayFacade::_hapticData())
+        Haptic(s->heavyDuration, s->heavyAmplitude);
 }
 
 void DHaptic::ResetLastTime() { _timeOfNextHaptic = 0; }

@@ -30,7 +30,8 @@ void PlaySoundOnWin::OnGameRun() {
 
 void PlaySoundOnLose::OnGameLose() {
     Engine::AudioSource& source = OwnSource(*this);
-    if (!EnumerableSugar::IsNullOrEmpty(_clips)) source.SetClip(EnumerableSugar::GetRandomElement(std::span(_clips)).Get());
+    if (!EnumerableSugar::IsNullOrEmpty(_clips))
+        source.SetClip(EnumerableSugar::GetRandomElement(std::span(_clips)).Get());
     Engine::Ref<Engine::AudioSource> played = &source;
     Utilities::GameplaySugar::AfterCall(Utilities::DMath::RandomFloat(_delay), [played] {
         if (Engine::AudioSource* s = played.Get()) s->Play();

@@ -11,7 +11,8 @@ void Bullet::OnCollisionEnter(const Engine::Collision& collision) {
     if (Gameplay::Health* health = target->_health.Get()) health->ApplyDamage(&GameObject(), kDamage);
 }
 
-ENGINE_REGISTER_COMPONENT(DieOnCollideWithBullet, Core::SmartScript).Field("_health", &DieOnCollideWithBullet::_health);
+ENGINE_REGISTER_COMPONENT(DieOnCollideWithBullet, Core::SmartScript)
+    .Field("_health", &DieOnCollideWithBullet::_health);
 ENGINE_REGISTER_COMPONENT(Bullet, Core::SmartScript);
 
 }  // namespace Zub

@@ -25,7 +25,8 @@ void ChildNumericRigidbodyHandler::Awake() {
         if (Engine::Rigidbody* rb = body.Get()) rb->SetIsKinematic(true);
 }
 
-void ChildNumericRigidbodyHandler::SetNonKinematicCount(int n, const std::function<void(Engine::Rigidbody&)>& action) {
+void ChildNumericRigidbodyHandler::SetNonKinematicCount(
+    int n, const std::function<void(Engine::Rigidbody&)>& action) {
     std::vector<Engine::Rigidbody*> bodies;
     for (auto& body : _children)
         if (Engine::Rigidbody* rb = body.Get()) bodies.push_back(rb);
@@ -65,6 +66,8 @@ ENGINE_REGISTER_COMPONENT(Zub::ChildNumericRigidbodyHandler, Zub::Core::SmartScr
     .Field("_isFromTop", &Zub::ChildNumericRigidbodyHandler::_isFromTop)
     .Field("_children", &Zub::ChildNumericRigidbodyHandler::_children)
     .Operation("SetNonKinematicCount", Engine::Argument::Kind::Int,
-               [](Zub::ChildNumericRigidbodyHandler& h, const Engine::Argument& a) { h.SetNonKinematicCount(a.i); });
+               [](Zub::ChildNumericRigidbodyHandler& h, const Engine::Argument& a) {
+                   h.SetNonKinematicCount(a.i);
+               });
 ENGINE_REGISTER_COMPONENT(Zub::FactorObjectSwitcher, Engine::Behaviour)
     .Field("factor", &Zub::FactorObjectSwitcher::factor);

@@ -17,4 +17,5 @@ void Finish::OnInteract(Player&) {
 
 }  // namespace Zub
 
-ENGINE_REGISTER_COMPONENT(Zub::Finish, Zub::OnceObjectInteractorBase).Field("_activateOnWin", &Zub::Finish::_activateOnWin);
+ENGINE_REGISTER_COMPONENT(Zub::Finish, Zub::OnceObjectInteractorBase)
+    .Field("_activateOnWin", &Zub::Finish::_activateOnWin);

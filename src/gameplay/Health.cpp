@@ -35,9 +35,12 @@ void Health::ApplyDamage(Engine::SceneObject* attacker, float damagePoints) {
     if (_currentPoints <= 0) {
         Report(true);
         Died.Invoke();
-        if (_isRagdollDeath) DieRagdoll();
-        else if (_isGrayOnDie) DieGray();
-        else DieImmediately();
+        if (_isRagdollDeath)
+            DieRagdoll();
+        else if (_isGrayOnDie)
+            DieGray();
+        else
+            DieImmediately();
         return;
     }
     Report(false);
@@ -105,7 +108,8 @@ void Health::DieGray() {
 
 void Health::DieRagdoll() {
     auto* ragdoll = ChildrenGet<RagdollOperations>();
-    if (!ragdoll) throw std::logic_error("Ragdoll death of " + GameObject().Name() + " without a RagdollOperations");
+    if (!ragdoll)
+        throw std::logic_error("Ragdoll death of " + GameObject().Name() + " without a RagdollOperations");
     Engine::SceneObject* attacker = _lastAttacker.Get();
     if (!attacker) throw std::logic_error("Ragdoll death of " + GameObject().Name() + " without an attacker");
     ragdoll->PushAway(&attacker->GetTransform());

@@ -9,7 +9,8 @@ namespace Zub::Gameplay {
 
 void HealthBar::OnEnable() {
     slider = GetComponent<Engine::Slider>();
-    if (!slider) throw std::logic_error("HealthBar on " + GameObject().Name() + " has no Slider on its object");
+    if (!slider)
+        throw std::logic_error("HealthBar on " + GameObject().Name() + " has no Slider on its object");
     if (!targetHealth) throw std::logic_error("HealthBar on " + GameObject().Name() + " has no targetHealth");
     subscribed_ = targetHealth;
     subscription_ = targetHealth->PointsChanged.Subscribe([this] { Refresh(); }, this);

@@ -6,7 +6,8 @@
 
 namespace Zub::Utilities {
 
-void HealthSugar::Kill(Engine::SceneObject* target, Engine::SceneObject* killer, float delay, bool checkHierarchy) {
+void HealthSugar::Kill(Engine::SceneObject* target, Engine::SceneObject* killer, float delay,
+                       bool checkHierarchy) {
     if (!Engine::IsAlive(target)) return;
     auto* health = target->GetComponent<Gameplay::Health>();
     if (!health && checkHierarchy) {

@@ -12,7 +12,8 @@ struct HealthSugar {
     // With a Health on the target (or, with checkHierarchy, below or above it): a blow of its
     // maximum points from `killer` after `delay` seconds of real time, also while the game is
     // paused. Without one: destroyed after `delay` seconds of game time.
-    static void Kill(Engine::SceneObject* target, Engine::SceneObject* killer, float delay, bool checkHierarchy);
+    static void Kill(Engine::SceneObject* target, Engine::SceneObject* killer, float delay,
+                     bool checkHierarchy);
     static void KillSelf(Engine::SceneObject* target, float delay, bool checkHierarchy) {
         Kill(target, target, delay, checkHierarchy);
     }

@@ -9,8 +9,8 @@
 #include "engine/tween/Tweens.h"
 #include "src/gameplay/HealthSugar.h"
 #include "src/gameplay/PoolHub.h"
-#include "src/utilities/LazySugar.h"
 #include "src/utilities/DTime.h"
+#include "src/utilities/LazySugar.h"
 
 namespace Zub::Gameplay {
 

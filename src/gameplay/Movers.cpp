@@ -30,7 +30,8 @@ void RotationIgnorer::Start() {
 }
 
 void RotationIgnorer::Update() {
-    if (Engine::Transform* target = _target.Get()) GetTransform().SetPosition(target->Position() + _originalSwift);
+    if (Engine::Transform* target = _target.Get())
+        GetTransform().SetPosition(target->Position() + _originalSwift);
 }
 
 void DragByMouseOnSurface::Start() {

@@ -33,7 +33,8 @@ Engine::SceneObject* ObjectPool::Spawn() {
     _reservedObjects->pop_front();
     _reservedObjects->push_back(head);
     Engine::SceneObject* object = head.Get();
-    if (!object) throw std::runtime_error("ObjectPool on '" + GameObject().Name() + "': a copy was destroyed");
+    if (!object)
+        throw std::runtime_error("ObjectPool on '" + GameObject().Name() + "': a copy was destroyed");
     object->SetActive(true);
     if (auto* body = object->GetComponent<Engine::Rigidbody>()) {
         body->SetVelocity({});

@@ -19,7 +19,8 @@ void OnceObjectInteractorBase::Validate() {
 void OnceObjectInteractorBase::OnCollisionEnter(const Engine::Collision& collision) {
     const Zub::InteractionType type = InteractionType();
     if (type != Zub::InteractionType::Both && type != Zub::InteractionType::Collision) return;
-    Engine::SceneObject* other = collision.rigidbody ? &collision.rigidbody->GameObject() : collision.gameObject;
+    Engine::SceneObject* other =
+        collision.rigidbody ? &collision.rigidbody->GameObject() : collision.gameObject;
     if (other) CheckInteraction(*other);
 }
 

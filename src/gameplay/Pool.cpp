@@ -28,7 +28,8 @@ void Pool::Fill(int n) {
         auto* member = copy->GetComponent<PoolMember>();
         if (!member) {
             Engine::DestroyImmediate(copy);
-            throw std::runtime_error("Pool type '" + type->poolName + "': the prefab's root has no PoolMember");
+            throw std::runtime_error("Pool type '" + type->poolName +
+                                     "': the prefab's root has no PoolMember");
         }
         member->Init(type);
         _instances.emplace_back(member);

@@ -5,8 +5,11 @@
 
 namespace Zub {
 
-void PoolMember::OnDispose() { Engine::Tweens::Kill(static_cast<const Engine::Object*>(&GetTransform()), false); }
+void PoolMember::OnDispose() {
+    Engine::Tweens::Kill(static_cast<const Engine::Object*>(&GetTransform()), false);
+}
 
 }  // namespace Zub
 
-ENGINE_REGISTER_COMPONENT(Zub::PoolMember, Zub::Core::SmartScript).Field("_poolType", &Zub::PoolMember::_poolType);
+ENGINE_REGISTER_COMPONENT(Zub::PoolMember, Zub::Core::SmartScript)
+    .Field("_poolType", &Zub::PoolMember::_poolType);

@@ -28,9 +28,12 @@ Engine::Routine RagdollOperations::PushAwayRoutine(Engine::Ref<Engine::Transform
     for (auto& rb : _rbs)
         if (rb) rb->SetIsKinematic(false);
     if (!_animator)
-        throw std::logic_error("RagdollOperations on " + GameObject().Name() + " has no animator to switch off");
+        throw std::logic_error("RagdollOperations on " + GameObject().Name() +
+                               " has no animator to switch off");
     _animator->SetEnabled(false);
-    if (!from) throw std::invalid_argument("RagdollOperations on " + GameObject().Name() + " pushed away from nothing");
+    if (!from)
+        throw std::invalid_argument("RagdollOperations on " + GameObject().Name() +
+                                    " pushed away from nothing");
     const Engine::Vector3 direction = GetTransform().Position() - from->Position();
 
     co_await Utilities::GameplaySugar::Seconds(_pushAwayForceDelay);
@@ -45,8 +48,8 @@ Engine::Routine RagdollOperations::PushAwayRoutine(Engine::Ref<Engine::Transform
     }
     if (_fadeAwayDuration > 0 && _renderer) {
         Engine::MeshRenderer* r = _renderer.Get();
-        Engine::Tweens::Color([r] { return r->color; }, [r](Engine::Color c) { r->color = c; }, _fadeAwayColor,
-                              _fadeAwayDuration)
+        Engine::Tweens::Color([r] { return r->color; }, [r](Engine::Color c) { r->color = c; },
+                              _fadeAwayColor, _fadeAwayDuration)
             .SetTarget(static_cast<const Engine::Object*>(r));
     }
 }
@@ -109,9 +112,11 @@ void RagdollOperations::ChangeLayer(int mask) {
 
 void RagdollOperations::Delete() {
     // Joints first: they hold on to the bodies they join.
-    for (auto* j : GameObject().GetComponentsInChildren<Engine::ConfigurableJoint>(true)) Engine::DestroyImmediate(j);
+    for (auto* j : GameObject().GetComponentsInChildren<Engine::ConfigurableJoint>(true))
+        Engine::DestroyImmediate(j);
     for (auto* c : GameObject().GetComponentsInChildren<Engine::Collider>(true)) Engine::DestroyImmediate(c);
-    for (auto* rb : GameObject().GetComponentsInChildren<Engine::Rigidbody>(true)) Engine::DestroyImmediate(rb);
+    for (auto* rb : GameObject().GetComponentsInChildren<Engine::Rigidbody>(true))
+        Engine::DestroyImmediate(rb);
     _rbs.clear();
     _colliders.clear();
 }

@@ -17,12 +17,15 @@ using Utilities::DMath;
 void RandomForcesApplier::Start() {
     auto* rb = GetComponent<Engine::Rigidbody>();
     if (!rb) throw std::logic_error("RandomForcesApplier on " + GameObject().Name() + " has no Rigidbody");
-    rb->AddForce(DMath::Multiply(DMath::RandomPointInsideBox(_forceRange), _forceAxes), Engine::ForceMode::Impulse);
-    rb->AddTorque(DMath::Multiply(DMath::RandomPointInsideBox(_torqueRange), __torqueAxes), Engine::ForceMode::Impulse);
+    rb->AddForce(DMath::Multiply(DMath::RandomPointInsideBox(_forceRange), _forceAxes),
+                 Engine::ForceMode::Impulse);
+    rb->AddTorque(DMath::Multiply(DMath::RandomPointInsideBox(_torqueRange), __torqueAxes),
+                  Engine::ForceMode::Impulse);
 }
 
 void RandomRotationApplier::Start() {
-    GetTransform().Rotate(DMath::Multiply(DMath::RandomPointInsideBox(_amplitude), _axes), Engine::Space::Self);
+    GetTransform().Rotate(DMath::Multiply(DMath::RandomPointInsideBox(_amplitude), _axes),
+                          Engine::Space::Self);
 }
 
 void RandomScaleApplier::Start() {
@@ -31,7 +34,8 @@ void RandomScaleApplier::Start() {
 }
 
 void RandomSwiftApplier::Start() {
-    GetTransform().SetPosition(GetTransform().Position() + DMath::Multiply(DMath::RandomPointInsideBox(_amplitude), _axes));
+    GetTransform().SetPosition(GetTransform().Position() +
+                               DMath::Multiply(DMath::RandomPointInsideBox(_amplitude), _axes));
 }
 
 ENGINE_REGISTER_COMPONENT(RandomForcesApplier, Engine::Behaviour)
@@ -77,6 +81,7 @@ void RandomMaterialApplier::Apply() {
 }
 
 ENGINE_REGISTER_COMPONENT(RandomChildrenSwitcher, Engine::Behaviour);
-ENGINE_REGISTER_COMPONENT(RandomMaterialApplier, Core::SmartScript).Field("_materials", &RandomMaterialApplier::_materials);
+ENGINE_REGISTER_COMPONENT(RandomMaterialApplier, Core::SmartScript)
+    .Field("_materials", &RandomMaterialApplier::_materials);
 
 }  // namespace Zub

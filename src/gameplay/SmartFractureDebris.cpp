@@ -36,7 +36,8 @@ void SmartFractureDebris::Explode(Engine::Vector3 explosiveForcePosition) {
     for (auto& rb : cachedRbs) {
         if (!rb) continue;
         if (_explosionForce > 0)
-            rb->AddExplosionForce(_explosionForce, explosiveForcePosition, _explosionForceRadius, _upwardsModifier);
+            rb->AddExplosionForce(_explosionForce, explosiveForcePosition, _explosionForceRadius,
+                                  _upwardsModifier);
         Engine::Destroy(&rb->GameObject(), Utilities::DMath::RandomFloat(_debrisLifetime));
     }
 }
@@ -63,9 +64,12 @@ void SmartFractureDebris::MakePieces() {
         auto* renderer = piece.GetComponent<Engine::MeshRenderer>();
         switch (_colliderType) {
             case ColliderType::Box:
-                piece.AddComponent<Engine::BoxCollider>()->SetSize(Engine::Vector3{1, 1, 1} * _colliderScaleFactor);
+                piece.AddComponent<Engine::BoxCollider>()->SetSize(Engine::Vector3{1, 1, 1} *
+                                                                   _colliderScaleFactor);
                 break;
-            case ColliderType::Sphere: piece.AddComponent<Engine::SphereCollider>()->SetRadius(_colliderScaleFactor); break;
+            case ColliderType::Sphere:
+                piece.AddComponent<Engine::SphereCollider>()->SetRadius(_colliderScaleFactor);
+                break;
             default: {
                 auto* mesh = piece.AddComponent<Engine::MeshCollider>();
                 std::vector<Engine::Vector3> points;
@@ -87,8 +91,8 @@ void ExplosionForceApplier::OnEnable() {
     if (!_origin) _origin = &GetTransform();
     const Engine::Vector3 centre = _origin->Position();
     for (auto* rb : ChildrenGets<Engine::Rigidbody>())
-        rb->AddExplosionForce(Utilities::DMath::RandomFloat(_force), centre, Utilities::DMath::RandomFloat(_radius),
-                              _upwardsModifier);
+        rb->AddExplosionForce(Utilities::DMath::RandomFloat(_force), centre,
+                              Utilities::DMath::RandomFloat(_radius), _upwardsModifier);
 }
 
 ENGINE_REGISTER_ENUM(SmartFractureDebris::ColliderType, {"Box", SmartFractureDebris::ColliderType::Box},

@@ -23,7 +23,8 @@ ISpawner* SpawnTrigger::Spawner() {
 
 Engine::SceneObject* SpawnTrigger::Trigger() {
     ISpawner* spawner = Spawner();
-    if (!spawner) throw std::logic_error("SpawnTrigger on " + GameObject().Name() + " has no spawner on its object");
+    if (!spawner)
+        throw std::logic_error("SpawnTrigger on " + GameObject().Name() + " has no spawner on its object");
     return spawner->Spawn();
 }
 
@@ -52,11 +53,13 @@ void CloneSpawner::Start() {
 
 Engine::SceneObject* CloneSpawner::Spawn() {
     Engine::SceneObject* templ = Utilities::EnumerableSugar::GetRandomElement(_prefabs).Get();
-    return Engine::Instantiate(*templ, GetTransform().Position(), Engine::Quaternion::Identity(), &GetTransform());
+    return Engine::Instantiate(*templ, GetTransform().Position(), Engine::Quaternion::Identity(),
+                               &GetTransform());
 }
 
 ENGINE_REGISTER_COMPONENT(SpawnTrigger, Engine::Behaviour).Operation("Trigger", &SpawnTrigger::Trigger);
-ENGINE_REGISTER_COMPONENT(TimeSpawnTrigger, SpawnTrigger).Field("_delayBetweenSpawns", &TimeSpawnTrigger::_delayBetweenSpawns);
+ENGINE_REGISTER_COMPONENT(TimeSpawnTrigger, SpawnTrigger)
+    .Field("_delayBetweenSpawns", &TimeSpawnTrigger::_delayBetweenSpawns);
 ENGINE_REGISTER_COMPONENT(TimeSpawner, Engine::Behaviour)
     .Field("prefab", &TimeSpawner::prefab)
     .Field("_delayBetweenSpawns", &TimeSpawner::_delayBetweenSpawns)
@@ -71,7 +74,8 @@ namespace Zub {
 
 Engine::SceneObject* PrefabSpawner::Spawn() {
     Engine::Object* templ = Utilities::EnumerableSugar::GetRandomElement(_prefabs).Get();
-    return Engine::Instantiate(*templ, GetTransform().Position(), Engine::Quaternion::Identity(), &GetTransform());
+    return Engine::Instantiate(*templ, GetTransform().Position(), Engine::Quaternion::Identity(),
+                               &GetTransform());
 }
 
 ENGINE_REGISTER_COMPONENT(PrefabSpawner, Engine::Behaviour)

@@ -10,7 +10,8 @@ void DelayedEventTolvar::Start() {
 }
 
 void DelayedEventTolvar::StartDelayedEvent(std::function<void()> actionFinish, float delay,
-                                           std::function<void()> actionStart, std::function<void(float)> updateVal) {
+                                           std::function<void()> actionStart,
+                                           std::function<void(float)> updateVal) {
     if (TransitionFromToRuntime* timer = transitionFromToRuntime.Get())
         timer->StartTransition(std::move(actionStart), std::move(updateVal), std::move(actionFinish), delay);
 }

@@ -61,7 +61,9 @@ namespace {
 // Authored lists are copied into a list of the task's own; a missing one reads as empty.
 std::function<void(EventDelayedTask&, const Engine::EventList&)> SetList(
     std::shared_ptr<Engine::EventList> EventDelayedTask::*slot) {
-    return [slot](EventDelayedTask& t, const Engine::EventList& l) { t.*slot = std::make_shared<Engine::EventList>(l); };
+    return [slot](EventDelayedTask& t, const Engine::EventList& l) {
+        t.*slot = std::make_shared<Engine::EventList>(l);
+    };
 }
 std::function<Engine::EventList(const EventDelayedTask&)> GetList(
     std::shared_ptr<Engine::EventList> EventDelayedTask::*slot) {

@@ -5,7 +5,8 @@
 #include "engine/data/Register.h"
 
 void LineRendererFromGos::Start() {
-    if (Engine::LineRenderer* line = lineRenderer.Get()) line->SetPositionCount(static_cast<int>(pointGos.size()));
+    if (Engine::LineRenderer* line = lineRenderer.Get())
+        line->SetPositionCount(static_cast<int>(pointGos.size()));
 }
 
 void LineRendererFromGos::UpdateTheLineRendPoints() {

@@ -8,15 +8,22 @@ void ObjAnimTrigger::AnimTriggerHappen(float delay) {
         Engine::Animator* a = anim.Get();
         if (!a) return;
         switch (triggerType) {
-            case TriggerType::Trigger: a->SetTrigger(trigger); break;
-            case TriggerType::Bool: a->SetBool(trigger, onOff); break;
-            case TriggerType::Float: a->SetFloat(trigger, floatVal); break;
+            case TriggerType::Trigger:
+                a->SetTrigger(trigger);
+                break;
+            case TriggerType::Bool:
+                a->SetBool(trigger, onOff);
+                break;
+            case TriggerType::Float:
+                a->SetFloat(trigger, floatVal);
+                break;
         }
     });
 }
 
 ENGINE_REGISTER_ENUM(ObjAnimTrigger::TriggerType, {"Trigger", ObjAnimTrigger::TriggerType::Trigger},
-                     {"Bool", ObjAnimTrigger::TriggerType::Bool}, {"Float", ObjAnimTrigger::TriggerType::Float});
+                     {"Bool", ObjAnimTrigger::TriggerType::Bool},
+                     {"Float", ObjAnimTrigger::TriggerType::Float});
 
 ENGINE_REGISTER_COMPONENT(ObjAnimTrigger, Engine::Behaviour)
     .Field("anim", &ObjAnimTrigger::anim)

@@ -9,15 +9,22 @@ void ObjParticlesPlay::ParticlePlayHappen(float delay) {
             Engine::ParticleSystem* fx = p.Get();
             if (!fx) continue;
             switch (particleOperationMode) {
-                case ParticleOperationMode::Start: fx->Play(); break;
-                case ParticleOperationMode::Stop: fx->Stop(); break;
-                case ParticleOperationMode::Pause: fx->Pause(); break;
+                case ParticleOperationMode::Start:
+                    fx->Play();
+                    break;
+                case ParticleOperationMode::Stop:
+                    fx->Stop();
+                    break;
+                case ParticleOperationMode::Pause:
+                    fx->Pause();
+                    break;
             }
         }
     });
 }
 
-ENGINE_REGISTER_ENUM(ObjParticlesPlay::ParticleOperationMode, {"Start", ObjParticlesPlay::ParticleOperationMode::Start},
+ENGINE_REGISTER_ENUM(ObjParticlesPlay::ParticleOperationMode,
+                     {"Start", ObjParticlesPlay::ParticleOperationMode::Start},
                      {"Stop", ObjParticlesPlay::ParticleOperationMode::Stop},
                      {"Pause", ObjParticlesPlay::ParticleOperationMode::Pause});
 

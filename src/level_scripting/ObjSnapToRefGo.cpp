@@ -9,7 +9,9 @@ void ObjSnapToRefGo::SnapHappen(float delay) {
         eventsBeforeSnap.Invoke();
         Engine::SceneObject* o = objToTransition.Get();
         Engine::SceneObject* r = refGo.Get();
-        if (o && r) o->GetTransform().SetPositionAndRotation(r->GetTransform().Position(), r->GetTransform().Rotation());
+        if (o && r)
+            o->GetTransform().SetPositionAndRotation(r->GetTransform().Position(),
+                                                     r->GetTransform().Rotation());
         eventsAfterSnap.Invoke();
     });
 }

@@ -18,7 +18,8 @@ void ObjectUnparentFreeFall::UnparentHappen() {
         auto* rb = o->GetComponent<Engine::Rigidbody>();
         if (!rb) rb = o->AddComponent<Engine::Rigidbody>();
         rb->SetVelocity(velocityInitial);
-        if (ApplyAngVel) rb->SetAngularVelocity(angularVelocityInitial * Zub::Utilities::DMath::Random(-1.0f, 1.0f));
+        if (ApplyAngVel)
+            rb->SetAngularVelocity(angularVelocityInitial * Zub::Utilities::DMath::Random(-1.0f, 1.0f));
     }
     unparented = true;
 }

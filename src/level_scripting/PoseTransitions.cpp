@@ -43,7 +43,8 @@ void ObjectTransitionToTargetGo::TransitionUpdate(float f) {
 // --- ObjectTransitionToTargetGoSolid
 
 namespace {
-Engine::Routine SolidRun(Engine::Ref<ObjectTransitionToTargetGoSolid> self, float delay, std::function<void()> record) {
+Engine::Routine SolidRun(Engine::Ref<ObjectTransitionToTargetGoSolid> self, float delay,
+                         std::function<void()> record) {
     co_await Engine::Seconds(delay);
     if (!self) co_return;
     record();
@@ -54,8 +55,9 @@ Engine::Routine SolidRun(Engine::Ref<ObjectTransitionToTargetGoSolid> self, floa
 }  // namespace
 
 void ObjectTransitionToTargetGoSolid::TransitionStart(float delay) {
-    Engine::StartRoutine(*this, SolidRun(Engine::Ref<ObjectTransitionToTargetGoSolid>(this), delay, [this] { Record(); }),
-                         Engine::RoutineStop::OnDisable);
+    Engine::StartRoutine(
+        *this, SolidRun(Engine::Ref<ObjectTransitionToTargetGoSolid>(this), delay, [this] { Record(); }),
+        Engine::RoutineStop::OnDisable);
 }
 
 void ObjectTransitionToTargetGoSolid::Record() {

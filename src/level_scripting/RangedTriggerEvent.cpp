@@ -5,7 +5,8 @@
 void RangedTriggerEvent::TargetNearOfNotToTrigger() {
     Engine::SceneObject* target = targetObj.Get();
     if (!target) return;
-    if (Engine::Vector3::Distance(GetTransform().Position(), target->GetTransform().Position()) > range) return;
+    if (Engine::Vector3::Distance(GetTransform().Position(), target->GetTransform().Position()) > range)
+        return;
     eventtotrigger.Invoke();
     triggered = true;
 }

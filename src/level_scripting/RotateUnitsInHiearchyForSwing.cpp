@@ -21,7 +21,8 @@ void RotateUnitsInHiearchyForSwing::AdvanceAndApply(float extra) {
     for (size_t i = 0; i < unitsToRotate.size(); ++i) {
         Engine::SceneObject* unit = unitsToRotate[i].Get();
         if (!unit) continue;
-        const float phase = (sinAngle + sinOffsetinHierarchy * static_cast<float>(i)) * Engine::Mathf::Deg2Rad;
+        const float phase =
+            (sinAngle + sinOffsetinHierarchy * static_cast<float>(i)) * Engine::Mathf::Deg2Rad;
         unit->GetTransform().SetLocalRotation(
             Engine::Quaternion::Euler(0, 0, std::sin(phase) * swingIntensity * swingAmp * extra));
     }
@@ -75,7 +76,8 @@ ENGINE_REGISTER_COMPONENT(RotateUnitsInHiearchyForSwing, Engine::Behaviour)
     .Field("sinOffsetinHierarchy", &RotateUnitsInHiearchyForSwing::sinOffsetinHierarchy)
     .Field("rotateRunTime", &RotateUnitsInHiearchyForSwing::rotateRunTime)
     .Operation("RotateUnitsAccordingtoValue", &RotateUnitsInHiearchyForSwing::RotateUnitsAccordingtoValue)
-    .Operation("RotateUnitsAccordingtoSineValue", &RotateUnitsInHiearchyForSwing::RotateUnitsAccordingtoSineValue)
+    .Operation("RotateUnitsAccordingtoSineValue",
+               &RotateUnitsInHiearchyForSwing::RotateUnitsAccordingtoSineValue)
     .Operation("RotateUnitsRuntimeContinuiusNoFallOff",
                &RotateUnitsInHiearchyForSwing::RotateUnitsRuntimeContinuiusNoFallOff)
     .Operation("SwingStart", &RotateUnitsInHiearchyForSwing::SwingStart)

@@ -19,8 +19,9 @@ void ScaleUpdateOnly::TransitionStart(float delay) {
 void ScaleUpdateOnly::TransitionUpdate(float f) {
     Engine::SceneObject* o = objToTransition.Get();
     if (!o) return;
-    o->GetTransform().SetLocalScale(Engine::Vector3::LerpUnclamped(fromScale, toScale, transitionCurve.Evaluate(f)) +
-                                    Engine::Vector3::One() * (addedScale.Evaluate(f) * addedScaleMul));
+    o->GetTransform().SetLocalScale(
+        Engine::Vector3::LerpUnclamped(fromScale, toScale, transitionCurve.Evaluate(f)) +
+        Engine::Vector3::One() * (addedScale.Evaluate(f) * addedScaleMul));
 }
 
 void ScaleUpdateOnly::ShutDownTransition() {

@@ -31,8 +31,9 @@ std::function<void(A...)> Bind(T& self, void (T::*method)(A...)) {
 }
 
 // The designer's added offset: the z curve is taken as it is and `mulZ` scales all three parts.
-inline Engine::Vector3 AddedOffset(const Engine::AnimationCurve& x, float mulX, const Engine::AnimationCurve& y,
-                                   float mulY, const Engine::AnimationCurve& z, float mulZ, float f) {
+inline Engine::Vector3 AddedOffset(const Engine::AnimationCurve& x, float mulX,
+                                   const Engine::AnimationCurve& y, float mulY,
+                                   const Engine::AnimationCurve& z, float mulZ, float f) {
     return Engine::Vector3{x.Evaluate(f) * mulX, y.Evaluate(f) * mulY, z.Evaluate(f)} * mulZ;
 }
 
@@ -47,7 +48,8 @@ inline Engine::Quaternion EulerBlend(Engine::Vector3 from, Engine::Vector3 to, f
 
 // Registers an editor event list kept behind a shared pointer (so that timers may hold the same
 // list); a list read from data replaces it, a missing one reads as empty.
-#define ZUB_SHARED_EVENT_LIST(Class, field)                                                          \
-    Property<Engine::EventList>(                                                                     \
-        #field, [](Class& o, const Engine::EventList& l) { o.field = std::make_shared<Engine::EventList>(l); }, \
+#define ZUB_SHARED_EVENT_LIST(Class, field)                                                             \
+    Property<Engine::EventList>(                                                                        \
+        #field,                                                                                         \
+        [](Class& o, const Engine::EventList& l) { o.field = std::make_shared<Engine::EventList>(l); }, \
         [](const Class& o) { return o.field ? *o.field : Engine::EventList{}; })

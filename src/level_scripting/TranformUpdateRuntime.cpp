@@ -19,7 +19,8 @@ void TranformUpdateRuntime::StartTransition() {
     task->eventAtStart = eventAtStart;
     task->eventAtFinish = eventAtFinish;
     // Every start adds the handler once more, as the task is not shut down in between.
-    task->acionAtUpdateTransionVal += Scripting::Bind(*this, &TranformUpdateRuntime::UpdateTransformAsTransitionVal);
+    task->acionAtUpdateTransionVal +=
+        Scripting::Bind(*this, &TranformUpdateRuntime::UpdateTransformAsTransitionVal);
     task->speed = speedOfTransition;
     task->StartEvent();
 }
@@ -36,7 +37,8 @@ void TranformUpdateRuntime::UpdateTransformAsTransitionVal(float t) {
     }
     if (rotUpdate) {
         const Engine::Quaternion blend = Engine::Quaternion::Lerp(rotFrom, rotTo, acTransition.Evaluate(t));
-        tr.SetRotation(blend * Engine::Quaternion::AngleAxis(acAddedXRot.Evaluate(t) * xRotMul, Engine::Vector3::Right()));
+        tr.SetRotation(blend * Engine::Quaternion::AngleAxis(acAddedXRot.Evaluate(t) * xRotMul,
+                                                             Engine::Vector3::Right()));
     }
 }
 

@@ -5,8 +5,9 @@
 
 namespace Scripting {
 
-Engine::Quaternion RotationByMode(int mode, Engine::Transform& obj, Engine::Transform* target, Engine::Quaternion fromRot,
-                                  float blend, Engine::Vector3& previousFramePos) {
+Engine::Quaternion RotationByMode(int mode, Engine::Transform& obj, Engine::Transform* target,
+                                  Engine::Quaternion fromRot, float blend,
+                                  Engine::Vector3& previousFramePos) {
     const Engine::Vector3 here = obj.Position();
     auto look = [&](Engine::Vector3 dir) {
         // Standing still gives no direction to look along; keep the present rotation then.
@@ -14,15 +15,19 @@ Engine::Quaternion RotationByMode(int mode, Engine::Transform& obj, Engine::Tran
         return Engine::Quaternion::LookRotation(dir, obj.Up());
     };
     switch (mode) {
-        case 0: return target ? Engine::Quaternion::Lerp(fromRot, target->Rotation(), blend) : obj.Rotation();
-        case 1: return obj.Rotation();
-        case 2: return target ? look(target->Position() - here) : obj.Rotation();
+        case 0:
+            return target ? Engine::Quaternion::Lerp(fromRot, target->Rotation(), blend) : obj.Rotation();
+        case 1:
+            return obj.Rotation();
+        case 2:
+            return target ? look(target->Position() - here) : obj.Rotation();
         case 3: {
             Engine::Quaternion q = look(here - previousFramePos);
             previousFramePos = here;
             return q;
         }
-        default: return obj.Rotation();
+        default:
+            return obj.Rotation();
     }
 }
 
@@ -53,14 +58,21 @@ void TransformsUpdateAsDefined::StartNow() {
     fromRot = t.Rotation();
     fromRotVec = fromRot.EulerAngles();
     fromScale = t.LocalScale();
-    if (posTransMode == Mode::AsTargetObj) toPos = g.Position();
-    else if (posTransMode == Mode::AsValuesDefined) toPos = toPosAssigned;
-    if (rotTransMode == Mode::AsTargetObj) toRotVec = g.EulerAngles();
-    else if (rotTransMode == Mode::AsValuesDefined) toRotVec = toRotAssigned;
-    if (scaleTransMode == Mode::AsTargetObj) toScale = g.LocalScale();
-    else if (scaleTransMode == Mode::AsValuesDefined) toScale = toScaleAssigned;
+    if (posTransMode == Mode::AsTargetObj)
+        toPos = g.Position();
+    else if (posTransMode == Mode::AsValuesDefined)
+        toPos = toPosAssigned;
+    if (rotTransMode == Mode::AsTargetObj)
+        toRotVec = g.EulerAngles();
+    else if (rotTransMode == Mode::AsValuesDefined)
+        toRotVec = toRotAssigned;
+    if (scaleTransMode == Mode::AsTargetObj)
+        toScale = g.LocalScale();
+    else if (scaleTransMode == Mode::AsValuesDefined)
+        toScale = toScaleAssigned;
     if (TransitionFromToRuntime* timer = transitionFromToRuntime.Get())
-        timer->StartTransition(eventsAtStart, Scripting::Bind(*this, &TransformsUpdateAsDefined::TransitionUpdate),
+        timer->StartTransition(eventsAtStart,
+                               Scripting::Bind(*this, &TransformsUpdateAsDefined::TransitionUpdate),
                                eventsAtFinish, transitionSpeed);
 }
 
@@ -75,8 +87,10 @@ void TransformsUpdateAsDefined::TransitionUpdate(float f) {
         t.SetPosition(Engine::Vector3::LerpUnclamped(fromPos, toPos, c) +
                       Scripting::AddedOffset(addedX, addedXMul, addedY, addedYMul, addedZ, addedZMul, f));
     }
-    if (rotTransMode == Mode::AsValuesDefined) t.SetRotation(Scripting::EulerBlend(fromRotVec, toRotVec, c));
-    else if (rotTransMode == Mode::AsTargetObj) t.SetRotation(ProcessRot(f));
+    if (rotTransMode == Mode::AsValuesDefined)
+        t.SetRotation(Scripting::EulerBlend(fromRotVec, toRotVec, c));
+    else if (rotTransMode == Mode::AsTargetObj)
+        t.SetRotation(ProcessRot(f));
     if (scaleTransMode != Mode::NoUpdate) {
         if (scaleTransMode == Mode::AsTargetObj && target) toScale = target->LocalScale();
         t.SetLocalScale(Engine::Vector3::LerpUnclamped(fromScale, toScale, Scripting::Clamp01(c)));

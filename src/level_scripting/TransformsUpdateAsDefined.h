@@ -54,6 +54,6 @@ private:
 namespace Scripting {
 // The four rotation modes shared by the target-following transitions (0..3); any other value
 // gives no rotation of its own (the caller decides).
-Engine::Quaternion RotationByMode(int mode, Engine::Transform& obj, Engine::Transform* target, Engine::Quaternion fromRot,
-                                  float blend, Engine::Vector3& previousFramePos);
+Engine::Quaternion RotationByMode(int mode, Engine::Transform& obj, Engine::Transform* target,
+                                  Engine::Quaternion fromRot, float blend, Engine::Vector3& previousFramePos);
 }  // namespace Scripting

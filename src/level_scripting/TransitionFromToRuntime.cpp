@@ -8,7 +8,8 @@
 
 void TransitionFromToRuntime::StartTransition(std::shared_ptr<Engine::EventList> editorEventStart,
                                               std::function<void(float)> updateVal,
-                                              std::shared_ptr<Engine::EventList> editorEventFinish, float speed) {
+                                              std::shared_ptr<Engine::EventList> editorEventFinish,
+                                              float speed) {
     if (shutDown) return;
     transitionVal = 0;
     transitionSpeed = speed;
@@ -20,7 +21,8 @@ void TransitionFromToRuntime::StartTransition(std::shared_ptr<Engine::EventList>
     actionOnStart.Invoke();
 }
 
-void TransitionFromToRuntime::StartTransition(std::function<void()> actionStart, std::function<void(float)> updateVal,
+void TransitionFromToRuntime::StartTransition(std::function<void()> actionStart,
+                                              std::function<void(float)> updateVal,
                                               std::function<void()> actionFinish, float delay) {
     if (shutDown) return;
     if (delay <= 0) {

@@ -22,7 +22,8 @@ public:
     std::shared_ptr<Engine::EventList> editorEventAtFinish;
 
     // Replaces the two lists, adds the progress handler and starts at `speed`.
-    void StartTransition(std::shared_ptr<Engine::EventList> editorEventStart, std::function<void(float)> updateVal,
+    void StartTransition(std::shared_ptr<Engine::EventList> editorEventStart,
+                         std::function<void(float)> updateVal,
                          std::shared_ptr<Engine::EventList> editorEventFinish, float speed);
     // Adds the three handlers and finishes after `delay` seconds. No delay finishes at once:
     // the stored finish list, the subscribed finish handlers, then `actionFinish` itself.

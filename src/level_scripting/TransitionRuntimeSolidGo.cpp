@@ -26,7 +26,8 @@ void TransitionRuntimeSolidGo::StartNow() {
     toRotVec = g.EulerAngles();
     if (!scaleUpdateToGivenValue) toScale = fromScale;
     if (TransitionFromToRuntime* timer = transitionFromToRuntime.Get())
-        timer->StartTransition(eventsAtStart, Scripting::Bind(*this, &TransitionRuntimeSolidGo::TransitionUpdate),
+        timer->StartTransition(eventsAtStart,
+                               Scripting::Bind(*this, &TransitionRuntimeSolidGo::TransitionUpdate),
                                eventsAtFinish, transitionSpeed);
 }
 
@@ -48,8 +49,9 @@ Engine::Quaternion TransitionRuntimeSolidGo::ProcessRot(float f) {
     const int mode = static_cast<int>(rotUpdateMode);
     const float c = transitionCurve.Evaluate(f);
     if (mode < 0 || mode > 3) return Scripting::EulerBlend(fromRotVec, toRotVec, c);
-    return Scripting::RotationByMode(mode, obj->GetTransform(), targetGo ? &targetGo->GetTransform() : nullptr, fromRot,
-                                     c, previousFramePos);
+    return Scripting::RotationByMode(mode, obj->GetTransform(),
+                                     targetGo ? &targetGo->GetTransform() : nullptr, fromRot, c,
+                                     previousFramePos);
 }
 
 void TransitionRuntimeSolidGo::ShutDownTransition() {

@@ -16,7 +16,8 @@ void ViewConeTolvar::DetectTargetObjInRangeOrNot() {
         const Engine::Vector3 local = cone.InverseTransformPoint(p);
         angleCalculated = std::atan2(local.x, local.z) * Engine::Mathf::Rad2Deg;
         const float ground = Engine::Vector3::Distance(cone.Position(), {p.x, 0, p.z});
-        seen = std::fabs(angleCalculated) <= angle / 2 && ground <= range && !WallBetween(cone.Position(), *target);
+        seen = std::fabs(angleCalculated) <= angle / 2 && ground <= range &&
+               !WallBetween(cone.Position(), *target);
     }
     if (seen) {
         eventToFireAtFinding.Invoke();
@@ -36,8 +37,8 @@ bool ViewConeTolvar::WallBetween(Engine::Vector3 from, const Engine::SceneObject
     const Engine::Vector3 d = to - from;
     const float length = d.Magnitude();
     if (length < 1e-5f) return false;
-    for (const Engine::RaycastHit& hit :
-         Engine::Physics::RaycastAll(from, d / length, length, wallLayers, Engine::QueryTriggerInteraction::Ignore)) {
+    for (const Engine::RaycastHit& hit : Engine::Physics::RaycastAll(
+             from, d / length, length, wallLayers, Engine::QueryTriggerInteraction::Ignore)) {
         const Engine::Transform* t = hit.collider ? &hit.collider->GetTransform() : hit.transform;
         if (!t) continue;
         if (t == &target.GetTransform() || t->IsChildOf(target.GetTransform())) return false;

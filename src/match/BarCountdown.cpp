@@ -27,7 +27,8 @@ void BarCountdown::Update() {
     Engine::SceneObject* body = _body.Get();
     FillBarWithValue* bar = _fillBar.Get();
     if (!body || !body->ActiveSelf() || !bar) return;
-    if (EnemyFightSystem* referee = Core::CommonGameplayFacade::_enemyFightSystem()) bar->value = referee->countdownTimer;
+    if (EnemyFightSystem* referee = Core::CommonGameplayFacade::_enemyFightSystem())
+        bar->value = referee->countdownTimer;
 }
 
 void BarCountdown::Show() { Utilities::GameplaySugar::On(_body.Get()); }

@@ -10,9 +10,12 @@
 void CountdownDurationChanger::Start() { ShowDuration(); }
 
 void CountdownDurationChanger::ToggleDuration() {
-    if (duration == 1) duration = 3;
-    else if (duration == 2) duration = 1;
-    else if (duration == 3) duration = 2;
+    if (duration == 1)
+        duration = 3;
+    else if (duration == 2)
+        duration = 1;
+    else if (duration == 3)
+        duration = 2;
     ShowDuration();
     if (EnemyFightSystem* referee = Zub::Core::CommonGameplayFacade::_enemyFightSystem())
         referee->SetCoundownDuration(duration);

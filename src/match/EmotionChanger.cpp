@@ -50,7 +50,8 @@ void EmotionChanger::SpawnEmoji(const std::vector<Engine::Ref<Engine::Object>>& 
     // One emoji at a time: the new one replaces whatever is up.
     Zub::Utilities::TransformSugar::ClearChildren(*socket);
     if (choices.empty()) return;
-    Engine::Object* templ = choices[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(choices.size())))].Get();
+    Engine::Object* templ =
+        choices[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(choices.size())))].Get();
     if (!templ) return;
     Engine::SceneObject* emoji = Engine::Instantiate(*templ, socket);
     Engine::Transform& t = emoji->GetTransform();

@@ -4,15 +4,20 @@
 
 std::optional<std::string> EnemyAiAttackSequence::TriggerFromTheEnum(AttackAnimType type) {
     switch (type) {
-        case AttackAnimType::None: return "Idle";
-        case AttackAnimType::Attack1: return "HitFront";
-        case AttackAnimType::Attack2: return "HitFromLeft";
-        case AttackAnimType::Attack3: return "HitFromRight";
+        case AttackAnimType::None:
+            return "Idle";
+        case AttackAnimType::Attack1:
+            return "HitFront";
+        case AttackAnimType::Attack2:
+            return "HitFromLeft";
+        case AttackAnimType::Attack3:
+            return "HitFromRight";
     }
     return std::nullopt;
 }
 
-ENGINE_REGISTER_ENUM(EnemyAiAttackSequence::AttackAnimType, {"None", EnemyAiAttackSequence::AttackAnimType::None},
+ENGINE_REGISTER_ENUM(EnemyAiAttackSequence::AttackAnimType,
+                     {"None", EnemyAiAttackSequence::AttackAnimType::None},
                      {"Attack1", EnemyAiAttackSequence::AttackAnimType::Attack1},
                      {"Attack2", EnemyAiAttackSequence::AttackAnimType::Attack2},
                      {"Attack3", EnemyAiAttackSequence::AttackAnimType::Attack3});

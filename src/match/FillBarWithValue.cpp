@@ -11,15 +11,18 @@ namespace Zub {
 void FillBarWithValue::Start() {
     referee_ = Core::CommonGameplayFacade::_enemyFightSystem();
     // Plain capture: the handler goes again in OnDestroy.
-    if (EnemyFightSystem* referee = referee_.Get()) subscription_ = referee->CountdownStarted.Subscribe([this] { UpdateMaxValue(); });
+    if (EnemyFightSystem* referee = referee_.Get())
+        subscription_ = referee->CountdownStarted.Subscribe([this] { UpdateMaxValue(); });
 }
 
 void FillBarWithValue::OnDestroy() {
-    if (EnemyFightSystem* referee = referee_.Get(); referee && subscription_) referee->CountdownStarted.Unsubscribe(subscription_);
+    if (EnemyFightSystem* referee = referee_.Get(); referee && subscription_)
+        referee->CountdownStarted.Unsubscribe(subscription_);
 }
 
 void FillBarWithValue::UpdateMaxValue() {
-    if (EnemyFightSystem* referee = Core::CommonGameplayFacade::_enemyFightSystem()) max = referee->countdownTimer;
+    if (EnemyFightSystem* referee = Core::CommonGameplayFacade::_enemyFightSystem())
+        max = referee->countdownTimer;
 }
 
 float FillBarWithValue::Calculate() {

@@ -15,13 +15,15 @@ void HapticOnHit::OnCollisionEnter(const Engine::Collision& collision) {
     lastCollideTime = now;
     Zub::DHaptic::HapticLight();
     if (Engine::AudioSource* source = audioSource.Get(); source && !soundEffects.empty()) {
-        const auto& clip = soundEffects[static_cast<size_t>(Zub::Utilities::DMath::Random(0, int(soundEffects.size()) - 1))];
+        const auto& clip =
+            soundEffects[static_cast<size_t>(Zub::Utilities::DMath::Random(0, int(soundEffects.size()) - 1))];
         if (clip) source->PlayOneShot(clip.Get(), 1);
     }
     if (Engine::Object* effect = particleEffect.Get(); effect && collision.ContactCount() > 0) {
         const Engine::ContactPoint& contact = collision.GetContact(0);
         // A copy per knock: it goes once it has played, so a long duel does not pile them up.
-        if (Engine::SceneObject* copy = Engine::Instantiate(*effect, contact.point, Engine::Quaternion::LookRotation(contact.normal)))
+        if (Engine::SceneObject* copy =
+                Engine::Instantiate(*effect, contact.point, Engine::Quaternion::LookRotation(contact.normal)))
             Engine::Destroy(copy, kEffectLifetime);
     }
 }

@@ -11,8 +11,10 @@ template <class F>
 void WithText(const Engine::Component* label, F&& f) {
     if (!Engine::IsAlive(label)) return;
     const Engine::SceneObject& owner = label->GameObject();
-    if (auto* t = owner.GetComponent<Engine::Text>()) f(t->text);
-    else if (auto* w = owner.GetComponent<Engine::WorldText>()) f(w->text);
+    if (auto* t = owner.GetComponent<Engine::Text>())
+        f(t->text);
+    else if (auto* w = owner.GetComponent<Engine::WorldText>())
+        f(w->text);
 }
 }  // namespace
 

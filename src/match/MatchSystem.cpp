@@ -26,7 +26,8 @@ void MatchSystem::Awake() {
 
 void MatchSystem::Start() {
     // Plain captures are safe: the tokens drop the handlers in OnDestroy at the latest.
-    if (MatchTimer* timer = matchTimer.Get()) roundFinished_ = timer->RoundFinished.Connect([this] { Draw(); });
+    if (MatchTimer* timer = matchTimer.Get())
+        roundFinished_ = timer->RoundFinished.Connect([this] { Draw(); });
     referee_ = EnemyFightSystem::instance;
     if (EnemyFightSystem* referee = referee_.Get()) {
         auto hideClock = [this] {
@@ -118,9 +119,12 @@ void MatchSystem::CalculateMatchResult() {
     // Best of three, drawn rounds counting as played: two round wins settle it early, after three
     // rounds the totals do.
     if (currentRound < 3) {
-        if (playerScore >= 2) CompleteWin();
-        else if (enemyScore >= 2) CompleteLose();
-        else ShowContinueRound();
+        if (playerScore >= 2)
+            CompleteWin();
+        else if (enemyScore >= 2)
+            CompleteLose();
+        else
+            ShowContinueRound();
     } else if (playerScore > enemyScore) {
         CompleteWin();
     } else if (playerScore == enemyScore) {
@@ -169,7 +173,8 @@ Engine::Routine MatchSystem::PlayNextRoundSound() {
 }
 
 void MatchSystem::Play(const Engine::Ref<Engine::AudioClip>& clip, float volume) {
-    if (Engine::AudioSource* source = audioSource.Get(); source && clip) source->PlayOneShot(clip.Get(), volume);
+    if (Engine::AudioSource* source = audioSource.Get(); source && clip)
+        source->PlayOneShot(clip.Get(), volume);
 }
 
 ENGINE_REGISTER_COMPONENT(MatchSystem, Engine::Behaviour)

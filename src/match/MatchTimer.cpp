@@ -31,9 +31,7 @@ void MatchTimer::Start() {
     }
 }
 
-void MatchTimer::OnDestroy() {
-    fightStarted_.Reset();
-}
+void MatchTimer::OnDestroy() { fightStarted_.Reset(); }
 
 void MatchTimer::Update() {
     if (!roundStarted || roundFinished) return;

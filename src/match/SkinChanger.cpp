@@ -7,7 +7,8 @@
 
 void SkinChanger::Awake() {
     if (!useRandomSkin) return;
-    if (!allSkinVariations.empty()) skinVariation = Zub::Utilities::EnumerableSugar::GetRandomElement(allSkinVariations);
+    if (!allSkinVariations.empty())
+        skinVariation = Zub::Utilities::EnumerableSugar::GetRandomElement(allSkinVariations);
     ClearSkin();
     PutOnSkin();
 }
@@ -26,8 +27,10 @@ void SkinChanger::ClearSkin() {
 void SkinChanger::PutOnSkin() {
     SkinVariations* skin = skinVariation.Get();
     if (!skin) return;
-    if (Engine::Object* mask = skin->mask.Get(); mask && maskSocket) Engine::Instantiate(*mask, maskSocket.Get());
-    if (Engine::Object* item = skin->torsoItem.Get(); item && torsoSocket) Engine::Instantiate(*item, torsoSocket.Get());
+    if (Engine::Object* mask = skin->mask.Get(); mask && maskSocket)
+        Engine::Instantiate(*mask, maskSocket.Get());
+    if (Engine::Object* item = skin->torsoItem.Get(); item && torsoSocket)
+        Engine::Instantiate(*item, torsoSocket.Get());
     Dress(skin->skinMaterial.Get());
 }
 

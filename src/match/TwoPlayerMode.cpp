@@ -39,7 +39,8 @@ void TwoPlayerMode::ApplyTwoPlayers() {
         ai->SetEnabled(false);
         if (EventDelayedTask* task = ai->eventDelayedTaskAnim.Get()) task->SetEnabled(false);
     }
-    if (Engine::Animator* hand = opponentHand.Get(); hand && steeredHand) hand->SetController(steeredHand.Get());
+    if (Engine::Animator* hand = opponentHand.Get(); hand && steeredHand)
+        hand->SetController(steeredHand.Get());
     if (JoystickOnUiTolvar* left = leftStick.Get()) left->touchAreaX = {0, 0.5f};
     if (JoystickOnUiTolvar* right = rightStick.Get()) {
         right->touchAreaX = {0.5f, 1};

@@ -55,8 +55,8 @@ private:
     T Checked(T v) {
         if constexpr (std::is_arithmetic_v<T>) {
             if (_ranged && !(v >= _low && v <= _high)) {
-                Store().SetAside(_key, "is " + std::to_string(v) + ", outside " + std::to_string(_low) + " to " +
-                                           std::to_string(_high));
+                Store().SetAside(_key, "is " + std::to_string(v) + ", outside " + std::to_string(_low) +
+                                           " to " + std::to_string(_high));
                 return _defaultValue;
             }
         }

@@ -29,10 +29,13 @@ namespace Zub::Databases {
 
 namespace {
 // The per-session counter starts again with every launch, once the first scene is there.
-[[maybe_unused]] const bool launchHookRegistered = (Engine::Application::AddLaunchHook([](Engine::Application& app) {
-    if (!app.HasActiveScene()) return;
-    if (auto* db = app.ActiveScene().FindFirst<GameProgressionDatabase>()) db->CompletedLevelsPerSession.SetValue(0);
-}), true);
+[[maybe_unused]] const bool launchHookRegistered =
+    (Engine::Application::AddLaunchHook([](Engine::Application& app) {
+         if (!app.HasActiveScene()) return;
+         if (auto* db = app.ActiveScene().FindFirst<GameProgressionDatabase>())
+             db->CompletedLevelsPerSession.SetValue(0);
+     }),
+     true);
 }  // namespace
 
 GameProgressionDatabase::GameProgressionDatabase() {
@@ -43,7 +46,9 @@ GameProgressionDatabase::GameProgressionDatabase() {
     LastSceneNumber.SetValidRange(-1, INT_MAX);
 }
 
-int GameProgressionDatabase::StoredCoins() { return Engine::Application::Current().Settings().GetInt(kMoneyKey, 0); }
+int GameProgressionDatabase::StoredCoins() {
+    return Engine::Application::Current().Settings().GetInt(kMoneyKey, 0);
+}
 
 void GameProgressionDatabase::SaveCoins(float value) {
     Engine::Application::Current().Settings().SetInt(kMoneyKey, Utilities::DMath::Round(value));
@@ -55,15 +60,17 @@ double GameProgressionDatabase::TimeElapsedFromSceneLoad() const {
 
 void GameProgressionDatabase::OnEnable() {
     GameStateMachineUser::OnEnable();
-    if (!_coinSaver) _coinSaver = Money.Changed.Connect([this](float value) {
-        SaveCoins(value);
-        AnyMoneyChanged.Invoke(value);
-    });
+    if (!_coinSaver)
+        _coinSaver = Money.Changed.Connect([this](float value) {
+            SaveCoins(value);
+            AnyMoneyChanged.Invoke(value);
+        });
     TimeOfSceneLoad = Engine::Application::Current().Time();
 }
 
 void GameProgressionDatabase::Start() {
-    if (Gameplay::Level* level = Core::CommonGameplayFacade::_level()) LastSceneNumber.SetValue(level->SceneNumber());
+    if (Gameplay::Level* level = Core::CommonGameplayFacade::_level())
+        LastSceneNumber.SetValue(level->SceneNumber());
 }
 
 void GameProgressionDatabase::OnDisable() {

@@ -2,8 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/ConfigurableJoint.h"
 #include "engine/data/Register.h"
+#include "engine/physics/ConfigurableJoint.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchTimer.h"
 #include "src/match/RandomAnimAttackPlayer.h"

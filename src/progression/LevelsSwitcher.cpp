@@ -117,7 +117,8 @@ void LevelsSwitcher::ReportFailure(const std::string& error) {
         (Engine::Application::AddStaticReset([] { told.clear(); }), true);
     if (!told.insert(error).second) return;
     const std::string instead = _builtLevel ? _builtLevel->Name() : std::string();
-    std::fprintf(stderr, "thumbduel: %s; built the level template %s instead\n", error.c_str(), instead.c_str());
+    std::fprintf(stderr, "thumbduel: %s; built the level template %s instead\n", error.c_str(),
+                 instead.c_str());
     std::fflush(stderr);
     Engine::Application::Current().Report("levelError", {{"error", error}, {"instead", instead}});
 }

@@ -38,8 +38,10 @@ protected:
     }
     // NaN counts as equal to NaN, so writing it again is not a change.
     static bool Same(const T& a, const T& b) {
-        if constexpr (std::is_floating_point_v<T>) return a == b || (std::isnan(a) && std::isnan(b));
-        else return a == b;
+        if constexpr (std::is_floating_point_v<T>)
+            return a == b || (std::isnan(a) && std::isnan(b));
+        else
+            return a == b;
     }
 
     T _value;

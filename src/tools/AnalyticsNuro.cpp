@@ -15,7 +15,8 @@ void AnalyticsNuro::Start() {
     _timeSinceStart = Engine::Application::Current().Time();
     Databases::GameProgressionDatabase* db = Core::CommonGameplayFacade::_db();
     _levelNumber = (db ? db->PassedLevels.Value() : 0) + 1;
-    Engine::Quelvane::Instance().TrackProgressionEvent(Status::Start, "Level " + std::to_string(_levelNumber), 0);
+    Engine::Quelvane::Instance().TrackProgressionEvent(Status::Start, "Level " + std::to_string(_levelNumber),
+                                                       0);
 }
 
 void AnalyticsNuro::OnGameWin() { SendResult(true); }

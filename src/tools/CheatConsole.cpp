@@ -30,11 +30,13 @@ void CheatConsole::LevelsPassed() {
 }
 
 void CheatConsole::PushWin() {
-    if (auto* machine = CommonGameplayFacade::_stateMachine()) machine->Push(std::make_shared<Core::WinState>());
+    if (auto* machine = CommonGameplayFacade::_stateMachine())
+        machine->Push(std::make_shared<Core::WinState>());
 }
 
 void CheatConsole::PushLose() {
-    if (auto* machine = CommonGameplayFacade::_stateMachine()) machine->Push(std::make_shared<Core::LoseState>());
+    if (auto* machine = CommonGameplayFacade::_stateMachine())
+        machine->Push(std::make_shared<Core::LoseState>());
 }
 
 void CheatConsole::ReloadLevel() {

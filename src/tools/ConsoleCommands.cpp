@@ -39,32 +39,37 @@ bool WholeNumber(const std::string& text, long long low, long long high, long lo
 
 const int kCommands = [] {
     DebugConsole::Register({"state", "state Running|Pause|Win|Lose|Draw|CustomA|CustomB|CustomC",
-                            "pushes a state into the level's state machine", [](Application&, const Args& a) -> std::string {
+                            "pushes a state into the level's state machine",
+                            [](Application&, const Args& a) -> std::string {
                                 auto* machine = Core::CommonGameplayFacade::_stateMachine();
                                 if (!machine) return "state: this scene has no state machine";
                                 auto state = a.size() == 1 ? StateNamed(a[0]) : nullptr;
-                                if (!state) return "usage: state Running|Pause|Win|Lose|Draw|CustomA|CustomB|CustomC";
+                                if (!state)
+                                    return "usage: state Running|Pause|Win|Lose|Draw|CustomA|CustomB|CustomC";
                                 machine->Push(state);
                                 return "pushed " + a[0];
                             }});
-    DebugConsole::Register({"reload", "reload", "builds the level again", [](Application& app, const Args&) -> std::string {
-                                if (auto* loader = Core::CommonGameplayFacade::_sceneLoader()) {
-                                    loader->ReloadCurrentScene();
-                                } else {
-                                    app.ReloadScene();
-                                }
-                                return "reloading";
-                            }});
-    DebugConsole::Register({"money", "money AMOUNT", "sets the saved coins", [](Application&, const Args& a) -> std::string {
-                                long long v = 0;
-                                if (a.size() != 1 || !WholeNumber(a[0], 0, 2000000000, v))
-                                    return "usage: money AMOUNT (a whole number from 0 to 2000000000)";
-                                auto* db = Core::CommonGameplayFacade::_db();
-                                if (!db) return "money: this scene has no progression database";
-                                db->Money.SetValue(static_cast<float>(v));
-                                return "money " + a[0];
-                            }});
-    DebugConsole::Register({"levels", "levels COUNT", "sets the number of passed levels", [](Application&, const Args& a) -> std::string {
+    DebugConsole::Register(
+        {"reload", "reload", "builds the level again", [](Application& app, const Args&) -> std::string {
+             if (auto* loader = Core::CommonGameplayFacade::_sceneLoader()) {
+                 loader->ReloadCurrentScene();
+             } else {
+                 app.ReloadScene();
+             }
+             return "reloading";
+         }});
+    DebugConsole::Register(
+        {"money", "money AMOUNT", "sets the saved coins", [](Application&, const Args& a) -> std::string {
+             long long v = 0;
+             if (a.size() != 1 || !WholeNumber(a[0], 0, 2000000000, v))
+                 return "usage: money AMOUNT (a whole number from 0 to 2000000000)";
+             auto* db = Core::CommonGameplayFacade::_db();
+             if (!db) return "money: this scene has no progression database";
+             db->Money.SetValue(static_cast<float>(v));
+             return "money " + a[0];
+         }});
+    DebugConsole::Register({"levels", "levels COUNT", "sets the number of passed levels",
+                            [](Application&, const Args& a) -> std::string {
                                 long long v = 0;
                                 if (a.size() != 1 || !WholeNumber(a[0], 0, 1000000, v))
                                     return "usage: levels COUNT (a whole number from 0 to 1000000)";

@@ -16,7 +16,8 @@ void PlayerSpawnUtilityPanel::OnValidate() {
 
 }  // namespace Zub
 
-ENGINE_REGISTER_ASSET(Zub::Tools::AssetsPalette, Engine::Asset).Field("_favourites", &Zub::Tools::AssetsPalette::_favourites);
+ENGINE_REGISTER_ASSET(Zub::Tools::AssetsPalette, Engine::Asset)
+    .Field("_favourites", &Zub::Tools::AssetsPalette::_favourites);
 ENGINE_REGISTER_COMPONENT(Zub::PlayerSpawnUtilityPanel, Engine::Behaviour)
     .Field("_currentSpawn", &Zub::PlayerSpawnUtilityPanel::_currentSpawn)
     .Operation("OnValidate", &Zub::PlayerSpawnUtilityPanel::OnValidate);

@@ -124,7 +124,8 @@ void HeistBot::Feed(Engine::Input& input, int frame) {
     waited_ += dt;
     const float hold = next_ < holds.size() ? holds[next_] : pause;
     if (waited_ < hold) return;
-    const bool cover = !careless && std::find(covers.begin(), covers.end(), static_cast<int>(next_)) != covers.end();
+    const bool cover =
+        !careless && std::find(covers.begin(), covers.end(), static_cast<int>(next_)) != covers.end();
     if (cover && next_ + 1 < path.size()) {
         Engine::SceneObject* after = path[next_ + 1].Get();
         if (after && !SafeToLeave(here, after->GetTransform().Position())) return;

@@ -36,7 +36,9 @@ public:
     void Feed(Engine::Input& input, int frame) override;
 
 private:
-    const std::vector<Engine::Ref<Engine::SceneObject>>& Route() const { return careless ? carelessRoute : route; }
+    const std::vector<Engine::Ref<Engine::SceneObject>>& Route() const {
+        return careless ? carelessRoute : route;
+    }
     bool PersonTookOver(const Engine::Input& input) const;
     bool SafeToLeave(Engine::Vector3 from, Engine::Vector3 to);
     void Hold(Engine::Input& input, Engine::KeyCode key);

@@ -9,7 +9,8 @@
 
 void HeistPlayer::OnEnable() {
     GameStateMachineUser::OnEnable();
-    swipeId_ = Zub::Utilities::DSwipes::SwipeHappened.Subscribe([this](const SwipeData& s) { OnSwipe(s); }, this);
+    swipeId_ =
+        Zub::Utilities::DSwipes::SwipeHappened.Subscribe([this](const SwipeData& s) { OnSwipe(s); }, this);
 }
 
 void HeistPlayer::OnDisable() {
@@ -19,10 +20,18 @@ void HeistPlayer::OnDisable() {
 
 void HeistPlayer::OnSwipe(const SwipeData& swipe) {
     switch (swipe.direction) {
-        case SwipeDirection::Up: swipeDirection_ = {0, 0, 1}; break;
-        case SwipeDirection::Down: swipeDirection_ = {0, 0, -1}; break;
-        case SwipeDirection::Left: swipeDirection_ = {-1, 0, 0}; break;
-        case SwipeDirection::Right: swipeDirection_ = {1, 0, 0}; break;
+        case SwipeDirection::Up:
+            swipeDirection_ = {0, 0, 1};
+            break;
+        case SwipeDirection::Down:
+            swipeDirection_ = {0, 0, -1};
+            break;
+        case SwipeDirection::Left:
+            swipeDirection_ = {-1, 0, 0};
+            break;
+        case SwipeDirection::Right:
+            swipeDirection_ = {1, 0, 0};
+            break;
     }
     swipeLeft_ = swipeWalkSeconds;
 }
@@ -37,8 +46,10 @@ void HeistPlayer::Update() {
     }
     if (!canMove || dir.SqrMagnitude() == 0) return;
     const Engine::Vector3 motion = dir.Normalized() * (speed * dt);
-    if (auto* cc = GetComponent<Engine::CharacterController>()) cc->Move(motion);
-    else GetTransform().Translate(motion, Engine::Space::World);
+    if (auto* cc = GetComponent<Engine::CharacterController>())
+        cc->Move(motion);
+    else
+        GetTransform().Translate(motion, Engine::Space::World);
     GetTransform().SetRotation(Engine::Quaternion::LookRotation(dir));
 }
 

@@ -37,7 +37,8 @@ void All::Start() {
     Engine::Vector3 here = GetTransform().Position();
     if (JumpAnimation* jump = _jump.Get()) {
         const Engine::Vector2 range{-3, 3};
-        jump->Play(here + Engine::Vector3{Utilities::DMath::RandomFloat(range), Utilities::DMath::RandomFloat(range),
+        jump->Play(here + Engine::Vector3{Utilities::DMath::RandomFloat(range),
+                                          Utilities::DMath::RandomFloat(range),
                                           Utilities::DMath::RandomFloat(range)});
     }
     if (FlyingUISpawner* coins = CommonGameplayFacade::_flyingSpawner()) coins->Spawn(here, true);
@@ -57,13 +58,15 @@ void All::OnGameWin() {
         dust->Play();
     }
     GameObject().SetActive(false);
-    if (auto* machine = CommonGameplayFacade::_stateMachine()) machine->Push(std::make_shared<Core::CustomStateA>());
+    if (auto* machine = CommonGameplayFacade::_stateMachine())
+        machine->Push(std::make_shared<Core::CustomStateA>());
 }
 
 void _3_Maths::Start() {
     const float drawn = Utilities::DMath::RandomFloat(_speed);
     [[maybe_unused]] const int rounded = Utilities::DMath::Round(drawn);
-    [[maybe_unused]] const float distance = Utilities::MathSugar::DistanceTo(GetTransform().Position(), {_speed.x, _speed.y, 0});
+    [[maybe_unused]] const float distance =
+        Utilities::MathSugar::DistanceTo(GetTransform().Position(), {_speed.x, _speed.y, 0});
     [[maybe_unused]] const bool same = Engine::Mathf::Approximately(drawn, _speed.x);
 }
 
@@ -71,21 +74,22 @@ void Testing_PushWin::Start() { Engine::StartRoutine(*this, Run(), Engine::Routi
 
 Engine::Routine Testing_PushWin::Run() {
     co_await Utilities::GameplaySugar::Seconds(1);
-    if (auto* machine = CommonGameplayFacade::_stateMachine()) machine->Push(std::make_shared<Core::WinState>());
+    if (auto* machine = CommonGameplayFacade::_stateMachine())
+        machine->Push(std::make_shared<Core::WinState>());
 }
 
-void Testing_SubToWinAndDie::OnGameWin() {
-    Engine::Tweens::Move(GetTransform(), {0, 5, 0}, 1).SetRelative();
-}
+void Testing_SubToWinAndDie::OnGameWin() { Engine::Tweens::Move(GetTransform(), {0, 5, 0}, 1).SetRelative(); }
 
 }  // namespace Zub
 
 ENGINE_REGISTER_COMPONENT(Zub::Samples, Zub::Core::SmartScript);
-ENGINE_REGISTER_COMPONENT(Zub::GeneratorSample, Engine::Behaviour).Field("_number", &Zub::GeneratorSample::_number);
+ENGINE_REGISTER_COMPONENT(Zub::GeneratorSample, Engine::Behaviour)
+    .Field("_number", &Zub::GeneratorSample::_number);
 ENGINE_REGISTER_COMPONENT(Zub::All, Zub::Core::GameStateMachineUser)
     .Field("_jump", &Zub::All::_jump)
     .Field("_dust", &Zub::All::_dust);
 ENGINE_REGISTER_COMPONENT(Zub::_2_ListenWinLoseStates, Zub::Core::GameStateMachineUser);
-ENGINE_REGISTER_COMPONENT(Zub::_3_Maths, Zub::Core::GameStateMachineUser).Field("_speed", &Zub::_3_Maths::_speed);
+ENGINE_REGISTER_COMPONENT(Zub::_3_Maths, Zub::Core::GameStateMachineUser)
+    .Field("_speed", &Zub::_3_Maths::_speed);
 ENGINE_REGISTER_COMPONENT(Zub::Testing_PushWin, Zub::Core::GameStateMachineUser);
 ENGINE_REGISTER_COMPONENT(Zub::Testing_SubToWinAndDie, Zub::Core::GameStateMachineUser);

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/Object.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "src/core/SmartScript.h"
 
 namespace Zub::Animations {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"

@@ -23,12 +23,17 @@ void CoinsSampleDirector::Update() {
     const float h = static_cast<float>(app.ScreenHeight());
     const Engine::Vector3 from{Utilities::DMath::Random(w * 0.25f, w * 0.75f), h * 0.3f, 0};
     switch (Waves.Value() % 3) {
-        case 0: spawner->Spawn(from, _count, true); break;
-        case 1: spawner->Spawn(from, _count, true, _rain.Get()); break;
+        case 0:
+            spawner->Spawn(from, _count, true);
+            break;
+        case 1:
+            spawner->Spawn(from, _count, true, _rain.Get());
+            break;
         default: {
             const float reward = _bunchReward;
             spawner->SpawnBunch({w * 0.5f, h * 0.45f, 0}, [reward] {
-                if (auto* db = Core::CommonGameplayFacade::_db()) db->Money.SetValue(db->Money.Value() + reward);
+                if (auto* db = Core::CommonGameplayFacade::_db())
+                    db->Money.SetValue(db->Money.Value() + reward);
             });
         }
     }
@@ -47,7 +52,8 @@ Databases::TrackableValue<int>* WaveDots::Trackable() {
     if (CoinsSampleDirector* d = _director.Get(); d && !_follow) {
         Engine::Ref<WaveDots> self = this;
         _follow = d->Waves.Changed.Subscribe([self](int waves) {
-            if (WaveDots* dots = self.Get()) dots->_shown.SetValue(waves % 5 == 0 && waves > 0 ? 5 : waves % 5);
+            if (WaveDots* dots = self.Get())
+                dots->_shown.SetValue(waves % 5 == 0 && waves > 0 ? 5 : waves % 5);
         });
     }
     return &_shown;
@@ -61,5 +67,7 @@ ENGINE_REGISTER_COMPONENT(Zub::UI::CoinsSampleDirector, Engine::Behaviour)
     .Field("_period", &Zub::UI::CoinsSampleDirector::_period)
     .Field("_count", &Zub::UI::CoinsSampleDirector::_count)
     .Field("_bunchReward", &Zub::UI::CoinsSampleDirector::_bunchReward);
-ENGINE_REGISTER_COMPONENT(Zub::UI::CoinGoalBar, Zub::UI::FillBarBase).Field("_goal", &Zub::UI::CoinGoalBar::_goal);
-ENGINE_REGISTER_COMPONENT(Zub::UI::WaveDots, Zub::UI::DotView).Field("_director", &Zub::UI::WaveDots::_director);
+ENGINE_REGISTER_COMPONENT(Zub::UI::CoinGoalBar, Zub::UI::FillBarBase)
+    .Field("_goal", &Zub::UI::CoinGoalBar::_goal);
+ENGINE_REGISTER_COMPONENT(Zub::UI::WaveDots, Zub::UI::DotView)
+    .Field("_director", &Zub::UI::WaveDots::_director);

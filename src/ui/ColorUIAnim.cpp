@@ -8,7 +8,8 @@ namespace Zub::UI {
 
 void ColorUIAnim::Awake() {
     if (targetGraphics.empty())
-        for (Engine::Graphic* g : GameObject().GetComponentsInChildren<Engine::Graphic>()) targetGraphics.push_back(g);
+        for (Engine::Graphic* g : GameObject().GetComponentsInChildren<Engine::Graphic>())
+            targetGraphics.push_back(g);
     for (auto& g : targetGraphics) originalColors.push_back(g ? g->color : Engine::Color{});
 }
 

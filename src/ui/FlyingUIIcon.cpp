@@ -16,4 +16,5 @@ void FlyingUIIcon::Punch() {
 
 }  // namespace Zub
 
-ENGINE_REGISTER_COMPONENT(Zub::FlyingUIIcon, Zub::Core::SmartScript).Operation("Punch", &Zub::FlyingUIIcon::Punch);
+ENGINE_REGISTER_COMPONENT(Zub::FlyingUIIcon, Zub::Core::SmartScript)
+    .Operation("Punch", &Zub::FlyingUIIcon::Punch);

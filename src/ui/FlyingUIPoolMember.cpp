@@ -26,7 +26,8 @@ void FlyingUIPoolMember::OnStartMove(Engine::TweenHandle scale, Engine::TweenHan
     _scale = scale;
     _move = move;
     _isMoving = true;
-    _arrival = Engine::StartRoutine(*this, Arrive(duration, coinIcon, settings), Engine::RoutineStop::OnDestroy);
+    _arrival =
+        Engine::StartRoutine(*this, Arrive(duration, coinIcon, settings), Engine::RoutineStop::OnDestroy);
 }
 
 Engine::Routine FlyingUIPoolMember::Arrive(float duration, Engine::Ref<FlyingUIIcon> coinIcon,

@@ -18,11 +18,12 @@ public:
 
     // Takes the coin's two flight tweens; a coin handed out again mid-flight pays for the
     // interrupted flight at once.
-    void OnStartMove(Engine::TweenHandle scale, Engine::TweenHandle move, float duration, FlyingUIIcon* coinIcon,
-                     Gameplay::FlyingUISpawnSettings* settings);
+    void OnStartMove(Engine::TweenHandle scale, Engine::TweenHandle move, float duration,
+                     FlyingUIIcon* coinIcon, Gameplay::FlyingUISpawnSettings* settings);
 
 private:
-    Engine::Routine Arrive(float duration, Engine::Ref<FlyingUIIcon> coinIcon, Engine::Ref<Gameplay::FlyingUISpawnSettings> settings);
+    Engine::Routine Arrive(float duration, Engine::Ref<FlyingUIIcon> coinIcon,
+                           Engine::Ref<Gameplay::FlyingUISpawnSettings> settings);
     static void Pay(Gameplay::FlyingUISpawnSettings* settings);
 };
 

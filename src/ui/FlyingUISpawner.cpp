@@ -61,7 +61,8 @@ void FlyingUISpawner::FindParts() {
 
 void FlyingUISpawner::SpawnBunch(Engine::Vector3 screenPoint, std::function<void()> onComplete) {
     FindParts();
-    Engine::StartRoutine(*this, BunchRoutine(screenPoint, std::move(onComplete)), Engine::RoutineStop::OnDestroy);
+    Engine::StartRoutine(*this, BunchRoutine(screenPoint, std::move(onComplete)),
+                         Engine::RoutineStop::OnDestroy);
 }
 
 Engine::Routine FlyingUISpawner::BunchRoutine(Engine::Vector3 screenPoint, std::function<void()> onComplete) {
@@ -83,13 +84,15 @@ Engine::Routine FlyingUISpawner::BunchRoutine(Engine::Vector3 screenPoint, std::
 Engine::Routine FlyingUISpawner::CoinFlight(Engine::Vector3 screenPoint, float angle) {
     UI::BunchFlyingUIData& data = BunchData();
     Gameplay::FlyingUISpawnSettings* settings = _defaultSpawnSettings.Get();
-    if (!settings || !settings->prefab) throw std::runtime_error("FlyingUISpawner: no coin kind in the default spawn settings");
+    if (!settings || !settings->prefab)
+        throw std::runtime_error("FlyingUISpawner: no coin kind in the default spawn settings");
     Engine::Ref<Engine::SceneObject> coin = Hub().Spawn(settings->prefab.Get(), screenPoint);
 
     const float distance = DMath::RandomFloat(data.sizeUpAmplitude);
     const float burst = DMath::RandomFloat(data.sizeUpDuration);
     Engine::Transform& t = coin->GetTransform();
-    Engine::Tweens::Scale(t, Uniform(DMath::RandomFloat(data.sizeUpScale)), burst).SetEase(Engine::Ease::InOutSine);
+    Engine::Tweens::Scale(t, Uniform(DMath::RandomFloat(data.sizeUpScale)), burst)
+        .SetEase(Engine::Ease::InOutSine);
     Engine::Tweens::Move(t, {std::cos(angle) * distance, std::sin(angle) * distance, 0}, burst)
         .SetRelative()
         .SetEase(Engine::Ease::InOutSine);
@@ -103,7 +106,8 @@ Engine::Routine FlyingUISpawner::CoinFlight(Engine::Vector3 screenPoint, float a
         to.x = icon->GetTransform().Position().x;
         to.y = icon->GetTransform().Position().y;
     }
-    Engine::Tweens::Scale(moving, Uniform(DMath::RandomFloat(data.afterMoveScale)), flight).SetEase(Engine::Ease::InOutSine);
+    Engine::Tweens::Scale(moving, Uniform(DMath::RandomFloat(data.afterMoveScale)), flight)
+        .SetEase(Engine::Ease::InOutSine);
     Engine::Tweens::Move(moving, to, flight).SetEase(Engine::Ease::InOutSine);
     co_await Engine::Seconds(flight);
 
@@ -111,9 +115,11 @@ Engine::Routine FlyingUISpawner::CoinFlight(Engine::Vector3 screenPoint, float a
     DHaptic::Haptic(data.hapticDuration, data.hapticAmplitude);
 }
 
-void FlyingUISpawner::Spawn(Engine::Vector3 from, bool isPositionUI, Gameplay::FlyingUISpawnSettings* settings) {
+void FlyingUISpawner::Spawn(Engine::Vector3 from, bool isPositionUI,
+                            Gameplay::FlyingUISpawnSettings* settings) {
     Gameplay::FlyingUISpawnSettings* kind = _defaultSpawnSettings.Get();
-    if (!kind || !kind->prefab) throw std::runtime_error("FlyingUISpawner: no coin kind in the default spawn settings");
+    if (!kind || !kind->prefab)
+        throw std::runtime_error("FlyingUISpawner: no coin kind in the default spawn settings");
     if (!settings) settings = kind;
     FindParts();
     const Utils::FlyingUISettings& look = Core::CoreSettings::Current().flyingUISettings;
@@ -124,27 +130,37 @@ void FlyingUISpawner::Spawn(Engine::Vector3 from, bool isPositionUI, Gameplay::F
     const float b = DMath::RandomFloat(settings->amplitude);
     Engine::Transform& t = coin->GetTransform();
     t.SetPosition({from.x + settings->swift.x + a * static_cast<float>(DMath::RandomSign()),
-                   from.y + settings->swift.y + b * static_cast<float>(DMath::RandomSign()), from.z + settings->swift.z});
+                   from.y + settings->swift.y + b * static_cast<float>(DMath::RandomSign()),
+                   from.z + settings->swift.z});
     t.SetLocalScale(Uniform(look.startScale));
-    Engine::TweenHandle scale = Engine::Tweens::Scale(t, look.endScale, look.animationsDuration).SetEase(look.animationEase);
+    Engine::TweenHandle scale =
+        Engine::Tweens::Scale(t, look.endScale, look.animationsDuration).SetEase(look.animationEase);
     Engine::TweenHandle move;
     if (settings->isRainAnimation) {
-        move = Engine::Tweens::Move(t, {0, DMath::RandomFloat(look.rainAmplitude), 0}, look.animationsDuration).SetRelative();
+        move =
+            Engine::Tweens::Move(t, {0, DMath::RandomFloat(look.rainAmplitude), 0}, look.animationsDuration)
+                .SetRelative();
     } else {
         FlyingUIIcon* icon = _coinIcon.Get();
-        move = Engine::Tweens::Move(t, icon ? icon->GetTransform().Position() : t.Position(), look.animationsDuration);
+        move = Engine::Tweens::Move(t, icon ? icon->GetTransform().Position() : t.Position(),
+                                    look.animationsDuration);
     }
     move.SetEase(look.animationEase);
     if (auto* member = coin->GetComponent<FlyingUIPoolMember>())
         member->OnStartMove(scale, move, look.animationsDuration, _coinIcon.Get(), settings);
 }
 
-void FlyingUISpawner::Spawn(Engine::Vector3 from, int count, bool isPositionUI, Gameplay::FlyingUISpawnSettings* settings) {
+void FlyingUISpawner::Spawn(Engine::Vector3 from, int count, bool isPositionUI,
+                            Gameplay::FlyingUISpawnSettings* settings) {
     for (int i = 0; i < count; ++i) Spawn(from, isPositionUI, settings);
     // Real time: a stream that pays while the game is paused still pays.
-    Engine::Tweens::DelayedCall(Core::CoreSettings::Current().flyingUISettings.updateMoneyDbDelay, [count] {
-        if (auto* db = Core::CommonGameplayFacade::_db()) db->Money.SetValue(db->Money.Value() + static_cast<float>(count));
-    }, true);
+    Engine::Tweens::DelayedCall(
+        Core::CoreSettings::Current().flyingUISettings.updateMoneyDbDelay,
+        [count] {
+            if (auto* db = Core::CommonGameplayFacade::_db())
+                db->Money.SetValue(db->Money.Value() + static_cast<float>(count));
+        },
+        true);
 }
 
 }  // namespace Zub

@@ -27,7 +27,8 @@ public:
     // longest flight a coin of the bunch can take is over.
     void SpawnBunch(Engine::Vector3 screenPoint, std::function<void()> onComplete = {});
     // `count` coins from one point, then the money rises by `count` after the settings' delay.
-    void Spawn(Engine::Vector3 from, int count, bool isPositionUI, Gameplay::FlyingUISpawnSettings* settings = nullptr);
+    void Spawn(Engine::Vector3 from, int count, bool isPositionUI,
+               Gameplay::FlyingUISpawnSettings* settings = nullptr);
     void Spawn(Engine::Vector3 from, bool isPositionUI, Gameplay::FlyingUISpawnSettings* settings = nullptr);
 
     // Each coin flight of a bunch as it starts, with its direction (radians).

@@ -21,8 +21,8 @@ void RoundnessUIAnim::AnimateTo(float radius) {
     for (auto& ref : targets) {
         Engine::RoundedImage* image = ref.Get();
         if (!image) continue;
-        Engine::Tweens::To([image] { return image->CornerRadii().x; }, [image](float r) { image->SetCornerRadius(r); },
-                           radius, duration)
+        Engine::Tweens::To([image] { return image->CornerRadii().x; },
+                           [image](float r) { image->SetCornerRadius(r); }, radius, duration)
             .SetTarget(static_cast<const Engine::Object*>(image));
     }
 }

@@ -31,7 +31,8 @@ public:
 
     void OnEnable() override {
         _trackable = FindTrackable();
-        if (Engine::SceneObject* icon = _icon.Get()) _iconOriginalLocalScale = icon->GetTransform().LocalScale();
+        if (Engine::SceneObject* icon = _icon.Get())
+            _iconOriginalLocalScale = icon->GetTransform().LocalScale();
         if (Engine::Text* label = _label.Get()) _labelOriginalLocalScale = label->GetTransform().LocalScale();
         _timeSinceStart = static_cast<float>(Engine::Application::Current().Time());
         if (!_trackable) return;
@@ -39,7 +40,8 @@ public:
         Redraw(_trackable->Value());
     }
     void OnDisable() override {
-        if (_trackable && _subscription && (!_ownedElsewhere || _trackableOwner)) _trackable->Changed.Unsubscribe(_subscription);
+        if (_trackable && _subscription && (!_ownedElsewhere || _trackableOwner))
+            _trackable->Changed.Unsubscribe(_subscription);
         _subscription = 0;
     }
 
@@ -86,10 +88,11 @@ private:
         Engine::Ref<Engine::Text> label = _label;
         Engine::Ref<Engine::Component> self = this;
         // Older counts still running are left alone: both write until the older one ends.
-        Engine::Tweens::Value(from, to, _numericAnimationDuration, [this, label, self](float v) {
-            if (!self) return;
-            if (Engine::Text* l = label.Get()) l->SetText(FloatToText(v));
-        })
+        Engine::Tweens::Value(from, to, _numericAnimationDuration,
+                              [this, label, self](float v) {
+                                  if (!self) return;
+                                  if (Engine::Text* l = label.Get()) l->SetText(FloatToText(v));
+                              })
             .SetDelay(std::max(_numericAnimationDelay, 0.0f))
             .SetTarget(static_cast<const Engine::Object*>(this))
             .OnComplete([this, self] {
@@ -111,7 +114,8 @@ private:
             }
         } else if (_punchMode == PunchMode::Both) {
             // One handle holds one punch: both scales are restored, the label bounces.
-            if (Engine::SceneObject* icon = _icon.Get()) icon->GetTransform().SetLocalScale(_iconOriginalLocalScale);
+            if (Engine::SceneObject* icon = _icon.Get())
+                icon->GetTransform().SetLocalScale(_iconOriginalLocalScale);
             if (Engine::Text* label = _label.Get()) {
                 label->GetTransform().SetLocalScale(_labelOriginalLocalScale);
                 target = &label->GetTransform();

@@ -23,7 +23,8 @@ void UIAnim::OnDisable() {
 
 }  // namespace Zub::UI
 
-ENGINE_REGISTER_ENUM(Zub::UI::UIEvent, {"Click", Zub::UI::UIEvent::Click}, {"Hover", Zub::UI::UIEvent::Hover});
+ENGINE_REGISTER_ENUM(Zub::UI::UIEvent, {"Click", Zub::UI::UIEvent::Click},
+                     {"Hover", Zub::UI::UIEvent::Hover});
 
 ENGINE_REGISTER_TYPE(Zub::UI::UIAnim, Engine::Behaviour)
     .Field("eventType", &Zub::UI::UIAnim::eventType)

@@ -27,7 +27,9 @@ Databases::TrackableValue<float>* LevelRewardLabel::FindTrackable() {
     return &*_reward;
 }
 
-std::string LevelRewardLabel::ValueToText(float value) { return _preText + std::to_string(Utilities::DMath::Round(value)); }
+std::string LevelRewardLabel::ValueToText(float value) {
+    return _preText + std::to_string(Utilities::DMath::Round(value));
+}
 
 std::string LevelRewardLabel::FloatToText(float value) { return ValueToText(value); }
 
@@ -47,8 +49,8 @@ std::string LevelMultiplierLabel::ValueToText(float value) { return "x" + UI::De
 
 using FloatValueUI = Zub::UI::TrackableValueUI<float>;
 
-ENGINE_REGISTER_ENUM(PunchMode, {"Icon", PunchMode::Icon}, {"Label", PunchMode::Label}, {"Both", PunchMode::Both},
-                     {"None", PunchMode::None});
+ENGINE_REGISTER_ENUM(PunchMode, {"Icon", PunchMode::Icon}, {"Label", PunchMode::Label},
+                     {"Both", PunchMode::Both}, {"None", PunchMode::None});
 ENGINE_REGISTER_TYPE(Zub::UI::TrackableValueUI<float>, Engine::Behaviour)
     .Field("_label", &FloatValueUI::_label)
     .Field("_icon", &FloatValueUI::_icon)

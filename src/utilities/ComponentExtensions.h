@@ -55,8 +55,10 @@ private:
         T* found = o.GetComponent<T>();
         if (!found) return nullptr;
         Engine::Object* holder;
-        if constexpr (std::is_base_of_v<Engine::Object, T>) holder = found;
-        else holder = dynamic_cast<Engine::Object*>(found);
+        if constexpr (std::is_base_of_v<Engine::Object, T>)
+            holder = found;
+        else
+            holder = dynamic_cast<Engine::Object*>(found);
         map.emplace(o.InstanceId(), Entry{Engine::Ref<Engine::Object>(holder), found});
         return found;
     }

@@ -51,9 +51,7 @@ bool DInput::IsMouseOverUiElement() {
     return !Engine::EventSystem::Current().RaycastAll(p).empty();
 }
 
-float DInput::GetAngleFromSwipe(Engine::Vector2 swipe) {
-    return 360.0f - MathSugar::Angle360({0, 1}, swipe);
-}
+float DInput::GetAngleFromSwipe(Engine::Vector2 swipe) { return 360.0f - MathSugar::Angle360({0, 1}, swipe); }
 
 Engine::Vector2 DInput::GetDirectionVectorFromSwipe(Engine::Vector2 swipe, float offset) {
     const float a = GetAngleFromSwipe(swipe);

@@ -37,10 +37,11 @@ struct DInput {
     // From the held keys: Right beats Left, Down beats Up; the vertical key goes to z when is3d.
     static Engine::Vector3 GetDirectionVectorFromArrowKeys(Engine::Vector3 swipe, bool is3d);
     // As above, and every held direction calls its action.
-    static Engine::Vector3 GetDirectionVectorFromArrowKeys(Engine::Vector2 swipe, const std::function<void()>& left,
-                                                          const std::function<void()>& right,
-                                                          const std::function<void()>& up,
-                                                          const std::function<void()>& down, bool is3d);
+    static Engine::Vector3 GetDirectionVectorFromArrowKeys(Engine::Vector2 swipe,
+                                                           const std::function<void()>& left,
+                                                           const std::function<void()>& right,
+                                                           const std::function<void()>& up,
+                                                           const std::function<void()>& down, bool is3d);
 };
 
 }  // namespace Zub::Utilities

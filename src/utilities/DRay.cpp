@@ -9,8 +9,8 @@
 
 namespace Zub::Utilities {
 
-std::optional<Engine::RaycastHit> DRay::GetHit(const Engine::Transform& node, Engine::Vector3 direction, float length,
-                                               int layerMask) {
+std::optional<Engine::RaycastHit> DRay::GetHit(const Engine::Transform& node, Engine::Vector3 direction,
+                                               float length, int layerMask) {
     Engine::RaycastHit hit;
     const bool found = Engine::Physics::Raycast(node.Position(), direction, hit, length, layerMask);
     // The core settings' raycastDebugPauseEnabled would pause an editor here; a running game has
@@ -19,7 +19,8 @@ std::optional<Engine::RaycastHit> DRay::GetHit(const Engine::Transform& node, En
     return hit;
 }
 
-std::optional<Engine::RaycastHit> DRay::GetForwardHit(const Engine::Transform& node, float length, int layerMask) {
+std::optional<Engine::RaycastHit> DRay::GetForwardHit(const Engine::Transform& node, float length,
+                                                      int layerMask) {
     return GetHit(node, node.Forward(), length, layerMask);
 }
 
@@ -33,8 +34,8 @@ void Fan(Engine::Vector3 normal, int raysCount, F&& each) {
 }
 }  // namespace
 
-std::vector<Engine::RaycastHit> DRay::GetHitAngular(const Engine::Transform& node, Engine::Vector3 normal, float length,
-                                                    int layerMask, int raysCount) {
+std::vector<Engine::RaycastHit> DRay::GetHitAngular(const Engine::Transform& node, Engine::Vector3 normal,
+                                                    float length, int layerMask, int raysCount) {
     std::vector<Engine::RaycastHit> hits;
     Fan(normal, raysCount, [&](float, Engine::Vector3 dir) {
         if (auto hit = GetHit(node, dir, length, layerMask)) hits.push_back(*hit);
@@ -42,8 +43,8 @@ std::vector<Engine::RaycastHit> DRay::GetHitAngular(const Engine::Transform& nod
     return hits;
 }
 
-std::optional<float> DRay::GetAverageHitAngle(const Engine::Transform& node, Engine::Vector3 normal, float length,
-                                              int layerMask, int raysCount) {
+std::optional<float> DRay::GetAverageHitAngle(const Engine::Transform& node, Engine::Vector3 normal,
+                                              float length, int layerMask, int raysCount) {
     float sum = 0;
     int count = 0;
     Fan(normal, raysCount, [&](float angle, Engine::Vector3 dir) {

@@ -15,7 +15,8 @@ namespace Zub::Utilities {
 struct DRay {
     static std::optional<Engine::RaycastHit> GetHit(const Engine::Transform& node, Engine::Vector3 direction,
                                                     float length, int layerMask);
-    static std::optional<Engine::RaycastHit> GetForwardHit(const Engine::Transform& node, float length, int layerMask);
+    static std::optional<Engine::RaycastHit> GetForwardHit(const Engine::Transform& node, float length,
+                                                           int layerMask);
     static bool IsHit(const Engine::Transform& node, Engine::Vector3 direction, float length, int layerMask) {
         return GetHit(node, direction, length, layerMask).has_value();
     }
@@ -25,13 +26,14 @@ struct DRay {
 
     // A fan of `raysCount` rays: ray i is `normal` turned about the world's vertical axis by
     // i × 360 / raysCount degrees. The hits come in ray order.
-    static std::vector<Engine::RaycastHit> GetHitAngular(const Engine::Transform& node, Engine::Vector3 normal,
-                                                         float length, int layerMask, int raysCount);
+    static std::vector<Engine::RaycastHit> GetHitAngular(const Engine::Transform& node,
+                                                         Engine::Vector3 normal, float length, int layerMask,
+                                                         int raysCount);
     // The plain mean of the fan angles (0 up to 360) of the rays that hit, none when none hit.
-    static std::optional<float> GetAverageHitAngle(const Engine::Transform& node, Engine::Vector3 normal, float length,
-                                                   int layerMask, int raysCount);
-    static bool IsHitAngular(const Engine::Transform& node, Engine::Vector3 normal, float length, int layerMask,
-                             int raysCount);
+    static std::optional<float> GetAverageHitAngle(const Engine::Transform& node, Engine::Vector3 normal,
+                                                   float length, int layerMask, int raysCount);
+    static bool IsHitAngular(const Engine::Transform& node, Engine::Vector3 normal, float length,
+                             int layerMask, int raysCount);
 };
 
 }  // namespace Zub::Utilities

@@ -29,8 +29,10 @@ void DSwipes::DetectSwipe() {
     const Engine::Vector2 d = fingerDownPosition - fingerUpPosition;
     if (std::fabs(d.y) <= minDistanceForSwipe && std::fabs(d.x) <= minDistanceForSwipe) return;
     SwipeData data;
-    if (std::fabs(d.y) > std::fabs(d.x)) data.direction = d.y > 0 ? SwipeDirection::Up : SwipeDirection::Down;
-    else data.direction = d.x > 0 ? SwipeDirection::Right : SwipeDirection::Left;
+    if (std::fabs(d.y) > std::fabs(d.x))
+        data.direction = d.y > 0 ? SwipeDirection::Up : SwipeDirection::Down;
+    else
+        data.direction = d.x > 0 ? SwipeDirection::Right : SwipeDirection::Left;
     data.startPosition = fingerDownPosition;
     data.endPosition = fingerUpPosition;
     if (!SwipeHappened.Empty()) SwipeHappened.Invoke(data);
@@ -38,7 +40,8 @@ void DSwipes::DetectSwipe() {
 }
 
 namespace {
-[[maybe_unused]] const bool kReset = (Engine::Application::AddStaticReset([] { DSwipes::SwipeHappened.Clear(); }), true);
+[[maybe_unused]] const bool kReset =
+    (Engine::Application::AddStaticReset([] { DSwipes::SwipeHappened.Clear(); }), true);
 }  // namespace
 
 }  // namespace Zub::Utilities

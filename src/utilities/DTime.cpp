@@ -20,11 +20,10 @@ namespace {
 
 // Waits until the ramp has ended; true when it ran to its end rather than being killed.
 Engine::Routine Ramp(float from, float to, std::shared_ptr<bool> completed) {
-    Engine::TweenHandle ramp = Engine::Tweens::Value(from, to, DTime::SlowMoLerpDuration, [](float v) {
-                                   DTime::SetTimeScale(v);
-                               })
-                                   .SetUpdate(true)
-                                   .OnComplete([completed] { *completed = true; });
+    Engine::TweenHandle ramp =
+        Engine::Tweens::Value(from, to, DTime::SlowMoLerpDuration, [](float v) { DTime::SetTimeScale(v); })
+            .SetUpdate(true)
+            .OnComplete([completed] { *completed = true; });
     co_await Engine::WaitUntil([ramp] { return !ramp.IsActive(); });
 }
 

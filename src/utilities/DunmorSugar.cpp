@@ -16,7 +16,8 @@ Engine::Vector3 DunmorSugar::RandomPointInsideBoxY0(Engine::Vector3 a, bool incl
 namespace {
 void AddRandomTorque(Engine::Rigidbody& body, Engine::Vector2 torque) {
     const float t = DMath::RandomFloat(torque);
-    body.AddTorque({DMath::Random(-t, t), DMath::Random(-t, t), DMath::Random(-t, t)}, Engine::ForceMode::Impulse);
+    body.AddTorque({DMath::Random(-t, t), DMath::Random(-t, t), DMath::Random(-t, t)},
+                   Engine::ForceMode::Impulse);
 }
 }  // namespace
 
@@ -29,8 +30,9 @@ void DunmorSugar::AddForceAndTorque(Engine::Rigidbody& body, Engine::Vector3 tar
     AddRandomTorque(body, torque);
 }
 
-void DunmorSugar::AddExplosiveForceAndTorque(Engine::Rigidbody& body, Engine::Vector3 target, Engine::Vector2 force,
-                                             Engine::Vector2 radius, Engine::Vector2 upwards, Engine::Vector2 torque) {
+void DunmorSugar::AddExplosiveForceAndTorque(Engine::Rigidbody& body, Engine::Vector3 target,
+                                             Engine::Vector2 force, Engine::Vector2 radius,
+                                             Engine::Vector2 upwards, Engine::Vector2 torque) {
     const float strength = DMath::RandomFloat(force);
     const float r = DMath::RandomFloat(radius);
     const float lift = DMath::RandomFloat(upwards);

@@ -37,8 +37,9 @@ struct DunmorSugar {
                                   Engine::Vector2 torque);
     // An explosion at `target` with strength, radius and upward lift drawn from their ranges,
     // plus the same random impulse torque.
-    static void AddExplosiveForceAndTorque(Engine::Rigidbody& body, Engine::Vector3 target, Engine::Vector2 force,
-                                           Engine::Vector2 radius, Engine::Vector2 upwards, Engine::Vector2 torque);
+    static void AddExplosiveForceAndTorque(Engine::Rigidbody& body, Engine::Vector3 target,
+                                           Engine::Vector2 force, Engine::Vector2 radius,
+                                           Engine::Vector2 upwards, Engine::Vector2 torque);
 };
 
 }  // namespace Zub::Utilities

@@ -25,8 +25,10 @@ template <class T>
 bool IsNone(const T& x) {
     if constexpr (std::is_pointer_v<T>) {
         using P = std::remove_cv_t<std::remove_pointer_t<T>>;
-        if constexpr (std::is_base_of_v<Engine::Object, P>) return !Engine::IsAlive(x);
-        else return x == nullptr;
+        if constexpr (std::is_base_of_v<Engine::Object, P>)
+            return !Engine::IsAlive(x);
+        else
+            return x == nullptr;
     } else if constexpr (IsRef<T>::value) {
         return !x;
     } else if constexpr (std::is_constructible_v<bool, const T&> && !std::is_arithmetic_v<T>) {
@@ -59,7 +61,8 @@ struct EnumerableSugar {
     // The element at Random(0, count - 1): the first and the last are half as likely as the others.
     template <class T>
     static T& GetRandomElement(std::vector<T>& list) {
-        if (IsNullOrEmpty(list)) throw std::invalid_argument("You trying to get random element from null or empty list!");
+        if (IsNullOrEmpty(list))
+            throw std::invalid_argument("You trying to get random element from null or empty list!");
         return list[static_cast<size_t>(DMath::Random(0, static_cast<int>(list.size()) - 1))];
     }
     template <class T>
@@ -68,7 +71,8 @@ struct EnumerableSugar {
     }
     template <class T>
     static T& GetRandomElement(std::span<T> array) {
-        if (IsNullOrEmpty(array)) throw std::invalid_argument("You trying to get random element from null or empty array!");
+        if (IsNullOrEmpty(array))
+            throw std::invalid_argument("You trying to get random element from null or empty array!");
         return array[static_cast<size_t>(DMath::Random(0, static_cast<int>(array.size()) - 1))];
     }
     template <class T, size_t N>
@@ -87,7 +91,8 @@ struct EnumerableSugar {
     // A new sequence with the elements in random order.
     template <class Range>
     static auto Shuffle(const Range& sequence) {
-        std::vector<std::decay_t<decltype(*std::begin(sequence))>> out(std::begin(sequence), std::end(sequence));
+        std::vector<std::decay_t<decltype(*std::begin(sequence))>> out(std::begin(sequence),
+                                                                       std::end(sequence));
         ShuffleInPlace(out);
         return out;
     }

@@ -26,15 +26,18 @@ namespace {
 bool Valid(const Engine::SceneObject* target, bool canBeNull) {
     if (target && target->IsAlive() && !target->IsBeingDestroyed()) return true;
     if (!canBeNull)
-        throw std::invalid_argument("The scene object whose activity was to be changed is missing! (Parameter 'target')");
+        throw std::invalid_argument(
+            "The scene object whose activity was to be changed is missing! (Parameter 'target')");
     return false;
 }
 
 // The delayed switches look at the object again when they fire, through a handle that reads
 // empty once it is destroyed.
-void Later(float delay, Engine::SceneObject* target, bool canBeNull, void (*switchIt)(Engine::SceneObject*, bool)) {
+void Later(float delay, Engine::SceneObject* target, bool canBeNull,
+           void (*switchIt)(Engine::SceneObject*, bool)) {
     Engine::Ref<Engine::SceneObject> handle(target);
-    Engine::Tweens::DelayedCall(delay, [handle, canBeNull, switchIt] { switchIt(handle.Get(), canBeNull); }, true);
+    Engine::Tweens::DelayedCall(
+        delay, [handle, canBeNull, switchIt] { switchIt(handle.Get(), canBeNull); }, true);
 }
 
 void SwitchOn(Engine::SceneObject* target, bool canBeNull) { GameplaySugar::On(target, canBeNull); }
@@ -108,7 +111,9 @@ bool GameplaySugar::IsTimeCountAppropriate(int frames) {
     return count % frames == 0;
 }
 
-Engine::TweenHandle GameplaySugar::SineEase(Engine::TweenHandle t) { return t.SetEase(Engine::Ease::InOutSine); }
+Engine::TweenHandle GameplaySugar::SineEase(Engine::TweenHandle t) {
+    return t.SetEase(Engine::Ease::InOutSine);
+}
 
 std::vector<Engine::Collider*> GameplaySugar::GetOverlaps(const Engine::BoxCollider& box) {
     const Engine::Transform& t = box.GetTransform();
@@ -129,7 +134,8 @@ int GameplaySugar::ToLayer(int mask) {
 void GameplaySugar::SetLayerRecursively(Engine::SceneObject* obj, int newLayer) {
     if (!obj || !obj->IsAlive()) return;
     obj->SetLayer(newLayer);
-    for (Engine::Transform* child : obj->GetTransform().Children()) SetLayerRecursively(&child->GameObject(), newLayer);
+    for (Engine::Transform* child : obj->GetTransform().Children())
+        SetLayerRecursively(&child->GameObject(), newLayer);
 }
 
 }  // namespace Zub::Utilities

@@ -31,7 +31,9 @@ public:
 
 namespace LookupDetail {
 inline const Engine::SceneObject* ObjectOf(const Engine::SceneObject* o) { return o; }
-inline const Engine::SceneObject* ObjectOf(const Engine::Component* c) { return c ? &c->GameObject() : nullptr; }
+inline const Engine::SceneObject* ObjectOf(const Engine::Component* c) {
+    return c ? &c->GameObject() : nullptr;
+}
 
 // A destroyed object counts as none; interfaces are checked through the object that carries them.
 template <class T>
@@ -58,7 +60,8 @@ std::string NameOf(const Engine::SceneObject* o);
 [[noreturn]] void ManyNotFound(const std::string& kind, const Engine::SceneObject* o);
 
 inline Engine::Scene* ActiveScene() {
-    if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene()) return nullptr;
+    if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene())
+        return nullptr;
     return &Engine::Application::Current().ActiveScene();
 }
 }  // namespace LookupDetail
@@ -85,7 +88,8 @@ struct GameplaySugar {
 
     template <class T, class S>
     static T* ChildrenGet(const S* other, bool canBeNull = true) {
-        return Single<T>(other, canBeNull, [](const Engine::SceneObject& o) { return o.GetComponentInChildren<T>(); });
+        return Single<T>(other, canBeNull,
+                         [](const Engine::SceneObject& o) { return o.GetComponentInChildren<T>(); });
     }
     template <class T, class S>
     static std::vector<T*> ChildrenGets(const S* other, bool canBeNull = true) {
@@ -99,11 +103,13 @@ struct GameplaySugar {
 
     template <class T, class S>
     static T* ParentGet(const S* other, bool canBeNull = true) {
-        return Single<T>(other, canBeNull, [](const Engine::SceneObject& o) { return o.GetComponentInParent<T>(); });
+        return Single<T>(other, canBeNull,
+                         [](const Engine::SceneObject& o) { return o.GetComponentInParent<T>(); });
     }
     template <class T, class S>
     static std::vector<T*> ParentGets(const S* other, bool canBeNull = true) {
-        return Many<T>(other, canBeNull, [](const Engine::SceneObject& o) { return o.GetComponentsInParent<T>(); });
+        return Many<T>(other, canBeNull,
+                       [](const Engine::SceneObject& o) { return o.GetComponentsInParent<T>(); });
     }
     template <class T, class S, class F, class = std::enable_if_t<std::is_invocable_v<F&, T*>>>
     static std::vector<T*> ParentGets(const S* other, F&& a, bool canBeNull = true) {
@@ -121,7 +127,8 @@ struct GameplaySugar {
     static std::vector<T*> Finds(const S* other, bool canBeNull = true) {
         Engine::Scene* scene = LookupDetail::ActiveScene();
         if (!scene) {
-            if (!canBeNull) LookupDetail::ManyNotFound(LookupDetail::FullName<T>(), LookupDetail::ObjectOf(other));
+            if (!canBeNull)
+                LookupDetail::ManyNotFound(LookupDetail::FullName<T>(), LookupDetail::ObjectOf(other));
             return {};
         }
         return scene->FindAll<T>();
@@ -219,7 +226,9 @@ struct GameplaySugar {
     static void SwitchActivity(Engine::SceneObject* target, bool canBeNull = true);
 
     static void On(Engine::Transform* target, bool canBeNull = true) { On(ObjectOrNull(target), canBeNull); }
-    static void Off(Engine::Transform* target, bool canBeNull = true) { Off(ObjectOrNull(target), canBeNull); }
+    static void Off(Engine::Transform* target, bool canBeNull = true) {
+        Off(ObjectOrNull(target), canBeNull);
+    }
     template <class D, class = std::enable_if_t<std::is_arithmetic_v<D> && !std::is_same_v<D, bool>>>
     static void On(Engine::Transform* target, D after, bool canBeNull = true) {
         OnAfter(ObjectOrNull(target), static_cast<float>(after), canBeNull);

@@ -19,7 +19,8 @@ struct LazySugar {
     static T* FindLazy() {
         static_assert(std::is_base_of_v<ILazy, T>, "only ILazy components are found lazily");
         static_assert(std::is_base_of_v<Engine::Component, T>, "only components are found lazily");
-        if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene()) return nullptr;
+        if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene())
+            return nullptr;
         Engine::Scene& scene = Engine::Application::Current().ActiveScene();
         if (T* found = scene.FindFirst<T>()) return found;
         if (!Core::CoreSettings::Current().lazyRuntimeCreationEnabled) return nullptr;

@@ -56,7 +56,8 @@ void MathSugar::LookAtOnlyY(Engine::Transform& origin, const Engine::Transform& 
     origin.Rotate({0, offsetY, 0}, Engine::Space::World);
 }
 
-void MathSugar::LookAtOnlyY(Engine::Transform& origin, Engine::Vector3 point, std::optional<Engine::Vector3> axis) {
+void MathSugar::LookAtOnlyY(Engine::Transform& origin, Engine::Vector3 point,
+                            std::optional<Engine::Vector3> axis) {
     point.y = origin.Position().y;
     origin.LookAt(point, axis.value_or(Engine::Vector3::Up()));
 }

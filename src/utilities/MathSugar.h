@@ -11,7 +11,9 @@
 namespace Zub::Utilities {
 
 struct MathSugar {
-    static float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
+    static float Clamp(float value, float min, float max) {
+        return value < min ? min : (value > max ? max : value);
+    }
     static int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
     // range.x is the minimum, range.y the maximum.
     static float Clamp(float value, Engine::Vector2 range) { return Clamp(value, range.x, range.y); }
@@ -101,7 +103,8 @@ struct MathSugar {
 
     // Counter-clockwise angle in degrees, in [0, 360), from p1 to p2, both taken about `o`;
     // 0 when either is at `o`.
-    static float Angle360(Engine::Vector2 p1, Engine::Vector2 p2, Engine::Vector2 o = Engine::Vector2::Zero());
+    static float Angle360(Engine::Vector2 p1, Engine::Vector2 p2,
+                          Engine::Vector2 o = Engine::Vector2::Zero());
     // t's forward direction turned by the Euler angles (degrees).
     static Engine::Vector3 AngleToVector(Engine::Vector3 angle, const Engine::Transform& t);
     // Turns `origin` about the vertical to face the target at its own height, then adds offsetY
@@ -112,7 +115,9 @@ struct MathSugar {
 
 private:
     static Engine::Transform* TransformOf(Engine::Transform* t) { return t; }
-    static Engine::Transform* TransformOf(const Engine::Component* c) { return c ? &c->GetTransform() : nullptr; }
+    static Engine::Transform* TransformOf(const Engine::Component* c) {
+        return c ? &c->GetTransform() : nullptr;
+    }
     template <class T>
     static Engine::Transform* TransformOf(const Engine::Ref<T>& r) {
         return TransformOf(r.Get());

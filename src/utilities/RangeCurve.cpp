@@ -8,9 +8,12 @@ float RangeCurve::Compute(float value) const {
     const float min = Min();
     const float max = Max();
     float time;
-    if (value < min) time = 0;
-    else if (value > max) time = 1;
-    else time = max > min ? (value - min) / (max - min) : 0;
+    if (value < min)
+        time = 0;
+    else if (value > max)
+        time = 1;
+    else
+        time = max > min ? (value - min) / (max - min) : 0;
     return curve.Evaluate(time) * factor;
 }
 

@@ -12,7 +12,8 @@ Engine::Ref<Engine::SceneObject>& MadeFolder() {
     static Engine::Ref<Engine::SceneObject> folder;
     return folder;
 }
-[[maybe_unused]] const bool resetRegistered = (Engine::Application::AddStaticReset([] { MadeFolder().Reset(); }), true);
+[[maybe_unused]] const bool resetRegistered =
+    (Engine::Application::AddStaticReset([] { MadeFolder().Reset(); }), true);
 }  // namespace
 
 Engine::Transform* TransformFolders::Projectiles() {

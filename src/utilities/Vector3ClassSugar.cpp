@@ -25,7 +25,8 @@ Vector3ClassSugar::Vector3Class Vector3ClassSugar::Euler(Transform* t) {
 
 Vector3ClassSugar::Vector3Class Vector3ClassSugar::LocalEuler(Transform* t) {
     Ref<Transform> h = Required(t);
-    return {[h] { return Alive(h)->LocalEulerAngles(); }, [h](Vector3 v) { Alive(h)->SetLocalEulerAngles(v); }};
+    return {[h] { return Alive(h)->LocalEulerAngles(); },
+            [h](Vector3 v) { Alive(h)->SetLocalEulerAngles(v); }};
 }
 
 Vector3ClassSugar::Vector3Class Vector3ClassSugar::Velocity(Engine::Rigidbody* body) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,9 +18,12 @@ TEST(AppOptions, WindowSizesParseOnlyWhenWellFormedAndReasonable) {
     struct Case {
         const char* text;
         int w, h;  // 0: refused
-    } cases[] = {{"1280x720", 1280, 720}, {"540X960", 540, 960}, {"64x64", 64, 64},  {"1280x", 0, 0},
-                 {"x720", 0, 0},          {"1280*720", 0, 0},    {"12x5", 0, 0},     {"99999x720", 0, 0},
-                 {"1280x720x3", 0, 0},    {"", 0, 0},            {"-5x-5", 0, 0},    {"1280x720 ", 0, 0}};
+    } cases[] = {{"1280x720", 1280, 720}, {"540X960", 540, 960},
+                 {"64x64", 64, 64},       {"1280x", 0, 0},
+                 {"x720", 0, 0},          {"1280*720", 0, 0},
+                 {"12x5", 0, 0},          {"99999x720", 0, 0},
+                 {"1280x720x3", 0, 0},    {"", 0, 0},
+                 {"-5x-5", 0, 0},         {"1280x720 ", 0, 0}};
     for (const auto& c : cases) {
         auto size = ParseWindowSize(c.text);
         if (c.w == 0) {
@@ -40,12 +42,23 @@ TEST(AppOptions, NumbersMustBeFiniteAndInRangeAndRefusalsStayShort) {
         double low, high;
         bool whole, ok;
     } cases[] = {
-        {"20", 0, 1e7, false, true},        {"0", 0, 1e7, false, true},       {"2.5", 0, 1e7, false, true},
-        {"nan", 0, 1e7, false, false},      {"NaN", 0, 1e7, false, false},    {"inf", 0, 1e7, false, false},
-        {"-inf", 0, 1e7, false, false},     {"1e39", 0, 1e7, false, false},   {"1e999", 0, 1e7, false, false},
-        {"-1", 0, 1e7, false, false},       {"", 0, 1e7, false, false},       {"5s", 0, 1e7, false, false},
-        {"0.00001", 0.0001, 1, false, false}, {"0.016", 0.0001, 1, false, true}, {"3", 1, 1e9, true, true},
-        {"3.5", 1, 1e9, true, false},       {"4294967295", 0, 4294967295.0, true, true},
+        {"20", 0, 1e7, false, true},
+        {"0", 0, 1e7, false, true},
+        {"2.5", 0, 1e7, false, true},
+        {"nan", 0, 1e7, false, false},
+        {"NaN", 0, 1e7, false, false},
+        {"inf", 0, 1e7, false, false},
+        {"-inf", 0, 1e7, false, false},
+        {"1e39", 0, 1e7, false, false},
+        {"1e999", 0, 1e7, false, false},
+        {"-1", 0, 1e7, false, false},
+        {"", 0, 1e7, false, false},
+        {"5s", 0, 1e7, false, false},
+        {"0.00001", 0.0001, 1, false, false},
+        {"0.016", 0.0001, 1, false, true},
+        {"3", 1, 1e9, true, true},
+        {"3.5", 1, 1e9, true, false},
+        {"4294967295", 0, 4294967295.0, true, true},
         {"4294967296", 0, 4294967295.0, true, false},
     };
     for (const auto& c : cases) {
@@ -80,11 +93,14 @@ TEST(AppOptions, UnusablePathsAreFoundBeforeStarting) {
         {"trace to stdout", with([&](SessionOptions& o) { o.trace = kStdoutName; }), ""},
         {"trace in no folder", with([&](SessionOptions& o) { o.trace = d + "/none/t.jsonl"; }), "--trace "},
         {"trace onto a folder", with([&](SessionOptions& o) { o.trace = d + "/folder"; }), "is a folder"},
-        {"screenshot in no folder", with([&](SessionOptions& o) { o.screenshot = d + "/none/s.png"; }), "--screenshot "},
-        {"screenshot under a file", with([&](SessionOptions& o) { o.screenshot = d + "/plain/s.png"; }), "--screenshot "},
+        {"screenshot in no folder", with([&](SessionOptions& o) { o.screenshot = d + "/none/s.png"; }),
+         "--screenshot "},
+        {"screenshot under a file", with([&](SessionOptions& o) { o.screenshot = d + "/plain/s.png"; }),
+         "--screenshot "},
         {"data folder made", with([&](SessionOptions& o) { o.dataDir = d + "/new/data"; }), ""},
         {"data folder is a file", with([&](SessionOptions& o) { o.dataDir = d + "/plain"; }), "--data-dir "},
-        {"data folder under a file", with([&](SessionOptions& o) { o.dataDir = d + "/plain/data"; }), "--data-dir "},
+        {"data folder under a file", with([&](SessionOptions& o) { o.dataDir = d + "/plain/data"; }),
+         "--data-dir "},
     };
     for (const auto& c : cases) {
         const std::string error = CheckPaths(c.options);

@@ -46,7 +46,9 @@ TEST_P(DuelLayout, EveryShownLabelIsOnScreenAndDrawn) {
     ASSERT_EQ(pic.width, GetParam().width);
     // The table and the hands fill the lower part of the screen, where the sky would otherwise be.
     const Pixel sky = pic.At(2, pic.height - 2);
-    auto isSky = [&](Pixel p) { return std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) < 30; };
+    auto isSky = [&](Pixel p) {
+        return std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) < 30;
+    };
     const int lower = pic.width * (pic.height / 3);
     EXPECT_LT(pic.Count(0, 0, pic.width, pic.height / 3, isSky), lower / 4) << "the 3D scene is not drawn";
     int checked = 0;
@@ -73,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, DuelLayout,
                          ::testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1280, 720},
                                            Screen{540, 960, true}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                    (info.param.es ? "_es" : "");
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) + (info.param.es ? "_es" : "");
                          });
 
 }  // namespace

@@ -27,8 +27,10 @@ std::vector<nlohmann::json> Play(const std::string& mode, unsigned seed, float s
     o.level = level;
     o.trace = (out.Path() / "trace.jsonl").string();
     const int code = RunSession(o);
-    if (exitCode) *exitCode = code;
-    else EXPECT_EQ(code, 0);
+    if (exitCode)
+        *exitCode = code;
+    else
+        EXPECT_EQ(code, 0);
     std::vector<nlohmann::json> events;
     std::ifstream in(o.trace);
     for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
@@ -111,7 +113,8 @@ std::vector<std::string> Templates(const std::vector<nlohmann::json>& events) {
 
 TEST(DuelScenario, WonLevelsAdvanceAndTheProgressCarriesOverToTheNextRun) {
     TempDir data;
-    EXPECT_EQ(Templates(Play("win", 1, 900, data, 3)), (std::vector<std::string>{"Level1", "Level2", "Level3"}));
+    EXPECT_EQ(Templates(Play("win", 1, 900, data, 3)),
+              (std::vector<std::string>{"Level1", "Level2", "Level3"}));
     auto next = Templates(Play("win", 2, 300, data, 1));
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(next.front(), "Level4");

@@ -20,8 +20,10 @@ std::vector<std::string> Kinds(const std::vector<nlohmann::json>& events) {
     std::vector<std::string> out;
     for (auto& e : events) {
         const std::string kind = e["event"];
-        if (kind == "state") out.push_back(e["kind"]);
-        else if (kind != "text" && kind != "money" && kind != "scene") out.push_back(kind);
+        if (kind == "state")
+            out.push_back(e["kind"]);
+        else if (kind != "text" && kind != "money" && kind != "scene")
+            out.push_back(kind);
     }
     return out;
 }
@@ -40,7 +42,8 @@ TEST(HeistScenario, TheBotSneaksPastTheGuardToTheExitAndWins) {
     std::vector<nlohmann::json> events;
     std::ifstream in(o.trace);
     for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
-    const std::vector<std::string> expected = {"RunningState", "start", "plate", "door", "crate", "exit", "WinState"};
+    const std::vector<std::string> expected = {"RunningState", "start", "plate",   "door",
+                                               "crate",        "exit",  "WinState"};
     EXPECT_EQ(Kinds(events), expected);
 }
 
@@ -69,7 +72,8 @@ TEST(HeistScenario, ACarelessRouteIsSpottedAndLoses) {
     ASSERT_NE(machine, nullptr);
     ASSERT_FALSE(machine->StatesForEditor().empty());
     EXPECT_TRUE(std::dynamic_pointer_cast<Zub::Core::LoseState>(machine->StatesForEditor().back()));
-    EXPECT_GT(Engine::Vector3::Distance(guard->GetTransform().Position(), guardStart), 1.0f) << "the guard gave chase";
+    EXPECT_GT(Engine::Vector3::Distance(guard->GetTransform().Position(), guardStart), 1.0f)
+        << "the guard gave chase";
     app.GetInput().SetSource(nullptr);
 }
 
@@ -87,8 +91,10 @@ TEST(HeistScenario, ThePersonTakesOverFromTheBot) {
         app.RunFor(6, 1.0f / 60.0f);
         ASSERT_TRUE(bot->playing);
         ASSERT_TRUE(app.GetInput().AnyKey()) << "the bot walks on the keys";
-        if (touch) app.GetInput().TouchBegin(3, {100, 100});
-        else app.GetInput().KeyDown(Engine::KeyCode::D);
+        if (touch)
+            app.GetInput().TouchBegin(3, {100, 100});
+        else
+            app.GetInput().KeyDown(Engine::KeyCode::D);
         app.StepFrames(3, 1.0f / 60.0f);
         EXPECT_FALSE(bot->playing);
         EXPECT_EQ(app.GetInput().Source(), nullptr);

@@ -87,7 +87,8 @@ void Spawn(Lane& lane, const std::vector<Lane>& lanes, unsigned seed, std::mt199
     lane.killAt = Clock::now() + std::chrono::seconds(20);
     // Some kills during the launch itself, before the first line.
     if (random() % 8 == 0)
-        lane.killAt = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 30)(random));
+        lane.killAt =
+            Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 30)(random));
 }
 
 void ReadTrace(Lane& lane) {
@@ -99,7 +100,8 @@ void ReadTrace(Lane& lane) {
         const auto line = nlohmann::json::parse(lane.partial.substr(0, end), nullptr, false);
         if (line.is_object() && line.value("frame", 0) >= lane.killAfterFrame && lane.killAfterFrame > 0) {
             lane.killAfterFrame = 0;
-            lane.killAt = std::min(lane.killAt, Clock::now() + std::chrono::microseconds(lane.random() % 15000));
+            lane.killAt =
+                std::min(lane.killAt, Clock::now() + std::chrono::microseconds(lane.random() % 15000));
         }
         if (line.is_object() && line.value("event", "") == "state" && line.value("kind", "") == "WinState") {
             // The win's save is committed before the frame's trace line is written.

@@ -44,7 +44,8 @@ TEST(Replay, ARecordedMatchReplaysExactly) {
     ASSERT_EQ(RunSession(r), 0);
 
     const std::string recorded = Read(o.trace), replayed = Read(r.trace);
-    ASSERT_NE(recorded.find("\"kind\":\"WinState\""), std::string::npos) << "the bot should have won the match";
+    ASSERT_NE(recorded.find("\"kind\":\"WinState\""), std::string::npos)
+        << "the bot should have won the match";
     EXPECT_EQ(recorded, replayed);
 }
 
@@ -57,12 +58,17 @@ TEST(Replay, ABadRecordingIsRefusedNamingTheFileAndLine) {
         {"hello\n", "1: not a thumbduel recording"},
         {"thumbduel-replay 9\nscreen 540 960\nend\n", "1: recording version 9 is not supported"},
         {"thumbduel-replay 1\nscreen 540\nend\n", "2: expected \"screen WIDTH HEIGHT\""},
-        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 1 2\n4 PointerUp 0 1", "4: the line is cut short"},
-        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 1 2\n", "4: the recording stops without its \"end\" line"},
+        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 1 2\n4 PointerUp 0 1",
+         "4: the line is cut short"},
+        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 1 2\n",
+         "4: the recording stops without its \"end\" line"},
         {"thumbduel-replay 1\nscreen 540 960\n3 Jump 0 1 2\nend\n", "3: no input event is called \"Jump\""},
-        {"thumbduel-replay 1\nscreen 540 960\n5 KeyDown 1 0 0\n4 KeyUp 1 0 0\nend\n", "4: frame 4 comes after frame 5"},
-        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 nan 2\nend\n", "3: expected \"FRAME KIND ID X Y\""},
-        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 1 2 7\nend\n", "3: expected \"FRAME KIND ID X Y\""},
+        {"thumbduel-replay 1\nscreen 540 960\n5 KeyDown 1 0 0\n4 KeyUp 1 0 0\nend\n",
+         "4: frame 4 comes after frame 5"},
+        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 nan 2\nend\n",
+         "3: expected \"FRAME KIND ID X Y\""},
+        {"thumbduel-replay 1\nscreen 540 960\n3 PointerDown 0 1 2 7\nend\n",
+         "3: expected \"FRAME KIND ID X Y\""},
         {"thumbduel-replay 1\nscreen 540 960\nend\n1 KeyDown 1 0 0\n", "4: nothing may follow"},
     };
     TempDir dir;

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Session.h"
 #include "engine/core/Application.h"
@@ -104,7 +103,8 @@ TEST(RewardScenario, TheCoinsSamplePlaysItselfAndPaysEveryWave) {
     const Events events = Thumbduel("", data, 0, 7.5f, "Coins");
     const Events money = Of(events, "money");
     ASSERT_FALSE(money.empty());
-    for (size_t i = 1; i < money.size(); ++i) EXPECT_GT(money[i]["value"].get<float>(), money[i - 1]["value"].get<float>());
+    for (size_t i = 1; i < money.size(); ++i)
+        EXPECT_GT(money[i]["value"].get<float>(), money[i - 1]["value"].get<float>());
     EXPECT_FLOAT_EQ(money.back()["value"].get<float>(), 5 + 10 + 10 + 5 + 10);
     EXPECT_EQ(StoredCoins(data), 40);
     const Events felt = Of(events, "haptic");

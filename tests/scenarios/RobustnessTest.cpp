@@ -33,7 +33,8 @@ size_t Count(const std::string& text, const std::string& part) {
 class AssetsCopy {
 public:
     AssetsCopy() {
-        std::filesystem::copy(Engine::ProjectAssetsDir(), dir_.Path() / "assets", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(Engine::ProjectAssetsDir(), dir_.Path() / "assets",
+                              std::filesystem::copy_options::recursive);
         const char* old = std::getenv("THUMBDUEL_ASSETS");
         if (old) saved_ = old;
         hadOld_ = old != nullptr;
@@ -47,7 +48,9 @@ public:
         }
     }
     std::filesystem::path Path() const { return dir_.Path() / "assets"; }
-    void Write(const std::string& file, const std::string& text) const { std::ofstream(Path() / file) << text; }
+    void Write(const std::string& file, const std::string& text) const {
+        std::ofstream(Path() / file) << text;
+    }
 
 private:
     TempDir dir_;
@@ -136,7 +139,9 @@ TEST(Robustness, ABrokenSettingsAssetStopsTheLaunchWithOneLineNamingFileAndPath)
     TempDir data;
     const auto [code, out] = RunInChild(Headless(data, 1), 0);
     EXPECT_EQ(code, 1) << out;
-    EXPECT_EQ(out, "thumbduel: Resources/CoreSettings.json: /safeZoneOffset: expected a whole number, got a string\n");
+    EXPECT_EQ(
+        out,
+        "thumbduel: Resources/CoreSettings.json: /safeZoneOffset: expected a whole number, got a string\n");
 }
 
 TEST(Robustness, ASettingsAssetThatFailsInsideTheGameNeverThrowsFromTheTeardown) {

@@ -59,10 +59,10 @@ TEST_F(TweensAndPoolsScenario, TheSamplePlaysItsAnimationsAndRecyclesItsSparks) 
     }
     EXPECT_NEAR(moverMin, -2.6f, 0.05f);
     EXPECT_NEAR(moverMax, -0.6f, 0.05f);
-    EXPECT_GT(spun, 360 * 2.5f);                 // 8 s at a turn per 2.5 s, always onwards
-    EXPECT_GT(hopperTop, 1.0f);                  // the arcs
+    EXPECT_GT(spun, 360 * 2.5f);  // 8 s at a turn per 2.5 s, always onwards
+    EXPECT_GT(hopperTop, 1.0f);   // the arcs
     EXPECT_NEAR(hopper.Position().x, -0.9f, 1e-3f);
-    EXPECT_GT(hopperScale, 0.65f);               // the punch chained after the jump
+    EXPECT_GT(hopperScale, 0.65f);  // the punch chained after the jump
     EXPECT_NEAR(hopper.LocalScale().x, 0.6f, 1e-3f);
     EXPECT_NEAR(title->Alpha(), 1, 1e-5f);
     // About three sparks out at a time and each back after 1.2 s: the pool never had to grow.

@@ -46,7 +46,8 @@ TEST(TwoPlayerScenario, TheSideThatPressesWinsEitherWay) {
     } cases[] = {{"win", "idle", "WinState"}, {"lose", "win", "LoseState"}};
     for (const auto& c : cases)
         for (unsigned seed : {1u, 2u})
-            EXPECT_EQ(LastResult(c.left, c.right, seed), c.result) << c.left << " vs " << c.right << ", seed " << seed;
+            EXPECT_EQ(LastResult(c.left, c.right, seed), c.result)
+                << c.left << " vs " << c.right << ", seed " << seed;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ bool GatherableResource::Take() {
 }
 
 void GatherableResource::Resize() {
-    const float ratio = _totalAvailable != 0 ? static_cast<float>(_available) / static_cast<float>(_totalAvailable) : 0;
+    const float ratio =
+        _totalAvailable != 0 ? static_cast<float>(_available) / static_cast<float>(_totalAvailable) : 0;
     if (ratio <= 0) {
         GameObject().SetActive(false);
     } else if (ratio < 1) {

@@ -73,7 +73,8 @@ bool Gatherer::Take() {
 
 void Gatherer::DropAllResources() {
     if (_gathered <= 0) return;
-    if (WoodDropper* dropper = GetScene().FindFirst<WoodDropper>()) dropper->Drop(_gathered, GetTransform().Position());
+    if (WoodDropper* dropper = GetScene().FindFirst<WoodDropper>())
+        dropper->Drop(_gathered, GetTransform().Position());
     Engine::Application::Current().Report("drop", {{"gatherer", GameObject().Name()}, {"units", _gathered}});
     _gathered = 0;
     OnGatheredChanged.Invoke(0);

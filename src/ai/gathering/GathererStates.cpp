@@ -27,13 +27,15 @@ void SearchForResource::Tick() {
     const Engine::Vector3 at = g->GetTransform().Position();
     std::vector<GatherableResource*> piles = g->GetScene().FindAll<GatherableResource>();
     std::stable_sort(piles.begin(), piles.end(), [&](GatherableResource* a, GatherableResource* b) {
-        return (a->GetTransform().Position() - at).SqrMagnitude() < (b->GetTransform().Position() - at).SqrMagnitude();
+        return (a->GetTransform().Position() - at).SqrMagnitude() <
+               (b->GetTransform().Position() - at).SqrMagnitude();
     });
     std::vector<GatherableResource*> nearest;
     for (GatherableResource* p : piles)
         if (p->Enabled() && p->Available() > 0 && nearest.size() < 5) nearest.push_back(p);
     // Shuffling by a random key and taking the first is one uniform draw.
-    g->SetTarget(nearest.empty() ? nullptr : nearest[Engine::Random::Range(0, static_cast<int>(nearest.size()))]);
+    g->SetTarget(nearest.empty() ? nullptr
+                                 : nearest[Engine::Random::Range(0, static_cast<int>(nearest.size()))]);
 }
 
 void MoveToSelectedResource::OnEnter() {
@@ -50,7 +52,8 @@ void MoveToSelectedResource::Tick() {
     Gatherer* g = _gatherer.Get();
     if (!g) return;
     Engine::Vector3 at = g->GetTransform().Position();
-    if (Engine::Vector3::Distance(at, _lastPosition) == 0) TimeStuck += Engine::Application::Current().DeltaTime();
+    if (Engine::Vector3::Distance(at, _lastPosition) == 0)
+        TimeStuck += Engine::Application::Current().DeltaTime();
     _lastPosition = at;
 }
 

@@ -43,7 +43,8 @@ private:
 class HarvestResource : public AIState {
 public:
     static const int Harvest;
-    HarvestResource(Gatherer& gatherer, Engine::Animator* animator) : _gatherer(&gatherer), _animator(animator) {}
+    HarvestResource(Gatherer& gatherer, Engine::Animator* animator)
+        : _gatherer(&gatherer), _animator(animator) {}
     void OnEnter() override {}
     void Tick() override;
     void OnExit() override {}
@@ -90,7 +91,10 @@ public:
     static constexpr float FLEE_DISTANCE = 5;
     Flee(Gatherer& gatherer, Engine::NavMeshAgent* agent, EnemyDetector& detector, Engine::Animator* animator,
          Engine::ParticleSystem* particles)
-        : _gatherer(&gatherer), _navMeshAgent(agent), _enemyDetector(&detector), _animator(animator),
+        : _gatherer(&gatherer),
+          _navMeshAgent(agent),
+          _enemyDetector(&detector),
+          _animator(animator),
           _particleSystem(particles) {}
     void OnEnter() override;
     void Tick() override;

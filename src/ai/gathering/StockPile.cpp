@@ -23,7 +23,8 @@ void StockPile::OnEnable() {
 void StockPile::Add() {
     ++_gathered;
     const float fill = _maxHeld > 0 ? static_cast<float>(_gathered) / static_cast<float>(_maxHeld) : 1.0f;
-    if (Engine::Animator* a = _animator.Get()) a->SetFloat(Pct, Zub::Utilities::MathSugar::Clamp(fill, 0.0f, 1.0f));
+    if (Engine::Animator* a = _animator.Get())
+        a->SetFloat(Pct, Zub::Utilities::MathSugar::Clamp(fill, 0.0f, 1.0f));
     Zub::AILabels::Set(_stockpileText.Get(), std::to_string(_gathered) + "/" + std::to_string(_maxHeld));
     Engine::Application::Current().Report("stock", {{"name", GameObject().Name()}, {"count", _gathered}});
 }

@@ -31,12 +31,16 @@ protected:
     }
 
     // A clip holding each value for its whole length.
-    void PoseClip(const std::string& name, const std::vector<PoseValue>& values, float length = 1, bool loop = true) {
+    void PoseClip(const std::string& name, const std::vector<PoseValue>& values, float length = 1,
+                  bool loop = true) {
         nlohmann::json curves = nlohmann::json::array();
         for (const auto& v : values)
-            curves.push_back({{"path", v.path}, {"property", v.property}, {"keys", {{0, v.value}, {length, v.value}}}});
-        WriteAsset("anim/" + name + ".json",
-                   nlohmann::json{{"type", "AnimationClip"}, {"length", length}, {"loop", loop}, {"curves", curves}}.dump());
+            curves.push_back(
+                {{"path", v.path}, {"property", v.property}, {"keys", {{0, v.value}, {length, v.value}}}});
+        WriteAsset(
+            "anim/" + name + ".json",
+            nlohmann::json{{"type", "AnimationClip"}, {"length", length}, {"loop", loop}, {"curves", curves}}
+                .dump());
     }
     static nlohmann::json ClipRef(const std::string& name) { return {{"asset", "anim/" + name + ".json"}}; }
 

@@ -15,25 +15,46 @@ protected:
         PoseClip("down", {{"Thumb", "localPosition.x", 1}}, 1, false);
         PoseClip("left", {{"Thumb", "localPosition.x", 2}}, 1, false);
         PoseClip("struggle", {{"Thumb", "localPosition.x", 3}});
-        controller = Controller("hand", {
-            {"parameters", {{{"name", "DownAttack"}, {"type", "Trigger"}},
-                            {{"name", "LeftAttack"}, {"type", "Trigger"}},
-                            {{"name", "Struggling"}, {"type", "Trigger"}},
-                            {{"name", "Idle"}, {"type", "Trigger"}},
-                            {{"name", "LookBack"}, {"type", "Trigger"}}}},
-            {"defaultState", "Idle"},
-            {"states", {{{"name", "Idle"}, {"clip", ClipRef("idle")}},
-                        {{"name", "DownAttack"}, {"clip", ClipRef("down")}},
-                        {{"name", "LeftAttack"}, {"clip", ClipRef("left")}},
-                        {{"name", "Struggling"}, {"clip", ClipRef("struggle")}}}},
-            {"transitions", {
-                {{"from", "Idle"}, {"to", "DownAttack"}, {"duration", 0}, {"conditions", {{{"parameter", "DownAttack"}}}}},
-                {{"from", "Idle"}, {"to", "LeftAttack"}, {"duration", 0}, {"conditions", {{{"parameter", "LeftAttack"}}}}},
-                {{"from", "*"}, {"to", "Struggling"}, {"duration", 0}, {"conditions", {{{"parameter", "Struggling"}}}}},
-                {{"from", "*"}, {"to", "Idle"}, {"duration", 0}, {"canTransitionToSelf", false},
-                 {"conditions", {{{"parameter", "Idle"}}}}},
-                {{"from", "DownAttack"}, {"to", "Idle"}, {"duration", 0}, {"hasExitTime", true}, {"exitTime", 1}},
-                {{"from", "LeftAttack"}, {"to", "Idle"}, {"duration", 0}, {"hasExitTime", true}, {"exitTime", 1}}}}});
+        controller = Controller("hand", {{"parameters",
+                                          {{{"name", "DownAttack"}, {"type", "Trigger"}},
+                                           {{"name", "LeftAttack"}, {"type", "Trigger"}},
+                                           {{"name", "Struggling"}, {"type", "Trigger"}},
+                                           {{"name", "Idle"}, {"type", "Trigger"}},
+                                           {{"name", "LookBack"}, {"type", "Trigger"}}}},
+                                         {"defaultState", "Idle"},
+                                         {"states",
+                                          {{{"name", "Idle"}, {"clip", ClipRef("idle")}},
+                                           {{"name", "DownAttack"}, {"clip", ClipRef("down")}},
+                                           {{"name", "LeftAttack"}, {"clip", ClipRef("left")}},
+                                           {{"name", "Struggling"}, {"clip", ClipRef("struggle")}}}},
+                                         {"transitions",
+                                          {{{"from", "Idle"},
+                                            {"to", "DownAttack"},
+                                            {"duration", 0},
+                                            {"conditions", {{{"parameter", "DownAttack"}}}}},
+                                           {{"from", "Idle"},
+                                            {"to", "LeftAttack"},
+                                            {"duration", 0},
+                                            {"conditions", {{{"parameter", "LeftAttack"}}}}},
+                                           {{"from", "*"},
+                                            {"to", "Struggling"},
+                                            {"duration", 0},
+                                            {"conditions", {{{"parameter", "Struggling"}}}}},
+                                           {{"from", "*"},
+                                            {"to", "Idle"},
+                                            {"duration", 0},
+                                            {"canTransitionToSelf", false},
+                                            {"conditions", {{{"parameter", "Idle"}}}}},
+                                           {{"from", "DownAttack"},
+                                            {"to", "Idle"},
+                                            {"duration", 0},
+                                            {"hasExitTime", true},
+                                            {"exitTime", 1}},
+                                           {{"from", "LeftAttack"},
+                                            {"to", "Idle"},
+                                            {"duration", 0},
+                                            {"hasExitTime", true},
+                                            {"exitTime", 1}}}}});
         animator = AddAnimator(controller);
     }
     float ThumbX() const { return thumb->LocalPosition().x; }
@@ -142,25 +163,30 @@ TEST_F(AnimTest, ParameterConditions) {
     };
     // The starting value never fires; the value set afterwards fires or not.
     const std::vector<Case> cases = {
-        {"Bool", "If", 0, false, true, true},        {"Bool", "If", 0, false, false, false},
-        {"Bool", "IfNot", 0, true, false, true},     {"Bool", "IfNot", 0, true, true, false},
-        {"Float", "Greater", 0.5f, 0, 0.6, true},    {"Float", "Greater", 0.5f, 0, 0.5, false},
-        {"Float", "Less", 0.5f, 1, 0.4, true},       {"Float", "Less", 0.5f, 1, 0.5, false},
-        {"Int", "Equals", 3, 0, 3, true},            {"Int", "Equals", 3, 0, 2, false},
-        {"Int", "Greater", 3, 0, 4, true},           {"Int", "Greater", 3, 0, 3, false},
-        {"Int", "Less", 3, 5, 2, true},              {"Int", "Less", 3, 5, 3, false},
-        {"Int", "NotEqual", 3, 3, 2, true},          {"Int", "NotEqual", 3, 3, 3, false},
+        {"Bool", "If", 0, false, true, true},     {"Bool", "If", 0, false, false, false},
+        {"Bool", "IfNot", 0, true, false, true},  {"Bool", "IfNot", 0, true, true, false},
+        {"Float", "Greater", 0.5f, 0, 0.6, true}, {"Float", "Greater", 0.5f, 0, 0.5, false},
+        {"Float", "Less", 0.5f, 1, 0.4, true},    {"Float", "Less", 0.5f, 1, 0.5, false},
+        {"Int", "Equals", 3, 0, 3, true},         {"Int", "Equals", 3, 0, 2, false},
+        {"Int", "Greater", 3, 0, 4, true},        {"Int", "Greater", 3, 0, 3, false},
+        {"Int", "Less", 3, 5, 2, true},           {"Int", "Less", 3, 5, 3, false},
+        {"Int", "NotEqual", 3, 3, 2, true},       {"Int", "NotEqual", 3, 3, 3, false},
     };
     PoseClip("rest", {{"Thumb", "localPosition.x", 0}});
     PoseClip("moved", {{"Thumb", "localPosition.x", 1}});
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(std::string(c.type) + " " + c.mode + " " + c.value.dump());
-        auto* controller = Controller("cond" + std::to_string(i), {
-            {"parameters", {{{"name", "P"}, {"type", c.type}, {"default", c.initial}}}},
-            {"states", {{{"name", "A"}, {"clip", ClipRef("rest")}}, {{"name", "B"}, {"clip", ClipRef("moved")}}}},
-            {"transitions", {{{"from", "A"}, {"to", "B"}, {"duration", 0},
-                              {"conditions", {{{"parameter", "P"}, {"mode", c.mode}, {"threshold", c.threshold}}}}}}}});
+        auto* controller = Controller(
+            "cond" + std::to_string(i),
+            {{"parameters", {{{"name", "P"}, {"type", c.type}, {"default", c.initial}}}},
+             {"states",
+              {{{"name", "A"}, {"clip", ClipRef("rest")}}, {{"name", "B"}, {"clip", ClipRef("moved")}}}},
+             {"transitions",
+              {{{"from", "A"},
+                {"to", "B"},
+                {"duration", 0},
+                {"conditions", {{{"parameter", "P"}, {"mode", c.mode}, {"threshold", c.threshold}}}}}}}});
         SceneObject* o = Make("Case");
         auto* a = o->AddComponent<Animator>();
         a->SetController(controller);
@@ -181,14 +207,24 @@ protected:
         AnimTest::SetUp();
         PoseClip("idle", {{"Thumb", "localPosition.x", 0}, {"Thumb", "localEulerAngles.z", 0}});
         // Only the attack moves the tip: the idle side of the fade uses the tip's rest scale.
-        PoseClip("attack", {{"Thumb", "localPosition.x", 10}, {"Thumb", "localEulerAngles.z", 90},
+        PoseClip("attack", {{"Thumb", "localPosition.x", 10},
+                            {"Thumb", "localEulerAngles.z", 90},
                             {"Thumb/Tip", "localScale.y", 3}});
-        animator = AddAnimator(Controller("fade", {
-            {"parameters", {{{"name", "Go"}, {"type", "Trigger"}}, {{"name", "Back"}, {"type", "Trigger"}}}},
-            {"states", {{{"name", "Idle"}, {"clip", ClipRef("idle")}}, {{"name", "Attack"}, {"clip", ClipRef("attack")}}}},
-            {"transitions", {{{"from", "Idle"}, {"to", "Attack"}, {"duration", 0.5}, {"conditions", {{{"parameter", "Go"}}}}},
-                             {{"from", "Attack"}, {"to", "Idle"}, {"duration", 0.5},
-                              {"conditions", {{{"parameter", "Back"}}}}}}}}));
+        animator = AddAnimator(Controller(
+            "fade",
+            {{"parameters", {{{"name", "Go"}, {"type", "Trigger"}}, {{"name", "Back"}, {"type", "Trigger"}}}},
+             {"states",
+              {{{"name", "Idle"}, {"clip", ClipRef("idle")}},
+               {{"name", "Attack"}, {"clip", ClipRef("attack")}}}},
+             {"transitions",
+              {{{"from", "Idle"},
+                {"to", "Attack"},
+                {"duration", 0.5},
+                {"conditions", {{{"parameter", "Go"}}}}},
+               {{"from", "Attack"},
+                {"to", "Idle"},
+                {"duration", 0.5},
+                {"conditions", {{{"parameter", "Back"}}}}}}}}));
     }
     Animator* animator = nullptr;
 };
@@ -235,16 +271,18 @@ TEST_F(AnimTest, TwoDimensionalBlendIsExactAtTheClipPoints) {
         float x, y, value;
     };
     // Values no mixture of the others can reproduce.
-    const std::vector<Point> points = {
-        {0, 0, 1}, {1, 1, 10}, {-1, 1, 100}, {1, -1, 1000}, {-1, -1, 10000}};
+    const std::vector<Point> points = {{0, 0, 1}, {1, 1, 10}, {-1, 1, 100}, {1, -1, 1000}, {-1, -1, 10000}};
     nlohmann::json motions = nlohmann::json::array();
     for (size_t i = 0; i < points.size(); ++i) {
         PoseClip("pose" + std::to_string(i), {{"Thumb", "localPosition.x", points[i].value}});
-        motions.push_back({{"clip", ClipRef("pose" + std::to_string(i))}, {"position", {points[i].x, points[i].y}}});
+        motions.push_back(
+            {{"clip", ClipRef("pose" + std::to_string(i))}, {"position", {points[i].x, points[i].y}}});
     }
-    auto* animator = AddAnimator(Controller("steer", {
-        {"parameters", {{{"name", "BlendX"}, {"type", "Float"}}, {{"name", "BlendY"}, {"type", "Float"}}}},
-        {"states", {{{"name", "Steer"}, {"blend", {{"x", "BlendX"}, {"y", "BlendY"}, {"motions", motions}}}}}}}));
+    auto* animator = AddAnimator(Controller(
+        "steer",
+        {{"parameters", {{{"name", "BlendX"}, {"type", "Float"}}, {{"name", "BlendY"}, {"type", "Float"}}}},
+         {"states",
+          {{{"name", "Steer"}, {"blend", {{"x", "BlendX"}, {"y", "BlendY"}, {"motions", motions}}}}}}}));
     for (const auto& p : points) {
         SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
         animator->SetFloat("BlendX", p.x);
@@ -290,22 +328,29 @@ TEST_F(AnimTest, LoadErrorsNameTheFileAndTheJsonPath) {
         std::string json;
         const char* expected;
     };
-    const std::string states = R"("states": [{"name": "A", "clip": {"asset": "anim/pose.json"}}, {"name": "B"}])";
+    const std::string states =
+        R"("states": [{"name": "A", "clip": {"asset": "anim/pose.json"}}, {"name": "B"}])";
     const std::vector<Case> cases = {
-        {"unknown property", R"({"type": "AnimationClip", "curves": [{"property": "localPosition.w", "keys": []}]})",
+        {"unknown property",
+         R"({"type": "AnimationClip", "curves": [{"property": "localPosition.w", "keys": []}]})",
          "/curves/0/property: 'localPosition.w'"},
-        {"short key", R"({"type": "AnimationClip", "curves": [{"property": "active", "keys": [[0, 1], [1]]}]})",
+        {"short key",
+         R"({"type": "AnimationClip", "curves": [{"property": "active", "keys": [[0, 1], [1]]}]})",
          "/curves/0/keys/1: expected a key"},
-        {"unknown state", R"({"type": "AnimatorController", "parameters": [{"name": "T", "type": "Trigger"}], )" + states +
-                              R"(, "transitions": [{"from": "A", "to": "C", "conditions": [{"parameter": "T"}]}]})",
+        {"unknown state",
+         R"({"type": "AnimatorController", "parameters": [{"name": "T", "type": "Trigger"}], )" + states +
+             R"(, "transitions": [{"from": "A", "to": "C", "conditions": [{"parameter": "T"}]}]})",
          "/transitions/0/to: no state 'C'"},
-        {"unknown parameter", R"({"type": "AnimatorController", )" + states +
-                                  R"(, "transitions": [{"from": "*", "to": "B", "conditions": [{"parameter": "T"}]}]})",
+        {"unknown parameter",
+         R"({"type": "AnimatorController", )" + states +
+             R"(, "transitions": [{"from": "*", "to": "B", "conditions": [{"parameter": "T"}]}]})",
          "/transitions/0/conditions/0/parameter: no parameter 'T'"},
-        {"wrong test", R"({"type": "AnimatorController", "parameters": [{"name": "T", "type": "Trigger"}], )" + states +
-                           R"(, "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "T", "mode": "Greater"}]}]})",
+        {"wrong test",
+         R"({"type": "AnimatorController", "parameters": [{"name": "T", "type": "Trigger"}], )" + states +
+             R"(, "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "T", "mode": "Greater"}]}]})",
          "/transitions/0/conditions/0/mode"},
-        {"no exit", R"({"type": "AnimatorController", )" + states + R"(, "transitions": [{"from": "A", "to": "B"}]})",
+        {"no exit",
+         R"({"type": "AnimatorController", )" + states + R"(, "transitions": [{"from": "A", "to": "B"}]})",
          "/transitions/0: a transition without conditions"},
         {"blend by a bool", R"({"type": "AnimatorController", "parameters": [{"name": "X", "type": "Bool"}],
               "states": [{"name": "S", "blend": {"x": "X", "motions": [{"clip": {"asset": "anim/pose.json"}}]}}]})",

@@ -155,7 +155,8 @@ TEST_F(Particles, ShapesPlaceAndAimParticles) {
         ParticleShape shape;
         float radius, angle;
     };
-    for (const Case& c : {Case{ParticleShape::Sphere, 2, 0}, Case{ParticleShape::Cone, 1, 30}, Case{ParticleShape::Cone, 0, 30}}) {
+    for (const Case& c : {Case{ParticleShape::Sphere, 2, 0}, Case{ParticleShape::Cone, 1, 30},
+                          Case{ParticleShape::Cone, 0, 30}}) {
         SCOPED_TRACE(static_cast<int>(c.shape));
         ParticleSystem* p = Effect();
         p->playOnAwake = false;
@@ -184,7 +185,8 @@ TEST_F(Particles, SameSeedSameParticles) {
     b->GameObject().SetActive(true);
     Frames(5, 0.1f);
     ASSERT_EQ(a->ParticleCount(), b->ParticleCount());
-    for (int i = 0; i < a->ParticleCount(); ++i) EXPECT_EQ(a->Particles()[i].position, b->Particles()[i].position);
+    for (int i = 0; i < a->ParticleCount(); ++i)
+        EXPECT_EQ(a->Particles()[i].position, b->Particles()[i].position);
 }
 
 TEST_F(Particles, LineRendererPointsInLocalAndWorldSpace) {

@@ -93,7 +93,8 @@ TEST_F(AudioClips, WavFilesLoadInEverySupportedSampleFormat) {
         EXPECT_EQ(clip->SampleCount(), static_cast<int64_t>(c.raw.size() / c.format.channels));
         EXPECT_FLOAT_EQ(clip->Length(), static_cast<float>(clip->SampleCount()) / c.format.rate);
         ASSERT_EQ(clip->Samples().size(), c.expected.size());
-        for (size_t k = 0; k < c.expected.size(); ++k) EXPECT_NEAR(clip->Samples()[k], c.expected[k], 1e-6f) << k;
+        for (size_t k = 0; k < c.expected.size(); ++k)
+            EXPECT_NEAR(clip->Samples()[k], c.expected[k], 1e-6f) << k;
         EXPECT_EQ(clip->Name(), "clip" + std::to_string(i));
     }
 }
@@ -128,7 +129,8 @@ TEST_F(AudioClips, UnreadableWavFilesRaiseLoadErrorsNamingTheFile) {
 }
 
 TEST_F(AudioClips, SynthClipLastsItsNotesAndPlaysThemInOrder) {
-    WriteAsset("Sounds/jingle.json", R"({"type": "SynthClip", "waveform": "Square", "volume": 0.8, "sampleRate": 8000,
+    WriteAsset("Sounds/jingle.json",
+               R"({"type": "SynthClip", "waveform": "Square", "volume": 0.8, "sampleRate": 8000,
         "envelope": {"attack": 0, "release": 0},
         "notes": [{"frequency": 1000, "duration": 0.1}, {"frequency": 0, "duration": 0.05},
                   {"frequency": 500, "duration": 0.1, "volume": 0.5}]})");
@@ -167,7 +169,8 @@ TEST_F(AudioClips, SynthEnvelopeRisesAndFadesWithinEachNote) {
 }
 
 TEST_F(AudioClips, NoiseIsTheSameForTheSameSeed) {
-    const char* noise = R"({"type": "SynthClip", "waveform": "Noise", "seed": %d, "notes": [{"duration": 0.05}]})";
+    const char* noise =
+        R"({"type": "SynthClip", "waveform": "Noise", "seed": %d, "notes": [{"duration": 0.05}]})";
     char buf[200];
     for (int i = 0; i < 3; ++i) {
         std::snprintf(buf, sizeof buf, noise, i < 2 ? 5 : 6);
@@ -195,7 +198,8 @@ TEST_F(AudioClips, ImpossibleOrBoundlessClipsAreLoadErrors) {
          "Sounds/long.json: /notes: the notes last"},
         {"Sounds/many.json", R"({"type": "SynthClip", "notes": [{"duration": 400}, {"duration": 400}]})",
          "Sounds/many.json: /notes: the notes last"},
-        {"Sounds/fast.wav", Wav({.rate = 1000000000}, {0, 1, 2}), "Sounds/fast.wav: the sample rate 1000000000"},
+        {"Sounds/fast.wav", Wav({.rate = 1000000000}, {0, 1, 2}),
+         "Sounds/fast.wav: the sample rate 1000000000"},
     };
     for (const auto& c : cases) {
         WriteAsset(c.file, c.text);
@@ -221,7 +225,8 @@ TEST(RecordingDevice, KeepsARecentHistoryAndCountsEverything) {
     EXPECT_LE(device.Voices().size(), 2 * RecordingAudioDevice::kKeptVoices);
     EXPECT_EQ(device.Voices().back().id, 20000u);
     EXPECT_TRUE(device.Voices().back().ended);
-    for (size_t i = 1; i < device.Voices().size(); ++i) EXPECT_EQ(device.Voices()[i].id, device.Voices()[i - 1].id + 1);
+    for (size_t i = 1; i < device.Voices().size(); ++i)
+        EXPECT_EQ(device.Voices()[i].id, device.Voices()[i - 1].id + 1);
 }
 
 }  // namespace

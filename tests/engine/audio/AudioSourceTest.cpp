@@ -18,8 +18,8 @@ protected:
     AudioEngine& Mixer() { return app->Get<AudioEngine>(); }
     RecordingAudioDevice& Recorder() { return *Mixer().Recorder(); }
     // A clip holding one value (or left and right values) for `seconds`.
-    AudioClip* Tone(const std::string& name, float seconds, int rate = 48000, float value = 0.5f, int channels = 1,
-                    float right = 0) {
+    AudioClip* Tone(const std::string& name, float seconds, int rate = 48000, float value = 0.5f,
+                    int channels = 1, float right = 0) {
         std::vector<float> samples;
         for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
             samples.push_back(value);
@@ -89,7 +89,8 @@ TEST_F(Audio, PitchSetsThePlayedLength) {
         int rate;
         double seconds;
     };
-    const std::vector<Case> cases = {{1, 48000, 1}, {2, 48000, 0.5}, {0.5f, 48000, 2}, {1, 22050, 1}, {2, 44100, 0.5}};
+    const std::vector<Case> cases = {
+        {1, 48000, 1}, {2, 48000, 0.5}, {0.5f, 48000, 2}, {1, 22050, 1}, {2, 44100, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " at " << c.rate << " Hz");
         AudioClip* clip = Tone("tone" + std::to_string(c.rate), 1, c.rate);
@@ -107,7 +108,9 @@ TEST_F(Audio, PitchSetsThePlayedLength) {
 
 TEST_F(Audio, MixIsScaledSummedClampedAndResampled) {
     Recorder().KeepOutput(true);
-    auto At = [&](double seconds, int channel) { return Recorder().Output().at(2 * static_cast<size_t>(seconds * 48000) + channel); };
+    auto At = [&](double seconds, int channel) {
+        return Recorder().Output().at(2 * static_cast<size_t>(seconds * 48000) + channel);
+    };
 
     AudioSource* quiet = Source(Tone("quiet", 1, 48000, 0.5f));
     quiet->SetVolume(0.5f);
@@ -134,7 +137,8 @@ TEST_F(Audio, MixIsScaledSummedClampedAndResampled) {
     EXPECT_FLOAT_EQ(At(1.27, 1), -0.6f);
     Run(0.1f);
     std::vector<float> ramp = {0, 0.5f, 1, 0.5f};
-    auto* rampClip = static_cast<AudioClip*>(app->Assets().Add("gen/ramp", AudioClip::Create("ramp", ramp, 1, 24000)));
+    auto* rampClip =
+        static_cast<AudioClip*>(app->Assets().Add("gen/ramp", AudioClip::Create("ramp", ramp, 1, 24000)));
     size_t before = Recorder().Output().size() / 2;
     Source(rampClip)->Play();
     Run(kDt);
@@ -239,7 +243,8 @@ TEST(AudioDeviceChoice, WindowedRunsUseTheSoundCardOrRecordWhenThereIsNone) {
             auto& mixer = app.Get<AudioEngine>();
             EXPECT_EQ(mixer.Recorder() != nullptr, c.recording);
             std::vector<float> tone(4800, 0.5f);
-            auto* clip = static_cast<AudioClip*>(app.Assets().Add("gen/tone", AudioClip::Create("tone", tone, 1, 48000)));
+            auto* clip = static_cast<AudioClip*>(
+                app.Assets().Add("gen/tone", AudioClip::Create("tone", tone, 1, 48000)));
             uint64_t id = mixer.PlayClip(*clip);
             app.RunFor(0.2f, 1.0f / 60);
             EXPECT_FALSE(mixer.IsPlaying(id));
@@ -247,8 +252,10 @@ TEST(AudioDeviceChoice, WindowedRunsUseTheSoundCardOrRecordWhenThereIsNone) {
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.find("audio: no sound device") != std::string::npos, c.recording) << err;
     }
-    if (saved) setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (saved)
+        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ TEST_F(Lifecycle, EveryPhaseRunsInExecutionOrderThenCreationOrder) {
     Frame(0.02f);
     Log expected = {"early.Start", "plain1.Start", "plain2.Start", "late.Start"};
     EXPECT_EQ(Only("Start"), expected);
-    EXPECT_EQ(Only("FixedUpdate"), (Log{"early.FixedUpdate", "plain1.FixedUpdate", "plain2.FixedUpdate", "late.FixedUpdate"}));
+    EXPECT_EQ(Only("FixedUpdate"),
+              (Log{"early.FixedUpdate", "plain1.FixedUpdate", "plain2.FixedUpdate", "late.FixedUpdate"}));
     EXPECT_EQ(Only("Update"), (Log{"early.Update", "plain1.Update", "plain2.Update", "late.Update"}));
 }
 
@@ -122,8 +123,9 @@ TEST_F(Lifecycle, DestroyRunsDisableThenDestroyForTheWholeHierarchyAtFrameEnd) {
     Destroy(root);
     EXPECT_TRUE(handle);  // still there until the frame ends
     Frame(0.01f);
-    EXPECT_EQ(HookLog(), (Log{"root.FixedUpdate", "child.FixedUpdate", "root.Update", "child.Update", "root.LateUpdate", "child.LateUpdate", "root.OnDisable",
-                              "child.OnDisable", "root.OnDestroy", "child.OnDestroy"}));
+    EXPECT_EQ(HookLog(), (Log{"root.FixedUpdate", "child.FixedUpdate", "root.Update", "child.Update",
+                              "root.LateUpdate", "child.LateUpdate", "root.OnDisable", "child.OnDisable",
+                              "root.OnDestroy", "child.OnDestroy"}));
     EXPECT_FALSE(handle);
     EXPECT_FALSE(obj);
     EXPECT_TRUE(handle.IsDestroyed());

@@ -41,7 +41,9 @@ TEST_F(Loader, ReadsEveryFieldKindAndResolvesReferences) {
     SceneObject* a = s.FindObject("Alpha");
     ASSERT_NE(a, nullptr);
     auto* la = a->GetComponent<Linker>();
-    SceneObject* b = a->GetTransform().GetChild(0)->GameObject().GetComponent<Linker>() ? &a->GetTransform().GetChild(0)->GameObject() : nullptr;
+    SceneObject* b = a->GetTransform().GetChild(0)->GameObject().GetComponent<Linker>()
+                         ? &a->GetTransform().GetChild(0)->GameObject()
+                         : nullptr;
     ASSERT_NE(b, nullptr);
     auto* lb = b->GetComponent<Linker>();
     EXPECT_EQ(la->target.Get(), b);
@@ -78,7 +80,8 @@ TEST_F(Loader, SceneLoadAwakensInExecutionOrderAcrossTheScene) {
 }
 
 TEST_F(Loader, AssetsAreSharedByPath) {
-    WriteAsset("Resources/A.json", R"({"type": "TestSettings", "speed": 3, "other": {"asset": "Resources/B"}})");
+    WriteAsset("Resources/A.json",
+               R"({"type": "TestSettings", "speed": 3, "other": {"asset": "Resources/B"}})");
     WriteAsset("Resources/B.json", R"({"type": "TestSettings"})");
     auto* a = app->Assets().LoadResource<TestSettings>("A");
     EXPECT_FLOAT_EQ(a->speed, 3);
@@ -89,7 +92,7 @@ TEST_F(Loader, AssetsAreSharedByPath) {
 
 struct BadFile {
     const char* what;
-    const char* file;     // written under scenes/Bad.json unless it names another path
+    const char* file;  // written under scenes/Bad.json unless it names another path
     std::string text;
     std::string message;  // the exact error
 };
@@ -97,22 +100,28 @@ struct BadFile {
 TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
     const std::vector<BadFile> cases = {
         {"malformed JSON", "scenes/Bad.json", R"({"objects": [)",
-         "scenes/Bad.json: malformed JSON at byte 14: [json.exception.parse_error.101] parse error at line 1, column 14: "
+         "scenes/Bad.json: malformed JSON at byte 14: [json.exception.parse_error.101] parse error at line "
+         "1, column 14: "
          "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
-        {"no object list", "scenes/Bad.json", R"({"things": []})", "scenes/Bad.json: /: a scene file holds {\"objects\": [...]}"},
+        {"no object list", "scenes/Bad.json", R"({"things": []})",
+         "scenes/Bad.json: /: a scene file holds {\"objects\": [...]}"},
         {"unknown type", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
          "scenes/Bad.json: /objects/0/components/0/type: unknown type 'Nope'"},
         {"not a component", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "TestSettings"}]}]})",
          "scenes/Bad.json: /objects/0/components/0/type: 'TestSettings' is not a component type"},
-        {"unknown field", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Linker", "sped": 1}]}]})",
+        {"unknown field", "scenes/Bad.json",
+         R"({"objects": [{"components": [{"type": "Linker", "sped": 1}]}]})",
          "scenes/Bad.json: /objects/0/components/0/sped: unknown field 'sped' of Linker"},
-        {"wrong value type", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Linker", "speed": "fast"}]}]})",
+        {"wrong value type", "scenes/Bad.json",
+         R"({"objects": [{"components": [{"type": "Linker", "speed": "fast"}]}]})",
          "scenes/Bad.json: /objects/0/components/0/speed: expected a number, got a string"},
-        {"fraction for a count", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Linker", "count": 1.5}]}]})",
+        {"fraction for a count", "scenes/Bad.json",
+         R"({"objects": [{"components": [{"type": "Linker", "count": 1.5}]}]})",
          "scenes/Bad.json: /objects/0/components/0/count: expected a whole number, got 1.5"},
         {"short vector", "scenes/Bad.json", R"({"objects": [{"position": [1, 2]}]})",
          "scenes/Bad.json: /objects/0/position: expected [x, y, z], got a list of 2"},
-        {"bad enum name", "scenes/Bad.json", R"({"objects": [{"components": [{"type": "Linker", "mood": "Sad"}]}]})",
+        {"bad enum name", "scenes/Bad.json",
+         R"({"objects": [{"components": [{"type": "Linker", "mood": "Sad"}]}]})",
          "scenes/Bad.json: /objects/0/components/0/mood: 'Sad' is not a value of Mood (Calm, Angry)"},
         {"dangling reference", "scenes/Bad.json",
          R"({"objects": [{"components": [{"type": "Linker", "target": {"ref": "ghost"}}]}]})",
@@ -122,7 +131,8 @@ TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
          "scenes/Bad.json: /objects/1/components/0/peer: the referenced SceneObject 'p' is not a Linker"},
         {"unknown parent", "scenes/Bad.json", R"({"objects": [{"parent": "nobody"}]})",
          "scenes/Bad.json: /objects/0/parent: no object with id 'nobody' in this file"},
-        {"parent cycle", "scenes/Bad.json", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
+        {"parent cycle", "scenes/Bad.json",
+         R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
          "scenes/Bad.json: /objects/1/parent: parent cycle through 'a'"},
         {"duplicate id", "scenes/Bad.json", R"({"objects": [{"id": "a"}, {"id": "a"}]})",
          "scenes/Bad.json: /objects/1: duplicate id 'a'"},
@@ -134,9 +144,9 @@ TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
         {"missing argument", "scenes/Bad.json",
          R"({"objects": [{"id": "a", "components": [{"type": "Linker", "onFire": [{"target": {"ref": "a"}, "operation": "SetActive"}]}]}]})",
          "scenes/Bad.json: /objects/0/components/0/onFire/0: operation 'SetActive' needs an \"argument\""},
-        {"missing asset", "scenes/Bad.json",
-         R"({"objects": [{"prefab": {"asset": "Prefabs/None"}}]})",
-         "Prefabs/None: file not found in " + std::string("ASSETS") + " (referenced from scenes/Bad.json: /objects/0/prefab)"},
+        {"missing asset", "scenes/Bad.json", R"({"objects": [{"prefab": {"asset": "Prefabs/None"}}]})",
+         "Prefabs/None: file not found in " + std::string("ASSETS") +
+             " (referenced from scenes/Bad.json: /objects/0/prefab)"},
         // Readers of the data recurse, so a file cannot nest without bound.
         {"nested too deep", "scenes/Bad.json", "{\"objects\": " + std::string(300, '['),
          "scenes/Bad.json: byte 268: nested too deep"},
@@ -146,18 +156,23 @@ TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
         {"number beyond a double", "scenes/Bad.json",
          R"({"objects": [{"components": [{"type": "Linker", "speed": 1e999}]}]})",
          "scenes/Bad.json: /objects/0/components/0/speed: number 1e999 is out of range"},
-        {"number beyond a double in a list", "scenes/Bad.json", R"({"objects": [{"position": [1, 2, -4e400]}]})",
+        {"number beyond a double in a list", "scenes/Bad.json",
+         R"({"objects": [{"position": [1, 2, -4e400]}]})",
          "scenes/Bad.json: /objects/0/position/2: number -4e400 is out of range"},
         {"absolute asset path", "scenes/Bad.json", R"({"objects": [{"prefab": {"asset": "/dev/zero"}}]})",
-         "/dev/zero: an asset path is relative to the assets folder, not absolute (referenced from scenes/Bad.json: "
+         "/dev/zero: an asset path is relative to the assets folder, not absolute (referenced from "
+         "scenes/Bad.json: "
          "/objects/0/prefab)"},
         {"asset path out of the folder", "scenes/Bad.json",
          R"({"objects": [{"prefab": {"asset": "Prefabs/../../secret"}}]})",
-         "../secret: the path leads outside the assets folder (referenced from scenes/Bad.json: /objects/0/prefab)"},
+         "../secret: the path leads outside the assets folder (referenced from scenes/Bad.json: "
+         "/objects/0/prefab)"},
         {"asset that is a folder", "scenes/Bad.json", R"({"objects": [{"prefab": {"asset": "Prefabs"}}]})",
          "Prefabs: not a regular file (referenced from scenes/Bad.json: /objects/0/prefab)"},
-        {"template cycle", "Prefabs/A.json", R"({"type": "Prefab", "objects": [{"prefab": {"asset": "Prefabs/B"}}]})",
-         "Prefabs/B.json: /objects/0/prefab: template cycle: scenes/Bad.json -> Prefabs/A.json -> Prefabs/B.json -> Prefabs/A.json"},
+        {"template cycle", "Prefabs/A.json",
+         R"({"type": "Prefab", "objects": [{"prefab": {"asset": "Prefabs/B"}}]})",
+         "Prefabs/B.json: /objects/0/prefab: template cycle: scenes/Bad.json -> Prefabs/A.json -> "
+         "Prefabs/B.json -> Prefabs/A.json"},
     };
     WriteAsset("Prefabs/B.json", R"({"type": "Prefab", "objects": [{"prefab": {"asset": "Prefabs/A"}}]})");
     Scenes({{"Good", R"({"objects": [{"name": "keeper"}]})"}, {"Bad", "{}"}});
@@ -173,7 +188,8 @@ TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
         Start();
         app->LoadSceneNow("Good");
         std::string message = c.message;
-        if (auto at = message.find("ASSETS"); at != std::string::npos) message.replace(at, 6, AssetsDir().string());
+        if (auto at = message.find("ASSETS"); at != std::string::npos)
+            message.replace(at, 6, AssetsDir().string());
         try {
             app->LoadSceneNow("Bad");
             ADD_FAILURE() << "loaded";
@@ -302,7 +318,8 @@ TEST_F(Loader, CloningAnUnregisteredComponentFailsClearlyAndLeavesNothingBehind)
         Instantiate(*o);
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("of 'thing': its type is not registered"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("of 'thing': its type is not registered"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(scene().ObjectCount(), before);
 }

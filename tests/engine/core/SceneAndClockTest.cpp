@@ -13,8 +13,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         HookLog().clear();
-        WriteAsset("scenes/Boot.json", R"({"objects": [{"name": "boot", "components": [{"type": "Recorder", "label": "boot"}]}]})");
-        WriteAsset("scenes/Level.json", R"({"objects": [{"name": "level", "components": [{"type": "Recorder", "label": "level"}]}]})");
+        WriteAsset(
+            "scenes/Boot.json",
+            R"({"objects": [{"name": "boot", "components": [{"type": "Recorder", "label": "boot"}]}]})");
+        WriteAsset(
+            "scenes/Level.json",
+            R"({"objects": [{"name": "level", "components": [{"type": "Recorder", "label": "level"}]}]})");
         WriteAsset("build.json", R"({"scenes": ["scenes/Boot.json", "scenes/Level.json"]})");
     }
 };
@@ -39,8 +43,9 @@ TEST_F(Scenes, RequestedLoadHappensAtTheEndOfTheFrameAndDestroysTheOldScene) {
     Frame();
     EXPECT_EQ(app->ActiveScene().Name(), "Level");
     EXPECT_EQ(app->ActiveScene().BuildIndex(), 1);
-    EXPECT_EQ(HookLog(), (std::vector<std::string>{"boot.FixedUpdate", "boot.Update", "boot.LateUpdate", "boot.OnDisable", "boot.OnDestroy",
-                                                   "level.Awake", "level.OnEnable"}));
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"boot.FixedUpdate", "boot.Update", "boot.LateUpdate",
+                                                   "boot.OnDisable", "boot.OnDestroy", "level.Awake",
+                                                   "level.OnEnable"}));
 }
 
 TEST_F(Scenes, ReloadBuildsFreshObjectsAndLaunchHooksRunOncePerApplication) {

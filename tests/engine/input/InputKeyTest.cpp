@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/engine/input/InputTestSupport.h"
 
@@ -46,8 +46,7 @@ const std::vector<KeyCase> kKeyCases = {
      {{{KeyPress(KA), KeyRelease(KA), KeyPress(KA)}, "dh-", "---", true, true},
       {{}, "--u", "---", false, false},
       {{}, "dh-", "---", true, true}}},
-    {"stray release is ignored",
-     {{{KeyRelease(KA)}, "---", "---", false, false}}},
+    {"stray release is ignored", {{{KeyRelease(KA)}, "---", "---", false, false}}},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -84,20 +83,28 @@ TEST(InputKeyNames, NamesSceneDataUses) {
         KeyCode key;
     };
     const Case exact[] = {
-        {"Space", KeyCode::Space},         {"A", KeyCode::A},
-        {"Z", KeyCode::Z},                 {"Escape", KeyCode::Escape},
-        {"Alpha0", KeyCode::Alpha0},       {"Alpha9", KeyCode::Alpha9},
-        {"Return", KeyCode::Return},       {"UpArrow", KeyCode::UpArrow},
-        {"F1", KeyCode::F1},               {"F12", KeyCode::F12},
-        {"LeftShift", KeyCode::LeftShift}, {"LeftControl", KeyCode::LeftControl},
+        {"Space", KeyCode::Space},
+        {"A", KeyCode::A},
+        {"Z", KeyCode::Z},
+        {"Escape", KeyCode::Escape},
+        {"Alpha0", KeyCode::Alpha0},
+        {"Alpha9", KeyCode::Alpha9},
+        {"Return", KeyCode::Return},
+        {"UpArrow", KeyCode::UpArrow},
+        {"F1", KeyCode::F1},
+        {"F12", KeyCode::F12},
+        {"LeftShift", KeyCode::LeftShift},
+        {"LeftControl", KeyCode::LeftControl},
     };
     for (const Case& c : exact) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Engine::KeyCodeFromName(c.name), c.key);
         EXPECT_EQ(Engine::KeyName(c.key), c.name);
     }
-    const Case anyCase[] = {{"space", KeyCode::Space}, {"ESCAPE", KeyCode::Escape},
-                            {"a", KeyCode::A},         {"uparrow", KeyCode::UpArrow}};
+    const Case anyCase[] = {{"space", KeyCode::Space},
+                            {"ESCAPE", KeyCode::Escape},
+                            {"a", KeyCode::A},
+                            {"uparrow", KeyCode::UpArrow}};
     for (const Case& c : anyCase) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Engine::KeyCodeFromName(c.name), c.key);

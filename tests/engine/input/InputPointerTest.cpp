@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <optional>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/engine/input/InputTestSupport.h"
 
@@ -57,8 +57,7 @@ const std::vector<PointerCase> kPointerCases = {
       {{}, false, true, false, C, Vector2{}},
       {{Release(C)}, false, false, true, C, Vector2{}}}},
     {"hovering mouse moves the position without pressing",
-     {{{Hover(A)}, false, false, false, A},
-      {{Hover(B)}, false, false, false, B, B - A}}},
+     {{{Hover(A)}, false, false, false, A}, {{Hover(B)}, false, false, false, B, B - A}}},
     {"first finger drives the pointer, a second does not disturb it",
      {{{Begin(5, A)}, true, true, false, A},
       {{Begin(7, B)}, false, true, false, A},
@@ -76,17 +75,13 @@ const std::vector<PointerCase> kPointerCases = {
       {{End(1, A), Begin(2, B)}, false, false, true, A},
       {{}, true, true, false, B}}},
     {"a hovering mouse does not move a finger's pointer",
-     {{{Begin(1, A)}, true, true, false, A},
-      {{Hover(B)}, false, true, false, A}}},
+     {{{Begin(1, A)}, true, true, false, A}, {{Hover(B)}, false, true, false, A}}},
     {"mouse drives the pointer when it is not listed as a touch",
-     {{{Press(A)}, true, true, false, A},
-      {{Release(A)}, false, false, true}},
+     {{{Press(A)}, true, true, false, A}, {{Release(A)}, false, false, true}},
      0,
      false},
     {"right button is a plain button",
-     {{{Press(A, 1), Release(A, 1)}, true, true, false},
-      {{}, false, false, true},
-      {{}, false, false, false}},
+     {{{Press(A, 1), Release(A, 1)}, true, true, false}, {{}, false, false, true}, {{}, false, false, false}},
      1},
     {"right button leaves the primary pointer alone",
      {{{Press(A, 1)}, false, false, false}, {{Release(A, 1)}, false, false, false}}},
@@ -111,9 +106,15 @@ TEST_P(InputPointer, FramesMatch) {
         EXPECT_EQ(input.GetMouseButtonDown(c.button), f.down);
         EXPECT_EQ(input.GetMouseButton(c.button), f.held);
         EXPECT_EQ(input.GetMouseButtonUp(c.button), f.up);
-        if (f.position) { EXPECT_VEC2_EQ(input.MousePosition(), *f.position); }
-        if (f.delta) { EXPECT_VEC2_EQ(input.MouseDelta(), *f.delta); }
-        if (!c.mouseEmulatesTouch) { EXPECT_EQ(input.TouchCount(), 0); }
+        if (f.position) {
+            EXPECT_VEC2_EQ(input.MousePosition(), *f.position);
+        }
+        if (f.delta) {
+            EXPECT_VEC2_EQ(input.MouseDelta(), *f.delta);
+        }
+        if (!c.mouseEmulatesTouch) {
+            EXPECT_EQ(input.TouchCount(), 0);
+        }
     }
 }
 

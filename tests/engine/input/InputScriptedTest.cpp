@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/input/ScriptedInput.h"
 #include "tests/engine/input/InputTestSupport.h"
@@ -26,12 +26,12 @@ struct ScriptCase {
     std::string name;
     std::function<void(ScriptedInput&)> script;
     std::vector<Observed> expected;  // frames not listed must read "---" with no touches
-    KeyCode key = KeyCode::None;      // when set, `pointer` describes this key instead
+    KeyCode key = KeyCode::None;     // when set, `pointer` describes this key instead
 };
 
 std::string PointerState(const Input& input) {
-    return std::string(input.GetMouseButtonDown(0) ? "d" : "-") +
-           (input.GetMouseButton(0) ? "h" : "-") + (input.GetMouseButtonUp(0) ? "u" : "-");
+    return std::string(input.GetMouseButtonDown(0) ? "d" : "-") + (input.GetMouseButton(0) ? "h" : "-") +
+           (input.GetMouseButtonUp(0) ? "u" : "-");
 }
 
 std::string KeyState(const Input& input, KeyCode key) {
@@ -46,7 +46,9 @@ const std::vector<ScriptCase> kScriptCases = {
      [](ScriptedInput& s) { s.TapAt(3, P); },
      {{3, "dh-", P, 1}, {4, "--u", P, 1}}},
     {"drag moves in a straight line and is released after its last frame",
-     [](ScriptedInput& s) { s.Drag(2, 6, {0, 0}, {40, 80}); },
+     [](ScriptedInput& s) {
+         s.Drag(2, 6, {0, 0}, {40, 80});
+     },
      {{2, "dh-", {0, 0}, 1},
       {3, "-h-", {10, 20}, 1},
       {4, "-h-", {20, 40}, 1},
@@ -57,7 +59,9 @@ const std::vector<ScriptCase> kScriptCases = {
      [](ScriptedInput& s) { s.Drag(1, 1, P, P); },
      {{1, "dh-", P, 1}, {2, "--u", P, 1}}},
     {"press, moves and release by hand",
-     [](ScriptedInput& s) { s.PressAt(1, P).DragAt(3, {5, 5}).ReleaseAt(5, {6, 6}); },
+     [](ScriptedInput& s) {
+         s.PressAt(1, P).DragAt(3, {5, 5}).ReleaseAt(5, {6, 6});
+     },
      {{1, "dh-", P, 1},
       {2, "-h-", P, 1},
       {3, "-h-", {5, 5}, 1},
@@ -68,8 +72,7 @@ const std::vector<ScriptCase> kScriptCases = {
      {{2, "dh-", P, 1}, {3, "--u", P, 1}}},
     {"extra fingers do not take the pointer",
      [](ScriptedInput& s) {
-         s.TouchBeginAt(1, 7, P).TouchBeginAt(2, 8, {1, 1}).TouchEndAt(3, 7, P).TouchEndAt(4, 8,
-                                                                                        {1, 1});
+         s.TouchBeginAt(1, 7, P).TouchBeginAt(2, 8, {1, 1}).TouchEndAt(3, 7, P).TouchEndAt(4, 8, {1, 1});
      },
      {{1, "dh-", P, 1}, {2, "-h-", P, 2}, {3, "--u", P, 2}, {4, "---", P, 1}}},
     {"keys",
@@ -102,7 +105,9 @@ TEST_P(InputScripted, ProducesExpectedFrames) {
         }
         EXPECT_EQ(state, found->pointer);
         EXPECT_EQ(input.TouchCount(), found->touches);
-        if (c.key == KeyCode::None) { EXPECT_VEC2_EQ(input.MousePosition(), found->position); }
+        if (c.key == KeyCode::None) {
+            EXPECT_VEC2_EQ(input.MousePosition(), found->position);
+        }
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
 
@@ -34,15 +34,33 @@ inline Ev KeyRelease(KeyCode k) { return {Ev::KUp, 0, {}, k}; }
 
 inline void Push(Input& input, const Ev& e) {
     switch (e.kind) {
-        case Ev::Down: input.PointerDown(e.pos, static_cast<int>(e.id)); break;
-        case Ev::Move: input.PointerMove(e.pos); break;
-        case Ev::Up: input.PointerUp(e.pos, static_cast<int>(e.id)); break;
-        case Ev::TBegin: input.TouchBegin(e.id, e.pos); break;
-        case Ev::TMove: input.TouchMove(e.id, e.pos); break;
-        case Ev::TEnd: input.TouchEnd(e.id, e.pos); break;
-        case Ev::TCancel: input.TouchCancel(e.id); break;
-        case Ev::KDown: input.KeyDown(e.key); break;
-        case Ev::KUp: input.KeyUp(e.key); break;
+        case Ev::Down:
+            input.PointerDown(e.pos, static_cast<int>(e.id));
+            break;
+        case Ev::Move:
+            input.PointerMove(e.pos);
+            break;
+        case Ev::Up:
+            input.PointerUp(e.pos, static_cast<int>(e.id));
+            break;
+        case Ev::TBegin:
+            input.TouchBegin(e.id, e.pos);
+            break;
+        case Ev::TMove:
+            input.TouchMove(e.id, e.pos);
+            break;
+        case Ev::TEnd:
+            input.TouchEnd(e.id, e.pos);
+            break;
+        case Ev::TCancel:
+            input.TouchCancel(e.id);
+            break;
+        case Ev::KDown:
+            input.KeyDown(e.key);
+            break;
+        case Ev::KUp:
+            input.KeyUp(e.key);
+            break;
     }
 }
 
@@ -51,24 +69,20 @@ inline void RunFrame(Input& input, int frame, const std::vector<Ev>& events) {
     input.BeginFrame(frame);
 }
 
-#define EXPECT_VEC2_EQ(actual, expected)                                                         \
-    EXPECT_TRUE((actual) == (expected)) << "got " << InputTest::Show(actual) << ", want "          \
-                                        << InputTest::Show(expected)
+#define EXPECT_VEC2_EQ(actual, expected) \
+    EXPECT_TRUE((actual) == (expected))  \
+        << "got " << InputTest::Show(actual) << ", want " << InputTest::Show(expected)
 
 // Readable test names from a case's description.
 struct CaseName {
     template <class Info>
     std::string operator()(const Info& info) const {
         std::string name;
-        for (char ch : info.param.name)
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     }
 };
 
-inline std::string Show(Vector2 v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
-}
+inline std::string Show(Vector2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
 
 }  // namespace InputTest
-

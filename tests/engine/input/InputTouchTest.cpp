@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/engine/input/InputTestSupport.h"
 
@@ -29,11 +29,16 @@ Touch T(int id, Vector2 pos, Vector2 delta, TouchPhase phase) { return {id, pos,
 
 const char* PhaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Canceled: return "Canceled";
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Canceled:
+            return "Canceled";
     }
     return "?";
 }
@@ -41,8 +46,7 @@ const char* PhaseName(TouchPhase p) {
 const std::vector<TouchCase> kTouchCases = {
     {"two fingers through every phase, ids reused lowest first",
      {{{Begin(100, A)}, {T(0, A, Z, TouchPhase::Began)}},
-      {{Begin(200, B), MoveTo(100, C)},
-       {T(0, C, C - A, TouchPhase::Moved), T(1, B, Z, TouchPhase::Began)}},
+      {{Begin(200, B), MoveTo(100, C)}, {T(0, C, C - A, TouchPhase::Moved), T(1, B, Z, TouchPhase::Began)}},
       {{}, {T(0, C, Z, TouchPhase::Stationary), T(1, B, Z, TouchPhase::Stationary)}},
       {{MoveTo(100, C), End(100, A)},
        {T(0, A, A - C, TouchPhase::Ended), T(1, B, Z, TouchPhase::Stationary)}},
@@ -63,8 +67,7 @@ const std::vector<TouchCase> kTouchCases = {
      {{{Begin(4, A)}, {T(0, A, Z, TouchPhase::Began)}},
       {{Cancel(4)}, {T(0, A, Z, TouchPhase::Canceled)}},
       {{}, {}}}},
-    {"moves and ends of unknown fingers are ignored",
-     {{{MoveTo(9, A), End(9, A), Cancel(9)}, {}}}},
+    {"moves and ends of unknown fingers are ignored", {{{MoveTo(9, A), End(9, A), Cancel(9)}, {}}}},
     {"mouse appears as touch 0",
      {{{Press(A)}, {T(0, A, Z, TouchPhase::Began)}},
       {{Hover(B)}, {T(0, B, B - A, TouchPhase::Moved)}},

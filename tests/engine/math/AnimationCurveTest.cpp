@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Mathf.h"
@@ -20,7 +20,8 @@ struct Sample {
 };
 
 void ExpectSamples(const AnimationCurve& curve, const std::vector<Sample>& samples, float tolerance = 1e-6f) {
-    for (const Sample& s : samples) EXPECT_NEAR(curve.Evaluate(s.time), s.value, tolerance) << "at t = " << s.time;
+    for (const Sample& s : samples)
+        EXPECT_NEAR(curve.Evaluate(s.time), s.value, tolerance) << "at t = " << s.time;
 }
 
 TEST(AnimationCurve, EmptyIsZeroAndOneKeyIsItsValue) {
@@ -32,7 +33,8 @@ TEST(AnimationCurve, EmptyIsZeroAndOneKeyIsItsValue) {
 
 TEST(AnimationCurve, LinearIsAStraightLineClampedOutside) {
     AnimationCurve line = AnimationCurve::Linear(0, 0, 1, 10);
-    ExpectSamples(line, {{0, 0}, {0.1f, 1}, {0.25f, 2.5f}, {0.5f, 5}, {0.9f, 9}, {1, 10}, {-1, 0}, {2, 10}}, 1e-5f);
+    ExpectSamples(line, {{0, 0}, {0.1f, 1}, {0.25f, 2.5f}, {0.5f, 5}, {0.9f, 9}, {1, 10}, {-1, 0}, {2, 10}},
+                  1e-5f);
     AnimationCurve shifted = AnimationCurve::Linear(2, 4, 6, -4);
     ExpectSamples(shifted, {{2, 4}, {3, 2}, {4, 0}, {5, -2}, {6, -4}, {0, 4}, {10, -4}}, 1e-5f);
     EXPECT_EQ(shifted[0].outTangent, -2);
@@ -72,7 +74,7 @@ TEST(AnimationCurve, PicksTheRightSegmentAmongMany) {
     ExpectSamples(curve, {{0, 0},
                           {0.5f, 0.5f},
                           {1, 1},
-                          {2, 0.5f},     // flat keys 1 -> 3, midway
+                          {2, 0.5f},  // flat keys 1 -> 3, midway
                           {2.5f, 0.15625f},
                           {3, 0},
                           {3.5f, 1.5f},  // h01(0.5) * 4 + h11(0.5) * 1 * 4 = 2 - 0.5

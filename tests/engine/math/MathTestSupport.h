@@ -1,8 +1,8 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <ostream>
-
-#include <gtest/gtest.h>
 
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
@@ -10,7 +10,9 @@
 
 namespace Engine {
 // Readable failure messages for the math types.
-inline std::ostream& operator<<(std::ostream& os, Vector2 v) { return os << "(" << v.x << ", " << v.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, Vector2 v) {
+    return os << "(" << v.x << ", " << v.y << ")";
+}
 inline std::ostream& operator<<(std::ostream& os, Vector3 v) {
     return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }
@@ -57,7 +59,8 @@ inline testing::AssertionResult SameRotation(const Quaternion& actual, const Qua
 inline testing::AssertionResult Near(const Matrix4x4& actual, const Matrix4x4& expected, float tolerance) {
     for (int i = 0; i < 16; ++i) {
         if (!(std::fabs(actual.m[i] - expected.m[i]) <= tolerance)) {
-            return testing::AssertionFailure() << actual << " differs from " << expected << " at element " << i;
+            return testing::AssertionFailure()
+                   << actual << " differs from " << expected << " at element " << i;
         }
     }
     return testing::AssertionSuccess();

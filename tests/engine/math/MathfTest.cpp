@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/math/Mathf.h"
 #include "tests/engine/math/MathTestSupport.h"
@@ -18,11 +18,31 @@ struct RoundCase {
 
 TEST(MathfRound, HalvesGoToTheEvenNeighbour) {
     const std::vector<RoundCase> cases = {
-        {0, 0},         {0.5f, 0},      {1.5f, 2},       {2.5f, 2},       {3.5f, 4},        {4.5f, 4},
-        {10.5f, 10},    {11.5f, 12},    {-0.5f, 0},      {-1.5f, -2},     {-2.5f, -2},      {-3.5f, -4},
-        {2.4f, 2},      {2.6f, 3},      {-2.4f, -2},     {-2.6f, -3},     {0.49999997f, 0}, {1.0000001f, 1},
-        {7, 7},         {-7, -7},       {1e9f, 1e9f},    {8388607.5f, 8388608}, {-8388606.5f, -8388606},
-        {12345.5f, 12346}, {12346.5f, 12346},
+        {0, 0},
+        {0.5f, 0},
+        {1.5f, 2},
+        {2.5f, 2},
+        {3.5f, 4},
+        {4.5f, 4},
+        {10.5f, 10},
+        {11.5f, 12},
+        {-0.5f, 0},
+        {-1.5f, -2},
+        {-2.5f, -2},
+        {-3.5f, -4},
+        {2.4f, 2},
+        {2.6f, 3},
+        {-2.4f, -2},
+        {-2.6f, -3},
+        {0.49999997f, 0},
+        {1.0000001f, 1},
+        {7, 7},
+        {-7, -7},
+        {1e9f, 1e9f},
+        {8388607.5f, 8388608},
+        {-8388606.5f, -8388606},
+        {12345.5f, 12346},
+        {12346.5f, 12346},
     };
     for (const RoundCase& c : cases) {
         EXPECT_EQ(Mathf::Round(c.in), c.out) << c.in;
@@ -35,8 +55,8 @@ TEST(MathfRound, FloorAndCeilToInt) {
         float in;
         int floor, ceil;
     };
-    const std::vector<Case> cases = {{0, 0, 0},     {0.1f, 0, 1},   {0.9f, 0, 1},  {1, 1, 1},
-                                     {-0.1f, -1, 0}, {-1, -1, -1},  {-1.5f, -2, -1}, {2.5f, 2, 3}};
+    const std::vector<Case> cases = {{0, 0, 0},      {0.1f, 0, 1}, {0.9f, 0, 1},    {1, 1, 1},
+                                     {-0.1f, -1, 0}, {-1, -1, -1}, {-1.5f, -2, -1}, {2.5f, 2, 3}};
     for (const Case& c : cases) {
         EXPECT_EQ(Mathf::FloorToInt(c.in), c.floor) << c.in;
         EXPECT_EQ(Mathf::CeilToInt(c.in), c.ceil) << c.in;
@@ -91,8 +111,8 @@ TEST(Mathf, MoveTowardsNeverPassesTheTarget) {
     struct Case {
         float current, target, maxDelta, out;
     };
-    const std::vector<Case> cases = {{0, 10, 3, 3},  {0, 10, 20, 10}, {10, 0, 3, 7},
-                                     {5, 5, 1, 5},   {0, 10, 0, 0},   {0, 10, -3, -3}};
+    const std::vector<Case> cases = {{0, 10, 3, 3}, {0, 10, 20, 10}, {10, 0, 3, 7},
+                                     {5, 5, 1, 5},  {0, 10, 0, 0},   {0, 10, -3, -3}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(Mathf::MoveTowards(c.current, c.target, c.maxDelta), c.out);
 }
 
@@ -100,10 +120,12 @@ TEST(Mathf, AnglesTakeTheShortWayRound) {
     struct Delta {
         float current, target, delta;
     };
-    const std::vector<Delta> deltas = {{0, 90, 90},    {0, 270, -90},  {350, 10, 20}, {10, 350, -20},
-                                       {0, 180, 180},  {180, 0, 180},  {720, 5, 5},   {-30, 30, 60},
-                                       {0, -540, 180}, {90, 90, 0},    {0, 179, 179}, {0, 181, -179}};
-    for (const Delta& d : deltas) EXPECT_NEAR(Mathf::DeltaAngle(d.current, d.target), d.delta, 1e-4f) << d.current << " -> " << d.target;
+    const std::vector<Delta> deltas = {{0, 90, 90},    {0, 270, -90}, {350, 10, 20}, {10, 350, -20},
+                                       {0, 180, 180},  {180, 0, 180}, {720, 5, 5},   {-30, 30, 60},
+                                       {0, -540, 180}, {90, 90, 0},   {0, 179, 179}, {0, 181, -179}};
+    for (const Delta& d : deltas)
+        EXPECT_NEAR(Mathf::DeltaAngle(d.current, d.target), d.delta, 1e-4f)
+            << d.current << " -> " << d.target;
 
     EXPECT_FLOAT_EQ(Mathf::MoveTowardsAngle(350, 10, 5), 355);
     EXPECT_FLOAT_EQ(Mathf::MoveTowardsAngle(350, 10, 30), 10);
@@ -118,15 +140,15 @@ TEST(Mathf, RepeatAndPingPong) {
     struct Case {
         float t, length, out;
     };
-    const std::vector<Case> repeats = {{370, 360, 10}, {-10, 360, 350}, {720, 360, 0}, {5.5f, 2, 1.5f},
-                                       {-0.5f, 2, 1.5f}, {0, 5, 0},     {-5, 5, 0},    {4.99f, 5, 4.99f}};
+    const std::vector<Case> repeats = {{370, 360, 10},   {-10, 360, 350}, {720, 360, 0}, {5.5f, 2, 1.5f},
+                                       {-0.5f, 2, 1.5f}, {0, 5, 0},       {-5, 5, 0},    {4.99f, 5, 4.99f}};
     for (const Case& c : repeats) EXPECT_NEAR(Mathf::Repeat(c.t, c.length), c.out, 1e-4f) << c.t;
     // Never returns the length itself, even for tiny negatives that round up.
     EXPECT_LT(Mathf::Repeat(-1e-9f, 360), 360.0f);
     EXPECT_GE(Mathf::Repeat(-1e-9f, 360), 0.0f);
 
-    const std::vector<Case> pingPongs = {{0, 2, 0}, {1, 2, 1},   {2, 2, 2},   {3, 2, 1},
-                                         {4, 2, 0}, {5, 2, 1},   {-1, 2, 1},  {2.5f, 2, 1.5f}};
+    const std::vector<Case> pingPongs = {{0, 2, 0}, {1, 2, 1}, {2, 2, 2},  {3, 2, 1},
+                                         {4, 2, 0}, {5, 2, 1}, {-1, 2, 1}, {2.5f, 2, 1.5f}};
     for (const Case& c : pingPongs) EXPECT_NEAR(Mathf::PingPong(c.t, c.length), c.out, 1e-5f) << c.t;
 }
 
@@ -160,8 +182,9 @@ TEST(MathfSmoothDamp, ConvergesWithoutOvershootAndArrives) {
     struct Case {
         float from, to, smoothTime, dt;
     };
-    const std::vector<Case> cases = {{0, 10, 0.3f, 1 / 60.0f}, {10, 0, 0.3f, 1 / 60.0f}, {-5, 5, 1, 1 / 30.0f},
-                                     {0, 1000, 0.1f, 0.02f},   {3, 2.5f, 2, 0.1f},       {0, 10, 0.3f, 0.5f}};
+    const std::vector<Case> cases = {{0, 10, 0.3f, 1 / 60.0f}, {10, 0, 0.3f, 1 / 60.0f},
+                                     {-5, 5, 1, 1 / 30.0f},    {0, 1000, 0.1f, 0.02f},
+                                     {3, 2.5f, 2, 0.1f},       {0, 10, 0.3f, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " in " << c.smoothTime);
         float x = c.from, v = 0;
@@ -238,7 +261,8 @@ TEST(MathfSmoothDamp, EdgeCases) {
     EXPECT_EQ(Mathf::SmoothDamp(1, 5, v, 0.3f, 0, 1 / 60.0f), 1);  // no speed allowed: stays put
     EXPECT_EQ(v, 0);
     Vector3 vv{};
-    EXPECT_EQ(Mathf::SmoothDamp(Vector3{1, 0, 0}, Vector3{5, 0, 0}, vv, 0.3f, 0, 1 / 60.0f), (Vector3{1, 0, 0}));
+    EXPECT_EQ(Mathf::SmoothDamp(Vector3{1, 0, 0}, Vector3{5, 0, 0}, vv, 0.3f, 0, 1 / 60.0f),
+              (Vector3{1, 0, 0}));
 }
 
 TEST(MathfSmoothDamp, ArrivesEvenWhenFramesAreShortAgainstTheSmoothTime) {
@@ -267,7 +291,8 @@ TEST(MathfSmoothDamp, VectorsMoveStraightAndArrive) {
         x = Mathf::SmoothDamp(x, to, v, 0.25f, 1 / 60.0f);
         float gap = Vector3::Distance(x, to);
         ASSERT_LE(gap, lastGap);
-        ASSERT_LT(Vector3::Distance(x, to * (Vector3::Dot(x, to) / to.SqrMagnitude())), 1e-4f) << "left the line";
+        ASSERT_LT(Vector3::Distance(x, to * (Vector3::Dot(x, to) / to.SqrMagnitude())), 1e-4f)
+            << "left the line";
         lastGap = gap;
     }
     EXPECT_EQ(x, to);

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/math/Matrix4x4.h"
 #include "tests/engine/math/MathTestSupport.h"
@@ -48,7 +48,8 @@ TEST(Matrix4x4, DefaultsToIdentityAndStoresColumns) {
 
 TEST(Matrix4x4, MultipliesRowsByColumns) {
     Matrix4x4 a = Matrix4x4::FromColumns({1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}, {4, 8, 12, 16});
-    Matrix4x4 b = Matrix4x4::FromColumns({17, 21, 25, 29}, {18, 22, 26, 30}, {19, 23, 27, 31}, {20, 24, 28, 32});
+    Matrix4x4 b =
+        Matrix4x4::FromColumns({17, 21, 25, 29}, {18, 22, 26, 30}, {19, 23, 27, 31}, {20, 24, 28, 32});
     // a has rows (1 2 3 4) ... (13 14 15 16); (a*b)(0,0) = 1*17 + 2*21 + 3*25 + 4*29.
     Matrix4x4 p = a * b;
     EXPECT_EQ(p(0, 0), 250);
@@ -59,15 +60,17 @@ TEST(Matrix4x4, MultipliesRowsByColumns) {
     EXPECT_EQ(Matrix4x4::Identity() * a, a);
     EXPECT_EQ(a * Vector4(1, 0, 0, 0), a.GetColumn(0));
     EXPECT_EQ(a * Vector4(1, 1, 1, 1), (Vector4{10, 26, 42, 58}));
-    EXPECT_EQ(Matrix4x4::Translate({1, 2, 3}) * Matrix4x4::Translate({10, 20, 30}), Matrix4x4::Translate({11, 22, 33}));
+    EXPECT_EQ(Matrix4x4::Translate({1, 2, 3}) * Matrix4x4::Translate({10, 20, 30}),
+              Matrix4x4::Translate({11, 22, 33}));
 }
 
 TEST(Matrix4x4, TrsMatchesScaleThenRotateThenMove) {
     const Vector3 points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, -2, 3}, {-0.5f, 4, 0.25f}};
     for (const Pose& pose : kPoses) {
         Matrix4x4 m = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
-        EXPECT_TRUE(Near(m, Matrix4x4::Translate(pose.position) * Matrix4x4::Rotate(pose.rotation) *
-                                Matrix4x4::Scale(pose.scale),
+        EXPECT_TRUE(Near(m,
+                         Matrix4x4::Translate(pose.position) * Matrix4x4::Rotate(pose.rotation) *
+                             Matrix4x4::Scale(pose.scale),
                          1e-5f));
         for (Vector3 p : points) {
             Vector3 expected = pose.position + pose.rotation * Vector3::Scale(pose.scale, p);
@@ -79,8 +82,9 @@ TEST(Matrix4x4, TrsMatchesScaleThenRotateThenMove) {
 }
 
 TEST(Matrix4x4, RotateMatchesQuaternionOnBasisVectors) {
-    const Quaternion rotations[] = {Quaternion::Euler(0, 90, 0), Quaternion::Euler(90, 0, 0), Quaternion::Euler(0, 0, 90),
-                                    Quaternion::Euler(12, 34, 56), Quaternion::AngleAxis(200, {1, 1, 1})};
+    const Quaternion rotations[] = {Quaternion::Euler(0, 90, 0), Quaternion::Euler(90, 0, 0),
+                                    Quaternion::Euler(0, 0, 90), Quaternion::Euler(12, 34, 56),
+                                    Quaternion::AngleAxis(200, {1, 1, 1})};
     for (const Quaternion& q : rotations) {
         Matrix4x4 m = Matrix4x4::Rotate(q);
         for (Vector3 v : {Vector3::Right(), Vector3::Up(), Vector3::Forward()})
@@ -104,7 +108,8 @@ TEST(Matrix4x4, InverseUndoesTransforms) {
     }
     // A general matrix with a hand-checked integer inverse.
     Matrix4x4 a = Matrix4x4::FromColumns({2, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
-    Matrix4x4 expected = Matrix4x4::FromColumns({0.5f, 0, 0, -0.5f}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
+    Matrix4x4 expected =
+        Matrix4x4::FromColumns({0.5f, 0, 0, -0.5f}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
     EXPECT_TRUE(Near(Matrix4x4::Inverse(a), expected, 1e-6f));
     Matrix4x4 g = Matrix4x4::FromColumns({4, 3, 2, 1}, {1, 5, 2, 0}, {0, 1, 6, 2}, {3, 0, 1, 7});
     EXPECT_TRUE(Near(g * Matrix4x4::Inverse(g), Matrix4x4::Identity(), 1e-5f));
@@ -171,8 +176,8 @@ TEST(Matrix4x4, LookAtPutsTheTargetStraightAheadDownMinusZ) {
     Matrix4x4 view = Matrix4x4::LookAt(eye, target);
     EXPECT_TRUE(Near(view.MultiplyPoint3x4(target), {0, 0, -10}, 1e-5f));
     EXPECT_TRUE(Near(view.MultiplyPoint3x4(eye), {0, 0, 0}, 1e-5f));
-    EXPECT_TRUE(Near(view.MultiplyPoint3x4({1, 0, 0}), {1, 0, -10}, 1e-5f));   // world right stays right
-    EXPECT_TRUE(Near(view.MultiplyPoint3x4({0, 1, 0}), {0, 1, -10}, 1e-5f));   // world up stays up
+    EXPECT_TRUE(Near(view.MultiplyPoint3x4({1, 0, 0}), {1, 0, -10}, 1e-5f));  // world right stays right
+    EXPECT_TRUE(Near(view.MultiplyPoint3x4({0, 1, 0}), {0, 1, -10}, 1e-5f));  // world up stays up
 
     struct Case {
         Vector3 eye, target, up;
@@ -187,7 +192,8 @@ TEST(Matrix4x4, LookAtPutsTheTargetStraightAheadDownMinusZ) {
     for (const Case& c : cases) {
         Matrix4x4 v = Matrix4x4::LookAt(c.eye, c.target, c.up);
         Quaternion facing = Quaternion::LookRotation(c.target - c.eye, c.up);
-        Matrix4x4 expected = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Inverse(Matrix4x4::TRS(c.eye, facing, Vector3::One()));
+        Matrix4x4 expected =
+            Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Inverse(Matrix4x4::TRS(c.eye, facing, Vector3::One()));
         EXPECT_TRUE(Near(v, expected, 1e-5f)) << c.eye << " -> " << c.target;
         float dist = Vector3::Distance(c.eye, c.target);
         EXPECT_TRUE(Near(v.MultiplyPoint3x4(c.target), {0, 0, -dist}, 1e-4f));

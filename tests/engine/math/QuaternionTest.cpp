@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/math/Quaternion.h"
 #include "tests/engine/math/MathTestSupport.h"
@@ -82,7 +82,8 @@ TEST(QuaternionEuler, ReportsTheAuthoredAnglesOrTheirTwin) {
 
 TEST(QuaternionEuler, RoundTripsOverAGridOfAngles) {
     const float xs[] = {-89.5f, -75, -60, -45, -30, -12.5f, -1, 0, 0.25f, 1, 15, 30, 45, 60, 75, 89.5f};
-    const float yz[] = {-720, -359, -270, -181, -180, -90, -45, -0.5f, 0, 0.5f, 33, 90, 135, 179, 180, 270, 359, 725};
+    const float yz[] = {-720, -359, -270, -181, -180, -90, -45, -0.5f, 0,
+                        0.5f, 33,   90,   135,  179,  180, 270, 359,   725};
     for (float x : xs)
         for (float y : yz)
             for (float z : yz) {
@@ -99,7 +100,8 @@ TEST(QuaternionEuler, AppliesZThenXThenY) {
     // q = qy * qx * qz: roll is applied first, yaw last.
     const float angles[][3] = {{10, 20, 30}, {90, 45, -60}, {-33, 170, 5}, {0, 0, 0}, {360, -720, 45}};
     for (auto& a : angles) {
-        Quaternion expected = Quaternion::AngleAxis(a[1], Vector3::Up()) * Quaternion::AngleAxis(a[0], Vector3::Right()) *
+        Quaternion expected = Quaternion::AngleAxis(a[1], Vector3::Up()) *
+                              Quaternion::AngleAxis(a[0], Vector3::Right()) *
                               Quaternion::AngleAxis(a[2], Vector3::Forward());
         EXPECT_TRUE(SameRotation(Quaternion::Euler(a[0], a[1], a[2]), expected, 1e-4f));
     }
@@ -117,10 +119,10 @@ struct LockCase {
 TEST(QuaternionEuler, GimbalLockPutsTheWholeTurnInTheYaw) {
     // At pitch +90° only y - z matters, at -90° only y + z; z is reported as 0.
     const std::vector<LockCase> cases = {
-        {{90, 0, 0}, {90, 0, 0}},       {{90, 30, 0}, {90, 30, 0}},     {{90, 30, 20}, {90, 10, 0}},
-        {{90, 0, 45}, {90, 315, 0}},    {{90, -170, 100}, {90, 90, 0}}, {{450, 5, 0}, {90, 5, 0}},
-        {{-90, 0, 0}, {270, 0, 0}},     {{-90, 30, 20}, {270, 50, 0}},  {{270, 10, 10}, {270, 20, 0}},
-        {{-90, 0, 30}, {270, 30, 0}},   {{-90, 200, 200}, {270, 40, 0}}, {{-450, 1, 2}, {270, 3, 0}},
+        {{90, 0, 0}, {90, 0, 0}},     {{90, 30, 0}, {90, 30, 0}},      {{90, 30, 20}, {90, 10, 0}},
+        {{90, 0, 45}, {90, 315, 0}},  {{90, -170, 100}, {90, 90, 0}},  {{450, 5, 0}, {90, 5, 0}},
+        {{-90, 0, 0}, {270, 0, 0}},   {{-90, 30, 20}, {270, 50, 0}},   {{270, 10, 10}, {270, 20, 0}},
+        {{-90, 0, 30}, {270, 30, 0}}, {{-90, 200, 200}, {270, 40, 0}}, {{-450, 1, 2}, {270, 3, 0}},
     };
     for (const LockCase& c : cases) {
         SCOPED_TRACE("Euler" + Str(c.in));
@@ -138,7 +140,8 @@ TEST(QuaternionEuler, RotationSurvivesAtAndNearTheLock) {
                 Quaternion q = Quaternion::Euler(x, y, z);
                 Vector3 e = q.EulerAngles();
                 ExpectInRange(e);
-                ASSERT_TRUE(SameRotation(Quaternion::Euler(e), q, 1e-3f)) << "Euler" << Vector3{x, y, z} << " -> " << e;
+                ASSERT_TRUE(SameRotation(Quaternion::Euler(e), q, 1e-3f))
+                    << "Euler" << Vector3{x, y, z} << " -> " << e;
             }
         }
     }
@@ -201,7 +204,7 @@ TEST(QuaternionAngleAxis, RoundTripsAndKeepsSmallAngles) {
         float degrees;
         Vector3 axis;
     };
-    const std::vector<Case> cases = {{90, {0, 1, 0}}, {30, {1, 0, 0}},   {179, {0, 0, 1}},
+    const std::vector<Case> cases = {{90, {0, 1, 0}}, {30, {1, 0, 0}},    {179, {0, 0, 1}},
                                      {45, {1, 2, 3}}, {0.01f, {0, 1, 0}}, {1e-3f, {1, 0, 0}}};
     for (const Case& c : cases) {
         float degrees;
@@ -230,9 +233,12 @@ TEST(QuaternionAngleAxis, ZeroAxisOrAngleIsIdentity) {
 }
 
 TEST(QuaternionAngle, MeasuresSmallAndLargeTurns) {
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::AngleAxis(0.01f, Vector3::Right())), 0.01f, 1e-5f);
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::AngleAxis(90, Vector3::Up())), 90, 1e-4f);
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::AngleAxis(270, Vector3::Up())), 90, 1e-4f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::AngleAxis(0.01f, Vector3::Right())),
+                0.01f, 1e-5f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::AngleAxis(90, Vector3::Up())), 90,
+                1e-4f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::AngleAxis(270, Vector3::Up())), 90,
+                1e-4f);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::Euler(0, 10, 0), Quaternion::Euler(0, 350, 0)), 20, 1e-4f);
     Quaternion q = Quaternion::Euler(12, 34, 56);
     EXPECT_EQ(Quaternion::Angle(q, Quaternion{-q.x, -q.y, -q.z, -q.w}), 0);
@@ -245,10 +251,10 @@ TEST(QuaternionLookRotation, FacesForwardWithUpAsUprightAsPossible) {
         Vector3 forward, up;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}},   {{-1, 0, 0}, {0, 1, 0}},
-        {{1, 1, 1}, {0, 1, 0}},  {{0, -1, 1}, {0, 1, 0}}, {{3, -2, -5}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}},
-        {{0, 0, 1}, {0, 1, 1}},  {{1, 0, 0}, {0, 0, 1}},  {{0.2f, 0.9f, 0.1f}, {0, 1, 0}},
-        {{-1, -1, -1}, {0, -1, 0}},
+        {{0, 0, 1}, {0, 1, 0}},   {{0, 0, -1}, {0, 1, 0}},         {{1, 0, 0}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 1, 0}},  {{1, 1, 1}, {0, 1, 0}},          {{0, -1, 1}, {0, 1, 0}},
+        {{3, -2, -5}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}},          {{0, 0, 1}, {0, 1, 1}},
+        {{1, 0, 0}, {0, 0, 1}},   {{0.2f, 0.9f, 0.1f}, {0, 1, 0}}, {{-1, -1, -1}, {0, -1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("forward " + Str(c.forward) + " up " + Str(c.up));
@@ -296,8 +302,9 @@ TEST(QuaternionFromTo, TurnsOneDirectionOntoTheOtherByTheShortestArc) {
         Vector3 from, to;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 1}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}},   {{1, 2, 3}, {-3, 1, 0.5f}}, {{0, 0, 2}, {0, 0, 5}},
-        {{0, 1, 0}, {1, 1, 0}}, {{0, 0, 1}, {1e-3f, 0, 1}}, {{1, 0, 0}, {-1, 1e-3f, 0}}, {{5, 5, 5}, {-1, -1, -0.99f}},
+        {{0, 0, 1}, {1, 0, 0}},      {{0, 0, 1}, {0, 1, 0}},        {{1, 2, 3}, {-3, 1, 0.5f}},
+        {{0, 0, 2}, {0, 0, 5}},      {{0, 1, 0}, {1, 1, 0}},        {{0, 0, 1}, {1e-3f, 0, 1}},
+        {{1, 0, 0}, {-1, 1e-3f, 0}}, {{5, 5, 5}, {-1, -1, -0.99f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + Str(c.from) + " to " + Str(c.to));
@@ -319,7 +326,8 @@ TEST(QuaternionFromTo, OppositeDirectionsTurnHalfWayRound) {
 }
 
 TEST(QuaternionFromTo, SameOrZeroDirectionsAreIdentity) {
-    EXPECT_TRUE(SameRotation(Quaternion::FromToRotation({1, 2, 3}, {2, 4, 6}), Quaternion::Identity(), 1e-4f));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::FromToRotation({1, 2, 3}, {2, 4, 6}), Quaternion::Identity(), 1e-4f));
     EXPECT_EQ(Quaternion::FromToRotation(Vector3::Zero(), Vector3::Up()), Quaternion::Identity());
     EXPECT_EQ(Quaternion::FromToRotation(Vector3::Up(), Vector3::Zero()), Quaternion::Identity());
 }
@@ -355,7 +363,8 @@ TEST(QuaternionLerp, BlendsNormalisedAndTheShortWay) {
     Quaternion negB{-b.x, -b.y, -b.z, -b.w};
     EXPECT_TRUE(SameRotation(Quaternion::Lerp(a, negB, 0.5f), Quaternion::Euler(0, 45, 0), 1e-3f));
     // Unclamped keeps going past the end, along the chord: 2 atan((2 sin 10°) / (2 cos 10° - 1)).
-    EXPECT_NEAR(Quaternion::Angle(a, Quaternion::LerpUnclamped(a, Quaternion::Euler(0, 20, 0), 2)), 39.41296f, 1e-3f);
+    EXPECT_NEAR(Quaternion::Angle(a, Quaternion::LerpUnclamped(a, Quaternion::Euler(0, 20, 0), 2)), 39.41296f,
+                1e-3f);
 }
 
 struct SlerpCase {
@@ -370,7 +379,8 @@ TEST(QuaternionSlerp, HitsTheArcAtConstantSpeed) {
         {id, Quaternion::AngleAxis(90, Vector3::Up()), 0.5f, Quaternion::AngleAxis(45, Vector3::Up())},
         {id, Quaternion::AngleAxis(90, Vector3::Up()), 0.25f, Quaternion::AngleAxis(22.5f, Vector3::Up())},
         {id, Quaternion::AngleAxis(170, Vector3::Right()), 0.5f, Quaternion::AngleAxis(85, Vector3::Right())},
-        {id, Quaternion::AngleAxis(179, Vector3::Forward()), 0.1f, Quaternion::AngleAxis(17.9f, Vector3::Forward())},
+        {id, Quaternion::AngleAxis(179, Vector3::Forward()), 0.1f,
+         Quaternion::AngleAxis(17.9f, Vector3::Forward())},
         {id, Quaternion::AngleAxis(270, Vector3::Up()), 0.5f, Quaternion::AngleAxis(-45, Vector3::Up())},
         {Quaternion::Euler(0, 30, 0), Quaternion::Euler(0, 90, 0), 0.5f, Quaternion::Euler(0, 60, 0)},
         {id, Quaternion::AngleAxis(0.01f, Vector3::Up()), 0.5f, Quaternion::AngleAxis(0.005f, Vector3::Up())},
@@ -390,13 +400,15 @@ TEST(QuaternionSlerp, HitsTheArcAtConstantSpeed) {
         EXPECT_NEAR(Quaternion::Angle(a, q), t * total, 2e-3f);
         EXPECT_NEAR(Quaternion::Angle(q, b), (1 - t) * total, 2e-3f);
     }
-    EXPECT_TRUE(SameRotation(Quaternion::SlerpUnclamped(Quaternion::Identity(), Quaternion::AngleAxis(30, Vector3::Up()), 2),
-                             Quaternion::AngleAxis(60, Vector3::Up()), 1e-3f));
+    EXPECT_TRUE(SameRotation(
+        Quaternion::SlerpUnclamped(Quaternion::Identity(), Quaternion::AngleAxis(30, Vector3::Up()), 2),
+        Quaternion::AngleAxis(60, Vector3::Up()), 1e-3f));
 }
 
 TEST(QuaternionRotateTowards, StepsByAtMostTheGivenAngle) {
     Quaternion from = Quaternion::Identity(), to = Quaternion::AngleAxis(90, Vector3::Up());
-    EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(from, to, 30), Quaternion::AngleAxis(30, Vector3::Up()), 1e-3f));
+    EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(from, to, 30),
+                             Quaternion::AngleAxis(30, Vector3::Up()), 1e-3f));
     EXPECT_EQ(Quaternion::RotateTowards(from, to, 90), to);
     EXPECT_EQ(Quaternion::RotateTowards(from, to, 500), to);
     EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(from, to, 0), from, 1e-5f));

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/math/Random.h"
 #include "tests/engine/math/MathTestSupport.h"
@@ -128,7 +128,8 @@ TEST_F(RandomTest, SameSeedSameSequence) {
 TEST_F(RandomTest, SequenceIsPinnedAcrossBuilds) {
     // Saved replays and tests rely on the exact stream, so it must not change with the platform.
     Random::InitState(42);
-    const uint32_t expected[] = {0xedf9de81u, 0x278bf82bu, 0x24bc76b4u, 0xebd6c417u, 0x9c40e0eeu, 0x045b7326u};
+    const uint32_t expected[] = {0xedf9de81u, 0x278bf82bu, 0x24bc76b4u,
+                                 0xebd6c417u, 0x9c40e0eeu, 0x045b7326u};
     for (uint32_t e : expected) EXPECT_EQ(Random::NextBits(), e);
 }
 

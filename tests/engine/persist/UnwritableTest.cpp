@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-
 #include <unistd.h>
 
 #include <climits>
@@ -143,8 +142,9 @@ TEST_F(UnwritableTest, ValuesThatCannotBeReadAreSetAsideAndReported) {
     {
         RawDb raw(file);
         ASSERT_EQ(raw.Exec("UPDATE save_store SET value = 'twelve' WHERE key = 'PassedLevels'"), SQLITE_OK);
-        ASSERT_EQ(raw.Exec("UPDATE save_store SET value = '" + std::string(100000, '[') + "' WHERE key = 'Deep'"),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            raw.Exec("UPDATE save_store SET value = '" + std::string(100000, '[') + "' WHERE key = 'Deep'"),
+            SQLITE_OK);
     }
     auto stores = Stores::Open(file);
     ::testing::internal::CaptureStderr();
@@ -166,8 +166,9 @@ TEST_F(UnwritableTest, ValuesThatCannotBeReadAreSetAsideAndReported) {
     stores.reset();
 
     RawDb raw(file);
-    EXPECT_EQ(raw.Rows("SELECT key || '=' || value FROM set_aside ORDER BY key"),
-              (std::vector<std::string>{"Count=-5", "Deep=" + std::string(100000, '['), "PassedLevels=twelve"}));
+    EXPECT_EQ(
+        raw.Rows("SELECT key || '=' || value FROM set_aside ORDER BY key"),
+        (std::vector<std::string>{"Count=-5", "Deep=" + std::string(100000, '['), "PassedLevels=twelve"}));
 }
 
 class ForeignFileTest : public UnwritableTest {
@@ -187,8 +188,9 @@ protected:
 TEST_F(ForeignFileTest, ADatabaseOfAnotherProgramIsSetAsideUntouched) {
     {
         RawDb raw(file);
-        ASSERT_EQ(raw.Exec("CREATE TABLE accounts(name TEXT, balance INT); INSERT INTO accounts VALUES ('a', 1)"),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            raw.Exec("CREATE TABLE accounts(name TEXT, balance INT); INSERT INTO accounts VALUES ('a', 1)"),
+            SQLITE_OK);
     }
     const std::string before = PersistTest::ReadFile(file);
     auto stores = OpenExpectingSetAside();
@@ -201,9 +203,11 @@ TEST_F(ForeignFileTest, ADatabaseOfAnotherProgramIsSetAsideUntouched) {
 TEST_F(ForeignFileTest, OurTablesUnderAnotherStampAreNotOurs) {
     {
         RawDb raw(file);
-        ASSERT_EQ(raw.Exec("CREATE TABLE save_store(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-                           "PRAGMA application_id = 42"),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            raw.Exec(
+                "CREATE TABLE save_store(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+                "PRAGMA application_id = 42"),
+            SQLITE_OK);
     }
     OpenExpectingSetAside();
 }
@@ -211,9 +215,11 @@ TEST_F(ForeignFileTest, OurTablesUnderAnotherStampAreNotOurs) {
 TEST_F(ForeignFileTest, OurFilesAreStampedAndAnUnstampedOneOfOursIsKept) {
     {
         RawDb raw(file);
-        ASSERT_EQ(raw.Exec("CREATE TABLE save_store(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
-                           "INSERT INTO save_store VALUES ('PassedLevels', '6')"),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            raw.Exec(
+                "CREATE TABLE save_store(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
+                "INSERT INTO save_store VALUES ('PassedLevels', '6')"),
+            SQLITE_OK);
     }
     {
         auto stores = Stores::Open(file);

@@ -102,7 +102,8 @@ TEST_F(AuthoringTest, CopiesOfABodySimulateOnTheirOwn) {
 }
 
 TEST_F(AuthoringTest, AnUnknownMotionNameStopsTheLoad) {
-    Scene(R"({"objects": [{"components": [{"type": "Rigidbody"}, {"type": "ConfigurableJoint", "xMotion": "Loose"}]}]})");
+    Scene(
+        R"({"objects": [{"components": [{"type": "Rigidbody"}, {"type": "ConfigurableJoint", "xMotion": "Loose"}]}]})");
     try {
         app->LoadSceneNow("Level");
         FAIL() << "loaded";

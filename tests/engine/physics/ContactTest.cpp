@@ -82,11 +82,11 @@ TEST_F(ContactTest, TriggersReportEachEntryAndExitOnceToBothSides) {
         probe->MovePosition({x, 0, 0});
         Step();
     }
-    const std::vector<std::string> seenByZone = {"trigger enter Probe", "trigger exit Probe", "trigger enter Probe",
-                                                 "trigger exit Probe"};
+    const std::vector<std::string> seenByZone = {"trigger enter Probe", "trigger exit Probe",
+                                                 "trigger enter Probe", "trigger exit Probe"};
     EXPECT_EQ(zoneLog->Kinds(), seenByZone);
     EXPECT_EQ(probeLog->Kinds(), (std::vector<std::string>{"trigger enter Zone", "trigger exit Zone",
-                                                          "trigger enter Zone", "trigger exit Zone"}));
+                                                           "trigger enter Zone", "trigger exit Zone"}));
     EXPECT_FALSE(zone->GetComponent<BoxCollider>()->AttachedRigidbody());
 }
 
@@ -159,7 +159,7 @@ TEST_F(ContactTest, ShapesSwitchedOffOrToTriggersStopHoldingBodies) {
     StepFor(1.5f);
     EXPECT_NEAR(PositionOf(ball).y, -2.5f, 0.02f) << "fell through onto the basement";
     EXPECT_EQ(log->Kinds(), (std::vector<std::string>{"enter Floor", "exit Floor", "trigger enter Floor",
-                                                     "trigger exit Floor", "enter Basement"}));
+                                                      "trigger exit Floor", "enter Basement"}));
     // A disabled shape is gone for good, without an exit.
     scene().FindObject("Basement")->GetComponent<BoxCollider>()->SetEnabled(false);
     StepFor(1);
@@ -175,7 +175,8 @@ public:
 
 TEST_F(ContactTest, CallbacksMayDestroyWhatTheyTouch) {
     std::vector<Rigidbody*> balls;
-    for (int i = 0; i < 3; ++i) balls.push_back(Ball("Ball" + std::to_string(i), {1.2f * static_cast<float>(i), 1, 0}));
+    for (int i = 0; i < 3; ++i)
+        balls.push_back(Ball("Ball" + std::to_string(i), {1.2f * static_cast<float>(i), 1, 0}));
     Floor()->GameObject().AddComponent<Eraser>();
     StepFor(1);
     EXPECT_EQ(World().BodyCount(), 0);

@@ -14,7 +14,8 @@ class JointTest : public PhysicsTest {
 protected:
     // A heavy cube held at its centre, so that the drives below stay well inside what one
     // step can follow.
-    ConfigurableJoint* Driven(const std::string& name, Vector3 position, Quaternion rotation = Quaternion::Identity()) {
+    ConfigurableJoint* Driven(const std::string& name, Vector3 position,
+                              Quaternion rotation = Quaternion::Identity()) {
         Rigidbody* rb = Crate(name, position, {2, 2, 2}, 10);
         rb->SetUseGravity(false);
         rb->GetTransform().SetRotation(rotation);
@@ -63,7 +64,8 @@ TEST_F(JointTest, DrivenJointTurnsTheBodyToTheInverseOfItsTargetInTheJointFrame)
         joints.push_back(j);
     }
     Step();
-    for (size_t i = 0; i < cases.size(); ++i) joints[i]->SetTargetRotation(Quaternion::Euler(cases[i].target));
+    for (size_t i = 0; i < cases.size(); ++i)
+        joints[i]->SetTargetRotation(Quaternion::Euler(cases[i].target));
     StepFor(4);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -72,7 +74,8 @@ TEST_F(JointTest, DrivenJointTurnsTheBodyToTheInverseOfItsTargetInTheJointFrame)
         Vector3 x = c.axis, y = c.secondary, z = Vector3::Cross(x, y);
         Quaternion frame = Quaternion::LookRotation(z, y);
         ASSERT_LT(Vector3::Distance(frame * Vector3::Right(), x), 1e-4f);
-        Quaternion expected = c.rest * frame * Quaternion::Inverse(Quaternion::Euler(c.target)) * Quaternion::Inverse(frame);
+        Quaternion expected =
+            c.rest * frame * Quaternion::Inverse(Quaternion::Euler(c.target)) * Quaternion::Inverse(frame);
         EXPECT_LT(Quaternion::Angle(joints[i]->GetTransform().Rotation(), expected), 0.5f);
         EXPECT_NEAR(Vector3::Distance(PositionOf(joints[i]), {10.0f * static_cast<float>(i), 0, 0}), 0, 1e-3f)
             << "the Locked anchor holds";
@@ -114,7 +117,8 @@ TEST_F(JointTest, StifferSpringsConvergeFaster) {
         for (int s = 0; s < 300; ++s) {
             Step();
             for (size_t i = 0; i < js.size(); ++i)
-                if (steps[i] < 0 && Quaternion::Angle(js[i]->GetTransform().Rotation(), goal) < 3) steps[i] = s;
+                if (steps[i] < 0 && Quaternion::Angle(js[i]->GetTransform().Rotation(), goal) < 3)
+                    steps[i] = s;
         }
         return steps;
     };
@@ -165,8 +169,8 @@ TEST_F(JointTest, LimitedAnglesStopWherePushedAgainst) {
     struct Case {
         const char* name;
         Vector3 axis, secondary;
-        int limited;  // 3 = angular x, 4 = y, 5 = z
-        float push;   // sideways acceleration of the hanging arm, far beyond what gravity balances
+        int limited;     // 3 = angular x, 4 = y, 5 = z
+        float push;      // sideways acceleration of the hanging arm, far beyond what gravity balances
         float expected;  // degrees about world z
     };
     // Each joint turns about world z through the limited motion; the others are Locked.
@@ -197,7 +201,8 @@ TEST_F(JointTest, LimitedAnglesStopWherePushedAgainst) {
         hinge->SetAngularYLimit({15, 0});
         hinge->SetAngularZLimit({25, 0});
         Step();
-        EXPECT_LT(Vector3::Distance(hinge->ConnectedAnchor(), {0, -1, 0}), 1e-4f) << "worked out from the rest pose";
+        EXPECT_LT(Vector3::Distance(hinge->ConnectedAnchor(), {0, -1, 0}), 1e-4f)
+            << "worked out from the rest pose";
         for (int s = 0; s < 100; ++s) {
             arm->AddForce({c.push, 0, 0}, ForceMode::Acceleration);
             Step();

@@ -15,7 +15,8 @@ protected:
         m->dynamicFriction = m->staticFriction = friction;
         m->bounciness = bounciness;
         m->frictionCombine = m->bounceCombine = combine;
-        return static_cast<PhysicMaterial*>(app->Assets().Add("materials/m" + std::to_string(next_++), std::move(m)));
+        return static_cast<PhysicMaterial*>(
+            app->Assets().Add("materials/m" + std::to_string(next_++), std::move(m)));
     }
     // Launches a resting crate along x and returns how far it slid.
     float Slide(Rigidbody* crate) {
@@ -85,7 +86,8 @@ TEST_F(MaterialTest, BouncinessCombinesByTheStrongerMode) {
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         Rigidbody* ball = Ball(cases[i].name, {4.0f * static_cast<float>(i), 2.5f, 0});
-        ball->GetComponent<SphereCollider>()->SetMaterial(Material(0.6f, cases[i].combine, cases[i].ballBounce));
+        ball->GetComponent<SphereCollider>()->SetMaterial(
+            Material(0.6f, cases[i].combine, cases[i].ballBounce));
         float highest = 0;
         bool landed = false;
         for (int s = 0; s < 200; ++s) {

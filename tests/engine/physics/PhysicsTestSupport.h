@@ -24,10 +24,18 @@ public:
     };
     std::vector<Entry> entries;
 
-    void OnCollisionEnter(const Collision& c) override { entries.push_back({"enter", c.gameObject->Name(), c}); }
-    void OnCollisionExit(const Collision& c) override { entries.push_back({"exit", c.gameObject->Name(), c}); }
-    void OnTriggerEnter(Collider& other) override { entries.push_back({"trigger enter", other.GameObject().Name(), {}}); }
-    void OnTriggerExit(Collider& other) override { entries.push_back({"trigger exit", other.GameObject().Name(), {}}); }
+    void OnCollisionEnter(const Collision& c) override {
+        entries.push_back({"enter", c.gameObject->Name(), c});
+    }
+    void OnCollisionExit(const Collision& c) override {
+        entries.push_back({"exit", c.gameObject->Name(), c});
+    }
+    void OnTriggerEnter(Collider& other) override {
+        entries.push_back({"trigger enter", other.GameObject().Name(), {}});
+    }
+    void OnTriggerExit(Collider& other) override {
+        entries.push_back({"trigger exit", other.GameObject().Name(), {}});
+    }
 
     std::vector<std::string> Kinds() const {
         std::vector<std::string> out;

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <LinearMath/btAlignedAllocator.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -106,8 +105,10 @@ TEST_F(QueryTest, RaycastAllReturnsEveryHitNearestFirstAndTriggersOnRequest) {
     EXPECT_EQ(nearest[0].collider, boxes[0]);
     EXPECT_EQ(nearest[1].collider, boxes[1]);
     boxes[1]->GameObject().SetLayer(Physics::IgnoreRaycastLayer);
-    EXPECT_EQ(Physics::RaycastAll({20, 0, 0}, Vector3::Left(), Physics::Infinity, Physics::AllLayers).size(), 3u);
-    EXPECT_EQ(Physics::RaycastAll({20, 0, 0}, Vector3::Left()).size(), 2u) << "ignore-raycast is off by default";
+    EXPECT_EQ(Physics::RaycastAll({20, 0, 0}, Vector3::Left(), Physics::Infinity, Physics::AllLayers).size(),
+              3u);
+    EXPECT_EQ(Physics::RaycastAll({20, 0, 0}, Vector3::Left()).size(), 2u)
+        << "ignore-raycast is off by default";
 }
 
 TEST_F(QueryTest, RaysNameTheChildColliderAndItsBody) {
@@ -147,7 +148,8 @@ TEST_F(QueryTest, SphereOverlapFillsTheCallersBufferWithoutAllocating) {
                                              QueryTriggerInteraction::Ignore),
               3);
     buffer[2] = nullptr;
-    EXPECT_EQ(Physics::OverlapSphereNonAlloc({5, 0, 0}, 10, buffer, 2), 2) << "a full buffer stops the search";
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({5, 0, 0}, 10, buffer, 2), 2)
+        << "a full buffer stops the search";
     EXPECT_EQ(buffer[2], nullptr);
     EXPECT_TRUE(Physics::CheckSphere({8, 0.9f, 0}, 0.5f));
     EXPECT_EQ(Physics::OverlapSphere({5, 0, 0}, 10).size(), 4u);

@@ -96,7 +96,8 @@ TEST_F(RigidbodyTest, ExplosionWeakensWithDistanceAndStopsAtItsRadius) {
     const std::vector<Case> cases = {{1, 7.5f}, {2, 5}, {3, 2.5f}, {5, 0}};
     std::vector<Rigidbody*> bodies;
     for (size_t i = 0; i < cases.size(); ++i) {
-        Rigidbody* rb = Ball("B" + std::to_string(i), {cases[i].distance, 0, 10.0f * static_cast<float>(i)}, 0.25f);
+        Rigidbody* rb =
+            Ball("B" + std::to_string(i), {cases[i].distance, 0, 10.0f * static_cast<float>(i)}, 0.25f);
         rb->SetUseGravity(false);
         bodies.push_back(rb);
     }
@@ -182,7 +183,8 @@ TEST_F(RigidbodyTest, BodiesFollowTheirObjectsLifeAndParent) {
 
     ball->SetEnabled(false);
     EXPECT_EQ(World().BodyCount(), 0);
-    EXPECT_EQ(ball->GetComponent<SphereCollider>()->AttachedRigidbody(), nullptr) << "without its body the sphere turns static";
+    EXPECT_EQ(ball->GetComponent<SphereCollider>()->AttachedRigidbody(), nullptr)
+        << "without its body the sphere turns static";
     ball->SetEnabled(true);
 
     // A body under a parent that code moves follows the move.

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/platform/FeedbackPlayer.h"
 #include "engine/platform/PlatformClasses.h"
@@ -75,10 +74,11 @@ TEST_F(Platform, RumbleStrengthFollowsTheAmplitude) {
 TEST_F(Platform, ADesktopHasNoPhonePlatformClassesUntilAReaderIsGiven) {
     EXPECT_FALSE(PlatformClasses::ReadStaticInt("android.os.Build$VERSION", "SDK_INT").has_value());
     std::string asked;
-    PlatformClasses::SetStaticIntReader([&](const std::string& cls, const std::string& field) -> std::optional<int> {
-        asked = cls + "." + field;
-        return 29;
-    });
+    PlatformClasses::SetStaticIntReader(
+        [&](const std::string& cls, const std::string& field) -> std::optional<int> {
+            asked = cls + "." + field;
+            return 29;
+        });
     EXPECT_EQ(PlatformClasses::ReadStaticInt("android.os.Build$VERSION", "SDK_INT"), 29);
     EXPECT_EQ(asked, "android.os.Build$VERSION.SDK_INT");
     PlatformClasses::SetStaticIntReader([](const std::string&, const std::string&) -> std::optional<int> {

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/anim/BlendShapeMesh.h"
 #include "engine/render/FaceFeatures.h"
@@ -51,7 +51,8 @@ TEST_P(Expressions, DrawTheirFeaturesOnTheFront) {
     MakeFace(c.shapes, c.weights);
     Frame();
     Picture pic = Shot();
-    for (Vector2 p : c.marked) EXPECT_TRUE(IsDark(AtFace(pic, p))) << "(" << p.x << ", " << p.y << ") " << AtFace(pic, p);
+    for (Vector2 p : c.marked)
+        EXPECT_TRUE(IsDark(AtFace(pic, p))) << "(" << p.x << ", " << p.y << ") " << AtFace(pic, p);
     for (Vector2 p : c.bare) {
         Pixel px = AtFace(pic, p);
         EXPECT_GT(px.r, 200) << "(" << p.x << ", " << p.y << ") " << px;
@@ -59,25 +60,45 @@ TEST_P(Expressions, DrawTheirFeaturesOnTheFront) {
 }
 
 // Brows and mouth are strokes 0.04 thick; every point lies clear of the nearest edge.
-INSTANTIATE_TEST_SUITE_P(Cases, Expressions, ::testing::Values(
-    ExpressionCase{"neutral", kGameShapes, {0, 0, 0},
-                   {{-0.09f, 0.17f}, {0.09f, 0.17f}, {-0.13f, 0.05f}, {0.13f, 0.05f}, {0, -0.17f}, {0.1f, -0.17f}},
-                   {{0.09f, 0.124f}, {0.09f, 0.216f}, {0, -0.21f}, {0, 0.05f}}},
-    // Brows slant down to the nose, the mouth turns down at its corners.
-    ExpressionCase{"angry", kGameShapes, {100, 0, 0},
-                   {{-0.09f, 0.124f}, {0.09f, 0.124f}, {-0.13f, 0.05f}, {0.13f, 0.05f}, {0.1f, -0.215f}},
-                   {{0.09f, 0.17f}, {-0.09f, 0.17f}, {0.1f, -0.17f}}},
-    ExpressionCase{"angryByAnyCase", {"angry"}, {100}, {{-0.09f, 0.124f}, {0.1f, -0.215f}}, {{0.09f, 0.17f}}},
-    ExpressionCase{"halfAngry", kGameShapes, {50, 0, 0}, {{0.09f, 0.147f}, {-0.09f, 0.147f}},
-                   {{0.09f, 0.19f}, {0.09f, 0.105f}}},
-    // Brows rise in the middle, the mouth droops.
-    ExpressionCase{"sad", kGameShapes, {0, 0, 100},
-                   {{-0.09f, 0.216f}, {0.09f, 0.216f}, {-0.13f, 0.05f}, {0.1f, -0.2f}, {-0.1f, -0.2f}},
-                   {{0.09f, 0.17f}, {0.1f, -0.17f}}},
-    ExpressionCase{"smile", {"Smile"}, {100}, {{-0.09f, 0.19f}, {0, -0.2f}, {0.12f, -0.155f}, {-0.12f, -0.155f}},
-                   {{0, -0.17f}, {0.09f, 0.124f}}},
-    // A neutral shape adds nothing to the others.
-    ExpressionCase{"sadAgainstNeutral", {"Sad", "Neutral"}, {50, 100}, {{0.09f, 0.193f}}, {{0.09f, 0.225f}, {0.09f, 0.16f}}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Expressions,
+    ::testing::Values(
+        ExpressionCase{
+            "neutral",
+            kGameShapes,
+            {0, 0, 0},
+            {{-0.09f, 0.17f}, {0.09f, 0.17f}, {-0.13f, 0.05f}, {0.13f, 0.05f}, {0, -0.17f}, {0.1f, -0.17f}},
+            {{0.09f, 0.124f}, {0.09f, 0.216f}, {0, -0.21f}, {0, 0.05f}}},
+        // Brows slant down to the nose, the mouth turns down at its corners.
+        ExpressionCase{"angry",
+                       kGameShapes,
+                       {100, 0, 0},
+                       {{-0.09f, 0.124f}, {0.09f, 0.124f}, {-0.13f, 0.05f}, {0.13f, 0.05f}, {0.1f, -0.215f}},
+                       {{0.09f, 0.17f}, {-0.09f, 0.17f}, {0.1f, -0.17f}}},
+        ExpressionCase{
+            "angryByAnyCase", {"angry"}, {100}, {{-0.09f, 0.124f}, {0.1f, -0.215f}}, {{0.09f, 0.17f}}},
+        ExpressionCase{"halfAngry",
+                       kGameShapes,
+                       {50, 0, 0},
+                       {{0.09f, 0.147f}, {-0.09f, 0.147f}},
+                       {{0.09f, 0.19f}, {0.09f, 0.105f}}},
+        // Brows rise in the middle, the mouth droops.
+        ExpressionCase{"sad",
+                       kGameShapes,
+                       {0, 0, 100},
+                       {{-0.09f, 0.216f}, {0.09f, 0.216f}, {-0.13f, 0.05f}, {0.1f, -0.2f}, {-0.1f, -0.2f}},
+                       {{0.09f, 0.17f}, {0.1f, -0.17f}}},
+        ExpressionCase{"smile",
+                       {"Smile"},
+                       {100},
+                       {{-0.09f, 0.19f}, {0, -0.2f}, {0.12f, -0.155f}, {-0.12f, -0.155f}},
+                       {{0, -0.17f}, {0.09f, 0.124f}}},
+        // A neutral shape adds nothing to the others.
+        ExpressionCase{"sadAgainstNeutral",
+                       {"Sad", "Neutral"},
+                       {50, 100},
+                       {{0.09f, 0.193f}},
+                       {{0.09f, 0.225f}, {0.09f, 0.16f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaceDrawing, AWeightSetBetweenFramesShowsInTheNextOne) {
@@ -125,16 +146,17 @@ TEST_P(Masks, ShowFeaturesOnlyOnTheFrontOfAFace) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Masks, ::testing::Values(
-    MaskCase{"sphere", PrimitiveType::Sphere, kGameShapes, false, true},
-    MaskCase{"quad", PrimitiveType::Quad, kGameShapes, false, true},
-    MaskCase{"box", PrimitiveType::Box, kGameShapes, false, true},
-    MaskCase{"capsule", PrimitiveType::Capsule, kGameShapes, false, true},
-    MaskCase{"cylinder", PrimitiveType::Cylinder, kGameShapes, false, true},
-    MaskCase{"sphereFromBehind", PrimitiveType::Sphere, kGameShapes, true, false},
-    MaskCase{"quadFromBehind", PrimitiveType::Quad, kGameShapes, true, false},
-    MaskCase{"otherShapes", PrimitiveType::Sphere, {"Blink", "MouthOpen"}, false, false},
-    MaskCase{"noShapes", PrimitiveType::Sphere, {}, false, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Masks,
+    ::testing::Values(MaskCase{"sphere", PrimitiveType::Sphere, kGameShapes, false, true},
+                      MaskCase{"quad", PrimitiveType::Quad, kGameShapes, false, true},
+                      MaskCase{"box", PrimitiveType::Box, kGameShapes, false, true},
+                      MaskCase{"capsule", PrimitiveType::Capsule, kGameShapes, false, true},
+                      MaskCase{"cylinder", PrimitiveType::Cylinder, kGameShapes, false, true},
+                      MaskCase{"sphereFromBehind", PrimitiveType::Sphere, kGameShapes, true, false},
+                      MaskCase{"quadFromBehind", PrimitiveType::Quad, kGameShapes, true, false},
+                      MaskCase{"otherShapes", PrimitiveType::Sphere, {"Blink", "MouthOpen"}, false, false},
+                      MaskCase{"noShapes", PrimitiveType::Sphere, {}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

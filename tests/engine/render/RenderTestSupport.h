@@ -1,4 +1,8 @@
 #pragma once
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -6,10 +10,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -67,7 +67,8 @@ protected:
 
     // A camera at `position` looking along +z; orthographic with the given half-height when it
     // is positive.
-    Camera* MakeCamera(Vector3 position, Color background, float orthographicSize = 0, const std::string& name = "Camera") {
+    Camera* MakeCamera(Vector3 position, Color background, float orthographicSize = 0,
+                       const std::string& name = "Camera") {
         SceneObject* o = Make(name);
         o->GetTransform().SetPosition(position);
         auto* cam = o->AddComponent<Camera>();
@@ -96,7 +97,8 @@ protected:
         stbi_image_free(data);
         if (const char* keep = std::getenv("THUMBDUEL_KEEP_SHOTS")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string name = std::string(info->test_suite_name()) + "." + info->name() + (label.empty() ? "" : "." + label);
+            std::string name = std::string(info->test_suite_name()) + "." + info->name() +
+                               (label.empty() ? "" : "." + label);
             for (char& c : name)
                 if (c == '/') c = '_';
             std::filesystem::create_directories(keep);

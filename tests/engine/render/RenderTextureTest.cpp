@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/anim/BlendShapeMesh.h"
 #include "engine/render/MeshRenderer.h"

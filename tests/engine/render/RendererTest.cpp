@@ -28,12 +28,16 @@ TEST_F(Rendering, OverlaysDrawInScreenPixelsOnTop) {
     NewScene();
     GetRenderer().AddOverlay([](Renderer& r) {
         Color g = Color::Green();
-        r.DrawTriangles2D({{{0, 0}, {}, g}, {{60, 0}, {}, g}, {{60, 80}, {}, g},
-                           {{0, 0}, {}, g}, {{60, 80}, {}, g}, {{0, 80}, {}, g}});
+        r.DrawTriangles2D({{{0, 0}, {}, g},
+                           {{60, 0}, {}, g},
+                           {{60, 80}, {}, g},
+                           {{0, 0}, {}, g},
+                           {{60, 80}, {}, g},
+                           {{0, 80}, {}, g}});
     });
     Frame();
     Picture pic = Shot();
-    EXPECT_GT(pic.At(10, 10).g, 200);   // inside, bottom left
+    EXPECT_GT(pic.At(10, 10).g, 200);    // inside, bottom left
     EXPECT_LT(pic.At(100, 140).g, 250);  // outside
 }
 

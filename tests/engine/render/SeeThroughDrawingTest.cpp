@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -67,8 +67,9 @@ class SpritePictures : public SeeThroughDrawing, public ::testing::WithParamInte
 // The picture: red lower left, blue lower right, green upper left, white upper right.
 TEST_P(SpritePictures, ShowTheirTextureFlippedAndTinted) {
     const SpriteCase& c = GetParam();
-    WritePicture("Art/quarters.png", 2, 2, {0, 255, 0, 255, 255, 255, 255, 255,  // top row
-                                            255, 0, 0, 255, 0, 0, 255, 255});
+    WritePicture("Art/quarters.png", 2, 2,
+                 {0, 255, 0, 255, 255, 255, 255, 255,  // top row
+                  255, 0, 0, 255, 0, 0, 255, 255});
     OrthoCamera();
     PlaceSprite(NewSprite("Art/quarters.png", {2, 2}), {0, 0, 0}, c.tint)->flipX = c.flipX;
     scene().FindFirst<SpriteRenderer>()->flipY = c.flipY;
@@ -114,7 +115,8 @@ TEST_P(SpriteOrder, HigherOrdersDrawOverLowerOnesAndTheNearerWinsATie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpriteOrder,
-                         ::testing::Values(OrderCase{"sameOrder", 0, 0, true}, OrderCase{"nearHigher", 1, 0, true},
+                         ::testing::Values(OrderCase{"sameOrder", 0, 0, true},
+                                           OrderCase{"nearHigher", 1, 0, true},
                                            OrderCase{"farHigher", 0, 1, false},
                                            OrderCase{"negativeOrders", -1, -2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -122,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteOrder,
 TEST_F(SeeThroughDrawing, SpritesAreHiddenByMeshesInFrontAndCoverMeshesBehind) {
     OrthoCamera();
     Sprite* plain = NewSprite("", {1, 1});
-    PlaceSprite(plain, {-0.75f, 0, 1}, Color::Green());   // behind its box
-    PlaceSprite(plain, {0.75f, 0, -1}, Color::Green());   // in front of its box
+    PlaceSprite(plain, {-0.75f, 0, 1}, Color::Green());  // behind its box
+    PlaceSprite(plain, {0.75f, 0, -1}, Color::Green());  // in front of its box
     for (float x : {-0.75f, 0.75f}) {
         SceneObject* box = Make("box");
         box->GetTransform().SetPosition({x, 0, 0});
@@ -228,7 +230,8 @@ TEST_F(SeeThroughDrawing, ALineGoingAwayFromTheCameraStillShowsItsWidth) {
 struct AnchorCase {
     const char* name;
     TextAnchor anchor;
-    // Which quadrants around the label's position hold letters: lower left, lower right, upper left, upper right.
+    // Which quadrants around the label's position hold letters: lower left, lower right, upper left, upper
+    // right.
     bool quadrants[4];
 };
 void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.name; }
@@ -258,11 +261,12 @@ TEST_P(WorldLabels, HangFromTheirAnchorInTheirColour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorldLabels,
-                         ::testing::Values(AnchorCase{"middleCenter", TextAnchor::MiddleCenter, {true, true, true, true}},
-                                           AnchorCase{"lowerLeft", TextAnchor::LowerLeft, {false, false, false, true}},
-                                           AnchorCase{"upperRight", TextAnchor::UpperRight, {true, false, false, false}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorldLabels,
+    ::testing::Values(AnchorCase{"middleCenter", TextAnchor::MiddleCenter, {true, true, true, true}},
+                      AnchorCase{"lowerLeft", TextAnchor::LowerLeft, {false, false, false, true}},
+                      AnchorCase{"upperRight", TextAnchor::UpperRight, {true, false, false, false}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SeeThroughDrawing, WorldLabelsSortWithSpritesAndAreHiddenByMeshes) {
     OrthoCamera();

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/Application.h"
-#include "tests/support/AllocationCounter.h"
 #include "tests/engine/tween/TweenFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace Engine::Testing {
 namespace {

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
@@ -131,8 +131,9 @@ TEST_F(CameraTest, WorldSpaceCanvasesTakeHitsThroughTheCamera) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].graphic, sign);
     EXPECT_EQ(hits[0].eventCamera, cam);
-    EXPECT_NEAR(hits[0].distance, Vector3::Distance(cam->ScreenPointToRay({onSign.x, onSign.y, 0}).origin,
-                                                    {1.5f, 0.5f, 0}), 1e-3f);
+    EXPECT_NEAR(hits[0].distance,
+                Vector3::Distance(cam->ScreenPointToRay({onSign.x, onSign.y, 0}).origin, {1.5f, 0.5f, 0}),
+                1e-3f);
     EXPECT_TRUE(Events().RaycastAll(offSign).empty());
 
     // A screen-space canvas lies over it.

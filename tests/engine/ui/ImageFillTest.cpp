@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/ui/RoundedImage.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -21,29 +21,99 @@ struct FillCase {
 };
 
 const std::vector<FillCase> kFills = {
-    {"horizontal from the left", FillMethod::Horizontal, 0, true, 0.3f, {{0.1f, 0.5f}, {0.29f, 0.9f}}, {{0.31f, 0.5f}}},
-    {"horizontal from the right", FillMethod::Horizontal, 1, true, 0.3f, {{0.8f, 0.5f}}, {{0.6f, 0.5f}, {0.1f, 0.1f}}},
+    {"horizontal from the left",
+     FillMethod::Horizontal,
+     0,
+     true,
+     0.3f,
+     {{0.1f, 0.5f}, {0.29f, 0.9f}},
+     {{0.31f, 0.5f}}},
+    {"horizontal from the right",
+     FillMethod::Horizontal,
+     1,
+     true,
+     0.3f,
+     {{0.8f, 0.5f}},
+     {{0.6f, 0.5f}, {0.1f, 0.1f}}},
     {"vertical from the bottom", FillMethod::Vertical, 0, true, 0.5f, {{0.5f, 0.4f}}, {{0.5f, 0.6f}}},
     {"vertical from the top", FillMethod::Vertical, 1, true, 0.25f, {{0.5f, 0.8f}}, {{0.5f, 0.7f}}},
-    {"full turn from the bottom, clockwise: the lower left quarter", FillMethod::Radial360, 0, true, 0.25f,
-     {{0.2f, 0.2f}, {0.45f, 0.1f}}, {{0.8f, 0.2f}, {0.2f, 0.8f}, {0.8f, 0.8f}}},
-    {"full turn from the bottom, anticlockwise: the lower right quarter", FillMethod::Radial360, 0, false, 0.25f,
-     {{0.8f, 0.2f}}, {{0.2f, 0.2f}, {0.8f, 0.8f}}},
-    {"full turn from the top, half way: the right half", FillMethod::Radial360, 2, true, 0.5f,
-     {{0.8f, 0.5f}, {0.6f, 0.9f}, {0.6f, 0.1f}}, {{0.2f, 0.5f}}},
-    {"full turn from the left, three quarters: all but the lower left", FillMethod::Radial360, 3, true, 0.75f,
-     {{0.2f, 0.8f}, {0.8f, 0.8f}, {0.8f, 0.2f}}, {{0.2f, 0.2f}}},
-    {"quarter turn about the bottom-left corner, clockwise: above the diagonal", FillMethod::Radial90, 0, true, 0.5f,
-     {{0.2f, 0.8f}}, {{0.8f, 0.2f}}},
-    {"quarter turn about the bottom-left corner, anticlockwise: below it", FillMethod::Radial90, 0, false, 0.5f,
-     {{0.8f, 0.2f}}, {{0.2f, 0.8f}}},
-    {"quarter turn about the top-right corner", FillMethod::Radial90, 2, true, 0.5f, {{0.8f, 0.2f}}, {{0.2f, 0.8f}}},
-    {"half turn on the bottom edge, clockwise: the left half", FillMethod::Radial180, 0, true, 0.5f,
-     {{0.2f, 0.5f}, {0.4f, 0.9f}}, {{0.8f, 0.5f}}},
-    {"half turn on the left edge, anticlockwise: the lower half", FillMethod::Radial180, 1, false, 0.5f,
-     {{0.5f, 0.2f}}, {{0.5f, 0.8f}}},
-    {"nothing at zero, not even the centre", FillMethod::Radial360, 0, true, 0, {}, {{0.5f, 0.5f}, {0.5f, 0.1f}}},
-    {"everything at one", FillMethod::Radial360, 1, false, 1, {{0.5f, 0.5f}, {0.01f, 0.01f}, {0.99f, 0.6f}}, {}},
+    {"full turn from the bottom, clockwise: the lower left quarter",
+     FillMethod::Radial360,
+     0,
+     true,
+     0.25f,
+     {{0.2f, 0.2f}, {0.45f, 0.1f}},
+     {{0.8f, 0.2f}, {0.2f, 0.8f}, {0.8f, 0.8f}}},
+    {"full turn from the bottom, anticlockwise: the lower right quarter",
+     FillMethod::Radial360,
+     0,
+     false,
+     0.25f,
+     {{0.8f, 0.2f}},
+     {{0.2f, 0.2f}, {0.8f, 0.8f}}},
+    {"full turn from the top, half way: the right half",
+     FillMethod::Radial360,
+     2,
+     true,
+     0.5f,
+     {{0.8f, 0.5f}, {0.6f, 0.9f}, {0.6f, 0.1f}},
+     {{0.2f, 0.5f}}},
+    {"full turn from the left, three quarters: all but the lower left",
+     FillMethod::Radial360,
+     3,
+     true,
+     0.75f,
+     {{0.2f, 0.8f}, {0.8f, 0.8f}, {0.8f, 0.2f}},
+     {{0.2f, 0.2f}}},
+    {"quarter turn about the bottom-left corner, clockwise: above the diagonal",
+     FillMethod::Radial90,
+     0,
+     true,
+     0.5f,
+     {{0.2f, 0.8f}},
+     {{0.8f, 0.2f}}},
+    {"quarter turn about the bottom-left corner, anticlockwise: below it",
+     FillMethod::Radial90,
+     0,
+     false,
+     0.5f,
+     {{0.8f, 0.2f}},
+     {{0.2f, 0.8f}}},
+    {"quarter turn about the top-right corner",
+     FillMethod::Radial90,
+     2,
+     true,
+     0.5f,
+     {{0.8f, 0.2f}},
+     {{0.2f, 0.8f}}},
+    {"half turn on the bottom edge, clockwise: the left half",
+     FillMethod::Radial180,
+     0,
+     true,
+     0.5f,
+     {{0.2f, 0.5f}, {0.4f, 0.9f}},
+     {{0.8f, 0.5f}}},
+    {"half turn on the left edge, anticlockwise: the lower half",
+     FillMethod::Radial180,
+     1,
+     false,
+     0.5f,
+     {{0.5f, 0.2f}},
+     {{0.5f, 0.8f}}},
+    {"nothing at zero, not even the centre",
+     FillMethod::Radial360,
+     0,
+     true,
+     0,
+     {},
+     {{0.5f, 0.5f}, {0.5f, 0.1f}}},
+    {"everything at one",
+     FillMethod::Radial360,
+     1,
+     false,
+     1,
+     {{0.5f, 0.5f}, {0.01f, 0.01f}, {0.99f, 0.6f}},
+     {}},
 };
 
 // Even-odd test of a polygon given by its corners.
@@ -51,7 +121,8 @@ bool InPolygon(const std::vector<Vector2>& poly, Vector2 p) {
     bool inside = false;
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         Vector2 a = poly[i], b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -120,8 +191,8 @@ TEST_F(ImageFill, RoundedCornersShrinkToFitAndTakeNoHitsOutsideTheCurve) {
         Vector4 radii, effective;
     };
     for (const Case& c : std::vector<Case>{{{10, 20, 30, 40}, {10, 20, 30, 40}},
-                                           {{80, 80, 80, 80}, {50, 50, 50, 50}},   // two per side of 100
-                                           {{150, 150, 0, 0}, {100, 100, 0, 0}},   // two on the 200 top
+                                           {{80, 80, 80, 80}, {50, 50, 50, 50}},  // two per side of 100
+                                           {{150, 150, 0, 0}, {100, 100, 0, 0}},  // two on the 200 top
                                            {{-5, 10, 0, 0}, {0, 10, 0, 0}}}) {
         rounded->SetCornerRadii(c.radii);
         Vector4 e = rounded->EffectiveCornerRadii();

@@ -1,8 +1,8 @@
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 #include "engine/ui/RoundedImage.h"
@@ -46,7 +46,9 @@ protected:
 TEST_F(InterfaceDrawing, CanvasesDrawTheirGraphicsInOrderOverTheView) {
     ASSERT_TRUE(app->Get<Renderer>().HasWindow());
     Canvas* canvas = MakeCanvas("Canvas");
-    Image* bar = MakeRect("Bar", &canvas->GameObject(), {0, 0}, {0, 0}, {0, 0}, {1, 1})->GameObject().AddComponent<Image>();
+    Image* bar = MakeRect("Bar", &canvas->GameObject(), {0, 0}, {0, 0}, {0, 0}, {1, 1})
+                     ->GameObject()
+                     .AddComponent<Image>();
     bar->color = Color::Green();
     bar->imageType = ImageType::Filled;
     bar->fillMethod = FillMethod::Horizontal;

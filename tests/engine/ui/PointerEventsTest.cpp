@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -12,14 +12,14 @@ namespace {
 using namespace UiTest;
 
 // Where things are on the 540 x 960 screen built by the fixture below.
-const Vector2 kButton{200, 580};    // the button, clear of its icon and of the blocker
-const Vector2 kIcon{270, 580};      // the button's icon (no handlers of its own)
-const Vector2 kOverlap{340, 580};   // button and the later sibling that blocks it
-const Vector2 kPanel{270, 400};     // only the panel
+const Vector2 kButton{200, 580};      // the button, clear of its icon and of the blocker
+const Vector2 kIcon{270, 580};        // the button's icon (no handlers of its own)
+const Vector2 kOverlap{340, 580};     // button and the later sibling that blocks it
+const Vector2 kPanel{270, 400};       // only the panel
 const Vector2 kUnderPopup{450, 320};  // panel, and the popup on a higher canvas
 const Vector2 kUnderToast{100, 650};  // panel, and the toast on a later canvas of equal order
-const Vector2 kHidden{120, 330};    // panel, over an inactive element
-const Vector2 kGhost{120, 430};     // panel, over a disabled image
+const Vector2 kHidden{120, 330};      // panel, over an inactive element
+const Vector2 kGhost{120, 430};       // panel, over a disabled image
 const Vector2 kEmpty{20, 20};
 
 struct Act {
@@ -96,9 +96,12 @@ const std::vector<PathCase> kPaths = {
     // The first finger is the primary pointer; the second one's events carry its id.
     {"two fingers are separate pointers",
      {{{Begin(7, kButton), Begin(8, kUnderPopup)},
-       {"Panel.enter", "Button.enter", "Button.down", "Popup.enter#1", "Popup.down#1"}, true},
+       {"Panel.enter", "Button.enter", "Button.down", "Popup.enter#1", "Popup.down#1"},
+       true},
       {{TouchMove(7, kEmpty)}, {"Button.exit", "Panel.exit"}, false},
-      {{End(8, kUnderPopup), End(7, kEmpty)}, {"Button.up", "Popup.up#1", "Popup.click#1", "Popup.exit#1"}, false}}},
+      {{End(8, kUnderPopup), End(7, kEmpty)},
+       {"Button.up", "Popup.up#1", "Popup.click#1", "Popup.exit#1"},
+       false}}},
 };
 
 class PointerPaths : public UiFixture, public ::testing::WithParamInterface<PathCase> {
@@ -115,7 +118,8 @@ protected:
         SceneObject* button = &MakeImage("Button", panel, {0, 100}, {200, 100})->GameObject();
         Record(button);
         MakeImage("Icon", button, {0, 0}, {40, 40});
-        auto* label = MakeRect("Label", button, {0, 0}, {0, 0}, {0, 0}, {1, 1})->GameObject().AddComponent<Text>();
+        auto* label =
+            MakeRect("Label", button, {0, 0}, {0, 0}, {0, 0}, {1, 1})->GameObject().AddComponent<Text>();
         label->raycastTarget = false;
         MakeImage("Blocker", panel, {100, 100}, {100, 100});
         SceneObject* hidden = &MakeImage("Hidden", panel, {-150, -150}, {100, 100})->GameObject();
@@ -131,13 +135,27 @@ protected:
 
     void Feed(const Act& a) {
         switch (a.kind) {
-            case Act::Press: In().PointerDown(a.at); break;
-            case Act::Move: In().PointerMove(a.at); break;
-            case Act::Release: In().PointerUp(a.at); break;
-            case Act::Begin: In().TouchBegin(a.finger, a.at); break;
-            case Act::TouchMove: In().TouchMove(a.finger, a.at); break;
-            case Act::End: In().TouchEnd(a.finger, a.at); break;
-            case Act::Cancel: In().TouchCancel(a.finger); break;
+            case Act::Press:
+                In().PointerDown(a.at);
+                break;
+            case Act::Move:
+                In().PointerMove(a.at);
+                break;
+            case Act::Release:
+                In().PointerUp(a.at);
+                break;
+            case Act::Begin:
+                In().TouchBegin(a.finger, a.at);
+                break;
+            case Act::TouchMove:
+                In().TouchMove(a.finger, a.at);
+                break;
+            case Act::End:
+                In().TouchEnd(a.finger, a.at);
+                break;
+            case Act::Cancel:
+                In().TouchCancel(a.finger);
+                break;
         }
     }
 };
@@ -224,7 +242,8 @@ TEST_F(PointerData, AnElementRemovedByItsOwnHandlerGetsNothingMore) {
         Frame();
         In().PointerUp({270, 480});
         Frame();
-        EXPECT_EQ(log, (std::vector<std::string>{"Panel.enter", "Button.enter", "Button.down", "Panel.exit"}));
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"Panel.enter", "Button.enter", "Button.down", "Panel.exit"}));
     }
 }
 

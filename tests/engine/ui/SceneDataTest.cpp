@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -31,7 +31,9 @@ protected:
 
 // Children come before their parents in the file: layout must not depend on reading order.
 TEST_F(SceneData, InterfacesAreAuthoredInSceneFiles) {
-    WriteAsset("Sprites/Coin.json", R"({"type": "Sprite", "texture": "Textures/coin.png", "size": [64, 32], "pixelsPerUnit": 32})");
+    WriteAsset(
+        "Sprites/Coin.json",
+        R"({"type": "Sprite", "texture": "Textures/coin.png", "size": [64, 32], "pixelsPerUnit": 32})");
     WriteAsset("Textures/Fx.json", R"({"type": "RenderTexture", "width": 256, "height": 128, "depth": 0})");
     Scene& s = Load(R"([
         {"id": "fill", "name": "Fill", "parent": "bar",

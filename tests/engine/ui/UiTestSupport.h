@@ -1,10 +1,10 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -22,8 +22,8 @@ inline std::string Show(Vector3 v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 inline std::string Show(const Rect& r) {
-    return "[x " + std::to_string(r.x) + ", y " + std::to_string(r.y) + ", w " + std::to_string(r.width) + ", h " +
-           std::to_string(r.height) + "]";
+    return "[x " + std::to_string(r.x) + ", y " + std::to_string(r.y) + ", w " + std::to_string(r.width) +
+           ", h " + std::to_string(r.height) + "]";
 }
 
 inline testing::AssertionResult Near(Vector2 a, Vector2 b, float tol = 1e-3f) {
@@ -61,7 +61,9 @@ public:
 private:
     void Note(const char* what, const PointerEventData& d) {
         last = d;
-        if (log) log->push_back(GameObject().Name() + "." + what + (d.pointerId ? "#" + std::to_string(d.pointerId) : ""));
+        if (log)
+            log->push_back(GameObject().Name() + "." + what +
+                           (d.pointerId ? "#" + std::to_string(d.pointerId) : ""));
     }
 };
 
@@ -80,9 +82,9 @@ protected:
         return c;
     }
 
-    RectTransform* MakeRect(const std::string& name, SceneObject* parent, Vector2 anchoredPosition, Vector2 sizeDelta,
-                            Vector2 anchorMin = {0.5f, 0.5f}, Vector2 anchorMax = {0.5f, 0.5f},
-                            Vector2 pivot = {0.5f, 0.5f}) {
+    RectTransform* MakeRect(const std::string& name, SceneObject* parent, Vector2 anchoredPosition,
+                            Vector2 sizeDelta, Vector2 anchorMin = {0.5f, 0.5f},
+                            Vector2 anchorMax = {0.5f, 0.5f}, Vector2 pivot = {0.5f, 0.5f}) {
         SceneObject* o = CreateRectObject(scene(), name, parent);
         auto* rt = static_cast<RectTransform*>(&o->GetTransform());
         rt->SetAnchors(anchorMin, anchorMax);

@@ -85,7 +85,8 @@ TEST_F(AgentsTest, AgentsFreezeWhenSwitchedOffAndStopForGoodWhenTheGameFinishes)
 TEST_F(AgentsTest, InDebugModeEachAgentCarriesALabelWithItsStateAndExtraInfo) {
     WriteAsset("UI/AgentLabel.json", R"({"type": "Prefab", "objects": [{"id": "l", "name": "Label",
         "components": [{"type": "WorldText"}]}]})");
-    Settings(R"({"type": "GeneralAISettings", "fsmDebugEnabled": true, "debugCanvasPrefab": {"asset": "UI/AgentLabel"}})");
+    Settings(
+        R"({"type": "GeneralAISettings", "fsmDebugEnabled": true, "debugCanvasPrefab": {"asset": "UI/AgentLabel"}})");
     Engine::SceneObject* o = Make("Agent");
     o->GetTransform().SetPosition({3, 0, 0});
     auto* agent = o->AddComponent<CountingAgent>();
@@ -133,8 +134,8 @@ TEST_F(AgentsTest, MoveTowardsTargetRunsToOrAwayFromItsTargetOnTheGround) {
         runner->AddComponent<Engine::BoxCollider>();
         auto* rb = runner->AddComponent<Engine::Rigidbody>();
         rb->SetUseGravity(false);
-        AI::Hunter::MoveTowardsTargetState state(runner->GetTransform(), *rb, [&] { return &target->GetTransform(); },
-                                                 {2, 2}, direction);
+        AI::Hunter::MoveTowardsTargetState state(
+            runner->GetTransform(), *rb, [&] { return &target->GetTransform(); }, {2, 2}, direction);
         state.OnEnter();
         EXPECT_EQ(state.RunSpeed(), 2);
         state.Tick();

@@ -44,8 +44,8 @@ TEST_F(DAnimationTest, AMoveIsAtItsStartMiddleAndEndOnTime) {
 struct LoopCase {
     int loops;
     bool destroyOnFinish;
-    int completions;     // after everything is over
-    bool destroyed;      // likewise
+    int completions;      // after everything is over
+    bool destroyed;       // likewise
     float yAfterOnePass;  // one second in
     float yAtEnd;         // after ten seconds; negative: still moving
 };
@@ -83,14 +83,15 @@ TEST_P(DAnimationLoopTest, PassesCompletionAndDestructionFollowTheLoopCount) {
     EXPECT_NEAR(Y(chainedObject), c.completions > 0 ? 1.0f : 0.0f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(LoopTable, DAnimationLoopTest,
-                         ::testing::Values(LoopCase{1, false, 1, false, 2, 2},  // one forward pass
-                                           LoopCase{1, true, 1, true, 2, 0},    // gone after duration + kill delay
-                                           LoopCase{2, false, 0, false, 2, 0},  // there and back, silently
-                                           LoopCase{2, true, 1, true, 2, 0},
-                                           LoopCase{3, true, 0, false, 2, 0},  // two full cycles, never complete
-                                           LoopCase{0, true, 0, false, 2, 2},  // once, no handlers, kept
-                                           LoopCase{-1, false, 0, false, 2, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    LoopTable, DAnimationLoopTest,
+    ::testing::Values(LoopCase{1, false, 1, false, 2, 2},  // one forward pass
+                      LoopCase{1, true, 1, true, 2, 0},    // gone after duration + kill delay
+                      LoopCase{2, false, 0, false, 2, 0},  // there and back, silently
+                      LoopCase{2, true, 1, true, 2, 0},
+                      LoopCase{3, true, 0, false, 2, 0},  // two full cycles, never complete
+                      LoopCase{0, true, 0, false, 2, 2},  // once, no handlers, kept
+                      LoopCase{-1, false, 0, false, 2, -1}));
 
 TEST_F(DAnimationTest, AnEndlessLoopPausesBetweenPassesAndStopEndsItAfterThePass) {
     Engine::SceneObject* o;
@@ -103,7 +104,7 @@ TEST_F(DAnimationTest, AnEndlessLoopPausesBetweenPassesAndStopEndsItAfterThePass
     EXPECT_NEAR(Y(o), 2, 1e-3f);
     Wait(1.25f);  // backward pass: 1.5 .. 2.5
     EXPECT_NEAR(Y(o), 0, 0.05f);
-    Wait(0.75f);  // 3.25: the next cycle is a quarter up
+    Wait(0.75f);                     // 3.25: the next cycle is a quarter up
     EXPECT_NEAR(Y(o), 0.5f, 0.12f);  // each wait ends on a frame
     EXPECT_NE(m->Stop(), nullptr);
     Wait(5);  // the pass runs on to the top and nothing follows

@@ -132,7 +132,8 @@ TEST_F(SmallBehaviours, AFreezerHoldsChosenAxes) {
     o->GetTransform().SetEulerAngles({0, 45, 0});
     Frame();
     EXPECT_EQ(o->GetTransform().Position(), (Vector3{5, 2, 7}));
-    EXPECT_NEAR(Engine::Quaternion::Angle(o->GetTransform().Rotation(), Engine::Quaternion::Identity()), 0, 1e-3);
+    EXPECT_NEAR(Engine::Quaternion::Angle(o->GetTransform().Rotation(), Engine::Quaternion::Identity()), 0,
+                1e-3);
 }
 
 TEST_F(SmallBehaviours, AHookFollowsOnChosenAxesAndGoesWithItsTarget) {

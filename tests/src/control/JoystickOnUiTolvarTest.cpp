@@ -272,7 +272,7 @@ TEST_F(JoystickOnUiTolvarTest, AStickOnHalfTheScreenFollowsOnlyTheFingerThatLand
     Frame();
     ASSERT_TRUE(stick->joystickEnabled);
     EXPECT_TRUE(Near(BasePos(), Vector3(400, 300, 0)));
-    input.TouchMove(7, {150, 600});   // the other finger moves: nothing happens here
+    input.TouchMove(7, {150, 600});  // the other finger moves: nothing happens here
     input.TouchMove(8, {400, 300 + kLimit / 2});
     Frame();
     EXPECT_NEAR(stick->output.y, 0.5f, 1e-3f);

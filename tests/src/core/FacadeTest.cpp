@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "src/core/CommonGameplayFacade.h"
-#include "src/core/_1_PushWinLoseState.h"
 #include "src/core/GameplaySettings.h"
 #include "src/core/HapticSettings.h"
 #include "src/core/UISettings.h"
+#include "src/core/_1_PushWinLoseState.h"
 #include "tests/src/core/CoreTestSupport.h"
 
 namespace Zub::Testing {
@@ -65,7 +65,8 @@ TEST_F(Facade, DestroyedMachineIsReplacedOnTheNextAccess) {
     GameStateMachine* first = CommonGameplayFacade::_stateMachine();
     ASSERT_NE(first, nullptr);
     Engine::DestroyImmediate(&first->GameObject());
-    EXPECT_EQ(CommonGameplayFacade::ExistingStateMachine(), nullptr) << "the existing-only lookup never creates";
+    EXPECT_EQ(CommonGameplayFacade::ExistingStateMachine(), nullptr)
+        << "the existing-only lookup never creates";
     GameStateMachine* second = CommonGameplayFacade::_stateMachine();
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsAlive());

@@ -66,28 +66,73 @@ struct Succession {
 
 TEST_F(StateMachine, AcceptsOrRefusesEachPushByTheStateBeforeIt) {
     const std::vector<Succession> cases = {
-        {"the first push may be scene loading", {New<SceneLoading>()}, {"SceneLoading"}, false, false, false, false},
+        {"the first push may be scene loading",
+         {New<SceneLoading>()},
+         {"SceneLoading"},
+         false,
+         false,
+         false,
+         false},
         {"the first push may be a loss", {New<LoseState>()}, {"LoseState"}, false, true, false, true},
-        {"running twice in a row", {New<RunningState>(), New<RunningState>()}, {"RunningState"}, false, false, false, false},
+        {"running twice in a row",
+         {New<RunningState>(), New<RunningState>()},
+         {"RunningState"},
+         false,
+         false,
+         false,
+         false},
         {"running, pause, running",
          {New<RunningState>(), New<PauseState>(), New<RunningState>()},
-         {"RunningState", "PauseState", "RunningState"}, false, false, false, false},
+         {"RunningState", "PauseState", "RunningState"},
+         false,
+         false,
+         false,
+         false},
         {"custom C repeats",
          {New<CustomStateC>(), New<CustomStateC>(), New<CustomStateC>()},
-         {"CustomStateC", "CustomStateC", "CustomStateC"}, false, false, false, false},
-        {"custom A does not repeat", {New<CustomStateA>(), New<CustomStateA>()}, {"CustomStateA"}, false, false, false, false},
+         {"CustomStateC", "CustomStateC", "CustomStateC"},
+         false,
+         false,
+         false,
+         false},
+        {"custom A does not repeat",
+         {New<CustomStateA>(), New<CustomStateA>()},
+         {"CustomStateA"},
+         false,
+         false,
+         false,
+         false},
         {"nothing follows scene loading",
-         {New<RunningState>(), New<SceneLoading>(), New<WinState>(), New<SceneLoading>(), New<CustomStateC>()},
-         {"RunningState", "SceneLoading"}, false, false, false, false},
+         {New<RunningState>(), New<SceneLoading>(), New<WinState>(), New<SceneLoading>(),
+          New<CustomStateC>()},
+         {"RunningState", "SceneLoading"},
+         false,
+         false,
+         false,
+         false},
         {"a win after a loss", {New<LoseState>(), New<WinState>()}, {"LoseState"}, false, true, false, true},
         {"a loss after a win", {New<WinState>(), New<LoseState>()}, {"WinState"}, true, false, false, true},
-        {"a draw after a win", {New<WinState>(), New<DrawState>()}, {"WinState", "DrawState"}, true, false, true, true},
+        {"a draw after a win",
+         {New<WinState>(), New<DrawState>()},
+         {"WinState", "DrawState"},
+         true,
+         false,
+         true,
+         true},
         {"only the state just before counts",
          {New<WinState>(), New<CustomStateA>(), New<LoseState>()},
-         {"WinState", "CustomStateA", "LoseState"}, true, true, false, true},
+         {"WinState", "CustomStateA", "LoseState"},
+         true,
+         true,
+         false,
+         true},
         {"a subclass is not its base kind",
          {New<WinState>(), New<LateWin>(), New<SoftLose>()},
-         {"WinState", "LateWin", "SoftLose"}, true, false, false, true},
+         {"WinState", "LateWin", "SoftLose"},
+         true,
+         false,
+         false,
+         true},
         {"a subclass does not finish the game", {New<LateWin>()}, {"LateWin"}, false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -165,7 +210,8 @@ TEST_F(StateMachine, SubscriptionsRunInOrderOncePerEntryAndOnlyForTheirExactKind
     Note<DrawState>("after the draw");
     Push<DrawState>();
     Push<LoseState>();
-    EXPECT_EQ(log, (Lines{"after the draw", "both"})) << "no replay of earlier states, no dispatch to a base kind";
+    EXPECT_EQ(log, (Lines{"after the draw", "both"}))
+        << "no replay of earlier states, no dispatch to a base kind";
 }
 
 TEST_F(StateMachine, SubscribersAddedDuringTheWalkRunInTheSameWalkInOrder) {
@@ -235,12 +281,14 @@ TEST_F(StateMachine, FailingHandlerIsDiscardedInTheDefaultModeAndPropagatesInThe
         {true, {"before"}, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.optimized ? "optimized" : "default") + (c.storeError ? ", store error" : ""));
+        SCOPED_TRACE(std::string(c.optimized ? "optimized" : "default") +
+                     (c.storeError ? ", store error" : ""));
         Fresh();
         SetOptimized(c.optimized);
         Note<WinState>("before");
         if (c.storeError) {
-            Machine().On<WinState>([] { throw Engine::StoreError("thumbduel: cannot use the save file f: full"); });
+            Machine().On<WinState>(
+                [] { throw Engine::StoreError("thumbduel: cannot use the save file f: full"); });
         } else {
             Machine().On<WinState>([] { throw std::runtime_error("handler failed"); });
         }
@@ -339,7 +387,8 @@ TEST_F(StateMachine, StartPushesRunningOnlyWhenAskedTo) {
         CommonGameState start;
         Lines heard;
     };
-    for (const Case& c : {Case{CommonGameState::Running, {"RunningState"}}, Case{CommonGameState::None, {}}}) {
+    for (const Case& c :
+         {Case{CommonGameState::Running, {"RunningState"}}, Case{CommonGameState::None, {}}}) {
         Fresh();
         Machine()._startState = c.start;
         Note<RunningState>("RunningState");

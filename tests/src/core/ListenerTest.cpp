@@ -67,8 +67,8 @@ TEST_F(Listeners, ListenersRunInEnableOrderInterleavedWithDirectSubscriptions) {
     Listener("b");
     Push<RunningState>();
     Push<WinState>();
-    EXPECT_EQ(log, (Lines{"a.OnGameRun", "b.OnGameRun", "a.OnGameWin", "a.OnGameFinish", "direct", "b.OnGameWin",
-                          "b.OnGameFinish"}));
+    EXPECT_EQ(log, (Lines{"a.OnGameRun", "b.OnGameRun", "a.OnGameWin", "a.OnGameFinish", "direct",
+                          "b.OnGameWin", "b.OnGameFinish"}));
 }
 
 TEST_F(Listeners, ListenerEnabledLateHearsOnlyWhatFollows) {

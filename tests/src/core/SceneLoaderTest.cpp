@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/data/Register.h"
-#include "engine/tween/Tweens.h"
 #include "engine/routine/Routine.h"
+#include "engine/tween/Tweens.h"
 #include "src/core/RoutineResolver.h"
 #include "src/core/SceneTransitionAnimations.h"
 #include "tests/src/progression/LevelSceneTest.h"
@@ -155,7 +155,8 @@ TEST_F(SceneLoaderTest, LoadLevelOpensTheLevelSceneOfThatNumber) {
         int requested;
         std::string opened;
     };
-    for (const Case& c : std::vector<Case>{{0, "Duel_1"}, {-3, "Duel_1"}, {4, "Duel_1"}, {2, "Duel_2"}, {3, "Duel_3"}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, "Duel_1"}, {-3, "Duel_1"}, {4, "Duel_1"}, {2, "Duel_2"}, {3, "Duel_3"}}) {
         SCOPED_TRACE(c.requested);
         app->LoadSceneNow("Menu");
         EXPECT_EQ(SceneLoader::CountOfLevelsInGame(), 3);

@@ -39,12 +39,14 @@ struct Missing {
 
 TEST_F(Lookups, RequiredSingleLookupFailsNamingTheKindAndTheObject) {
     const std::vector<Missing> cases = {
-        {"Get", [](Asker& a, bool n) { return a.Get<Marker>(n); }, [](Asker& a) { return a.Gets<Marker>(false).size(); }},
+        {"Get", [](Asker& a, bool n) { return a.Get<Marker>(n); },
+         [](Asker& a) { return a.Gets<Marker>(false).size(); }},
         {"ChildrenGet", [](Asker& a, bool n) { return a.ChildrenGet<Marker>(n); },
          [](Asker& a) { return a.ChildrenGets<Marker>(false).size(); }},
         {"ParentGet", [](Asker& a, bool n) { return a.ParentGet<Marker>(n); },
          [](Asker& a) { return a.ParentGets<Marker>(false).size(); }},
-        {"Find", [](Asker& a, bool n) { return a.Find<Marker>(n); }, [](Asker& a) { return a.Finds<Marker>(false).size(); }},
+        {"Find", [](Asker& a, bool n) { return a.Find<Marker>(n); },
+         [](Asker& a) { return a.Finds<Marker>(false).size(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lookup);

@@ -17,11 +17,14 @@ namespace {
 class HapticTest : public Engine::Testing::EngineTest {
 protected:
     void SetUp() override {
-        WriteAsset("Resources/HapticSettings.json", R"({"type": "HapticSettings", "lightAmplitude": 40, "lightDuration": 10,
+        WriteAsset("Resources/HapticSettings.json",
+                   R"({"type": "HapticSettings", "lightAmplitude": 40, "lightDuration": 10,
             "mediumAmplitude": 120, "mediumDuration": 30, "heavyAmplitude": 255, "heavyDuration": 80})");
         EngineTest::SetUp();
     }
-    const std::vector<Engine::VibrationRecord>& Felt() { return app->Get<Engine::Vibration>().Recorder()->Records(); }
+    const std::vector<Engine::VibrationRecord>& Felt() {
+        return app->Get<Engine::Vibration>().Recorder()->Records();
+    }
     // Advances real time in steps of 10 ms until `seconds` more have passed.
     void Wait(float seconds) { app->RunFor(seconds, 0.01f); }
 };
@@ -39,8 +42,14 @@ TEST_F(HapticTest, OneSharedGapOfScaledGameTimeDropsRequestsThatComeTooSoon) {
         int felt;
     };
     const std::vector<Case> cases = {
-        {"two mediums 0.2 s apart, a third 0.31 s after the first", 1, {{0, Medium}, {0.2f, Medium}, {0.11f, Medium}}, 2},
-        {"a light 0.1 s after a medium is dropped, not queued", 1, {{0, Medium}, {0.1f, Light}, {0.5f, Raw}}, 2},
+        {"two mediums 0.2 s apart, a third 0.31 s after the first",
+         1,
+         {{0, Medium}, {0.2f, Medium}, {0.11f, Medium}},
+         2},
+        {"a light 0.1 s after a medium is dropped, not queued",
+         1,
+         {{0, Medium}, {0.1f, Light}, {0.5f, Raw}},
+         2},
         {"every strength shares the gap", 1, {{0, Hard}, {0.05f, Light}, {0.05f, Medium}, {0.05f, Raw}}, 1},
         {"half speed doubles the gap in real time", 0.5f, {{0, Medium}, {0.4f, Medium}, {0.25f, Medium}}, 2},
         {"a time scale of 0 lets one through", 0, {{0, Medium}, {1, Medium}, {5, Light}}, 1},
@@ -54,11 +63,21 @@ TEST_F(HapticTest, OneSharedGapOfScaledGameTimeDropsRequestsThatComeTooSoon) {
         for (const Request& r : c.requests) {
             Wait(r.realWait);
             switch (r.kind) {
-                case Light: DHaptic::HapticLight(); break;
-                case Medium: DHaptic::HapticMedium(); break;
-                case Hard: DHaptic::HapticHard(); break;
-                case Raw: DHaptic::Haptic(50, 200); break;
-                case Reset: DHaptic::ResetLastTime(); break;
+                case Light:
+                    DHaptic::HapticLight();
+                    break;
+                case Medium:
+                    DHaptic::HapticMedium();
+                    break;
+                case Hard:
+                    DHaptic::HapticHard();
+                    break;
+                case Raw:
+                    DHaptic::Haptic(50, 200);
+                    break;
+                case Reset:
+                    DHaptic::ResetLastTime();
+                    break;
             }
         }
         EXPECT_EQ(static_cast<int>(Felt().size()), c.felt);
@@ -104,7 +123,12 @@ TEST_F(HapticTest, ThePlatformVersionIsClampedAndReadOncePerRun) {
     };
     const std::vector<Case> cases = {
         {std::nullopt, AndroidHelper::DefaultAndroidApiLevel, false},
-        {0, 1, true}, {-5, 1, true}, {250, 100, false}, {25, 25, true}, {26, 26, false}, {100, 100, false},
+        {0, 1, true},
+        {-5, 1, true},
+        {250, 100, false},
+        {25, 25, true},
+        {26, 26, false},
+        {100, 100, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.platform ? std::to_string(*c.platform) : "desktop");
@@ -122,10 +146,11 @@ TEST_F(HapticTest, ThePlatformVersionIsClampedAndReadOncePerRun) {
 
 TEST_F(HapticTest, AFailedPlatformReadIsRaisedToItsUsers) {
     int reads = 0;
-    Engine::PlatformClasses::SetStaticIntReader([&](const std::string&, const std::string&) -> std::optional<int> {
-        ++reads;
-        throw std::runtime_error("java.lang.ClassNotFoundException");
-    });
+    Engine::PlatformClasses::SetStaticIntReader(
+        [&](const std::string&, const std::string&) -> std::optional<int> {
+            ++reads;
+            throw std::runtime_error("java.lang.ClassNotFoundException");
+        });
     testing::internal::CaptureStderr();
     EXPECT_THROW(AndroidHelper::ApiLevel(), std::runtime_error);
     EXPECT_THROW(AndroidHelper::IsOldDevice(), std::runtime_error);

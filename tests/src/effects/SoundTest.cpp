@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioSource.h"
@@ -37,15 +36,16 @@ protected:
         });
     }
     AudioClip* Clip(const std::string& name) {
-        return static_cast<AudioClip*>(
-            app->Assets().Add("gen/" + name, AudioClip::Create(name, std::vector<float>(4800, 0.1f), 1, 48000)));
+        return static_cast<AudioClip*>(app->Assets().Add(
+            "gen/" + name, AudioClip::Create(name, std::vector<float>(4800, 0.1f), 1, 48000)));
     }
     SoundPreset* Preset(std::vector<Ref<AudioClip>> clips, Engine::Vector2 pitch, Engine::Vector2 volume) {
         auto p = std::make_unique<SoundPreset>();
         p->clips = std::move(clips);
         p->pitch = pitch;
         p->volume = volume;
-        return static_cast<SoundPreset*>(app->Assets().Add("gen/preset" + std::to_string(presets++), std::move(p)));
+        return static_cast<SoundPreset*>(
+            app->Assets().Add("gen/preset" + std::to_string(presets++), std::move(p)));
     }
     // An inactive object with a silent source, so the caller can add components before they wake.
     Engine::SceneObject* Speaker(AudioClip* clip = nullptr, bool playOnAwake = false) {

@@ -17,8 +17,9 @@ class GameplayTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        WriteAsset("Resources/GameplaySettings.json",
-                   R"({"type": "GameplaySettings", "grayDeathColor": [0.5, 0.5, 0.5, 1], "grayDeathDuration": 0.5,
+        WriteAsset(
+            "Resources/GameplaySettings.json",
+            R"({"type": "GameplaySettings", "grayDeathColor": [0.5, 0.5, 0.5, 1], "grayDeathDuration": 0.5,
                        "grayCorpseLifetime": 1})");
         WriteAsset("Effects/Puff.json", R"({"type": "Prefab", "objects": [{"id": "p", "name": "Puff"}]})");
     }

@@ -38,7 +38,8 @@ TEST_F(HealthKit, NonLethalHitChangesPointsThenDamagesSpawnsTheHitEffectAndBlink
     EXPECT_EQ(log, (Lines{"PointsChanged", "Damaged"}));
     EXPECT_EQ(Count("Puff"), 1);
     auto* body = h->GetComponent<Engine::MeshRenderer>();
-    auto* arm = h->GameObject().GetTransform().Children()[0]->GameObject().GetComponent<Engine::MeshRenderer>();
+    auto* arm =
+        h->GameObject().GetTransform().Children()[0]->GameObject().GetComponent<Engine::MeshRenderer>();
     // White at the turn, back to its own colour once both halves (0.4 s) have run.
     app->RunFor(0.2f, 0.01f);
     EXPECT_NEAR(body->color.g, 1, 0.05f);

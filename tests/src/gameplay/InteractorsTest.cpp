@@ -98,8 +98,9 @@ TEST_F(InteractorsTest, InteractorsListenToTheirKindOfContactAndTakeTheFirstAcce
         Zub::InteractionType kind;
         bool byTrigger, byCollision;
     };
-    for (Case c : {Case{Zub::InteractionType::Trigger, true, false}, Case{Zub::InteractionType::Collision, false, true},
-                   Case{Zub::InteractionType::Both, true, true}}) {
+    for (Case c :
+         {Case{Zub::InteractionType::Trigger, true, false},
+          Case{Zub::InteractionType::Collision, false, true}, Case{Zub::InteractionType::Both, true, true}}) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         Fresh();
         SceneObject* ghost = Runner("Ghost", {50, 0, 0});
@@ -138,7 +139,8 @@ TEST_F(InteractorsTest, ValidationTurnsAKinematicInteractorBodyIntoAHeldSimulate
         rb->SetIsKinematic(true);
         o->AddComponent<Finish>()->Validate();
         EXPECT_EQ(rb->IsKinematic(), !on);
-        EXPECT_EQ(rb->Constraints(), on ? Engine::RigidbodyConstraints::FreezePosition : Engine::RigidbodyConstraints::None);
+        EXPECT_EQ(rb->Constraints(),
+                  on ? Engine::RigidbodyConstraints::FreezePosition : Engine::RigidbodyConstraints::None);
     }
 }
 
@@ -151,8 +153,10 @@ TEST_F(InteractorsTest, CountAndFactorSwitchesShowTheChildrenAsked) {
         int n;
         std::vector<bool> on;
     };
-    for (const Case& c : {Case{false, 2, {false, false, false, true, true}}, Case{false, 7, {true, true, true, true, true}},
-                          Case{true, 2, {true, true, false, false, false}}, Case{true, -3, {false, false, false, false, false}}}) {
+    for (const Case& c :
+         {Case{false, 2, {false, false, false, true, true}}, Case{false, 7, {true, true, true, true, true}},
+          Case{true, 2, {true, true, false, false, false}},
+          Case{true, -3, {false, false, false, false, false}}}) {
         activator->_isFromTopToBottom = c.fromTop;
         activator->SetActiveChildrenCount(c.n);
         EXPECT_EQ(Active(children), c.on) << c.fromTop << " " << c.n;
@@ -162,7 +166,8 @@ TEST_F(InteractorsTest, CountAndFactorSwitchesShowTheChildrenAsked) {
     auto four = Children(pick, 4);
     auto* switcher = pick->AddComponent<FactorObjectSwitcher>();
     Frame();
-    for (auto [factor, index] : std::vector<std::pair<float, int>>{{0.49f, 1}, {1.0f, 3}, {0.0f, 0}, {-2.0f, 0}}) {
+    for (auto [factor, index] :
+         std::vector<std::pair<float, int>>{{0.49f, 1}, {1.0f, 3}, {0.0f, 0}, {-2.0f, 0}}) {
         switcher->factor = factor;
         Frame();
         std::vector<bool> expected(4, false);
@@ -186,7 +191,8 @@ TEST_F(InteractorsTest, BodiesAreFreedByCountFromEitherEnd) {
             freed.push_back(&rb);
         });
         std::vector<Engine::Rigidbody*> expected =
-            fromTop ? std::vector<Engine::Rigidbody*>{bodies[3], bodies[2]} : std::vector<Engine::Rigidbody*>{bodies[0], bodies[1]};
+            fromTop ? std::vector<Engine::Rigidbody*>{bodies[3], bodies[2]}
+                    : std::vector<Engine::Rigidbody*>{bodies[0], bodies[1]};
         EXPECT_EQ(freed, expected);
         EXPECT_EQ(handler->ChildCount(), 4);
 
@@ -298,7 +304,9 @@ TEST_F(InteractorsTest, DraggingFollowsThePointerOverTheSurfaceAndStopsWhenItLif
     app->GetInput().SetSource(&pointer);
     const int f = app->FrameCount();
     const float w = static_cast<float>(app->ScreenWidth()), h = static_cast<float>(app->ScreenHeight());
-    pointer.PressAt(f + 1, {w / 2, h / 2}).DragAt(f + 3, {w * 0.75f, h / 2}).ReleaseAt(f + 5, {w * 0.75f, h / 2});
+    pointer.PressAt(f + 1, {w / 2, h / 2})
+        .DragAt(f + 3, {w * 0.75f, h / 2})
+        .ReleaseAt(f + 5, {w * 0.75f, h / 2});
     Frame();
     drag->OnClickDown();
     EXPECT_TRUE(drag->IsDragging());

@@ -72,7 +72,9 @@ TEST_F(Ragdoll, PushAwayGoesLimpAtOnceAndKnocksTheBodyAwayFromTheAttacker) {
     EXPECT_LT(end.x - start.x, -0.1f);
     EXPECT_GT(Vector3::Distance(end, attacker->GetTransform().Position()), before + 1);
     // The joints hold: the head stays by the chest.
-    EXPECT_LT(Vector3::Distance(Part("Head")->GetTransform().Position(), Part("Chest")->GetTransform().Position()), 0.5f);
+    EXPECT_LT(
+        Vector3::Distance(Part("Head")->GetTransform().Position(), Part("Chest")->GetTransform().Position()),
+        0.5f);
 }
 
 TEST_F(Ragdoll, WhilePausedItGoesLimpAtOnceButIsPushedOnlyAfterTheDelayOfPlay) {
@@ -157,7 +159,9 @@ protected:
             auto* rb = link->AddComponent<Engine::Rigidbody>();
             rb->SetMass(2);
             link->AddComponent<Engine::SphereCollider>()->SetRadius(0.2f);
-            if (i > 0) link->AddComponent<Engine::ConfigurableJoint>()->SetConnectedBody(parent->GetComponent<Engine::Rigidbody>());
+            if (i > 0)
+                link->AddComponent<Engine::ConfigurableJoint>()->SetConnectedBody(
+                    parent->GetComponent<Engine::Rigidbody>());
             parent = link;
         }
         Engine::SceneObject* hidden = Make("Hidden", root);
@@ -218,7 +222,8 @@ protected:
         auto* debris = model->AddComponent<SmartFractureDebris>();
         for (int i = 0; i < 8; ++i) {
             Engine::SceneObject* piece = Make("Piece", model);
-            piece->GetTransform().SetLocalPosition({(i & 1) * 0.3f - 0.15f, (i & 2) * 0.15f - 0.15f, (i & 4) * 0.075f - 0.15f});
+            piece->GetTransform().SetLocalPosition(
+                {(i & 1) * 0.3f - 0.15f, (i & 2) * 0.15f - 0.15f, (i & 4) * 0.075f - 0.15f});
             piece->GetTransform().SetLocalScale({0.25f, 0.25f, 0.25f});
             piece->AddComponent<Engine::MeshRenderer>();
         }

@@ -77,7 +77,9 @@ TEST_F(Spawning, CloneSpawnerUsesItsChildrenAsTemplatesAndFailsWithoutThem) {
         names.insert(copy->Name());
         EXPECT_EQ(copy->GetTransform().Parent(), &s->GetTransform());
         EXPECT_EQ(copy->GetTransform().Position(), (Vector3{0, 1, 0}));
-        EXPECT_NEAR(Engine::Quaternion::Angle(copy->GetTransform().Rotation(), Engine::Quaternion::Identity()), 0, 0.01f);
+        EXPECT_NEAR(
+            Engine::Quaternion::Angle(copy->GetTransform().Rotation(), Engine::Quaternion::Identity()), 0,
+            0.01f);
     }
     EXPECT_EQ(names.size(), 2u);
     EXPECT_EQ(clones->_prefabs.size(), 2u);
@@ -156,7 +158,8 @@ TEST_F(Randomising, RotationAndOffsetStayWithinTheAmplitudeOnTheChosenAxes) {
         EXPECT_LE(std::abs(p.z), 1);
         const Vector3 forward = o->GetTransform().Forward();
         EXPECT_NEAR(forward.y, 0, 1e-4f);
-        EXPECT_LE(Engine::Quaternion::Angle(o->GetTransform().Rotation(), Engine::Quaternion::Identity()), 30.01f);
+        EXPECT_LE(Engine::Quaternion::Angle(o->GetTransform().Rotation(), Engine::Quaternion::Identity()),
+                  30.01f);
     }
 }
 
@@ -219,7 +222,8 @@ TEST_F(Randomising, MaterialApplierDressesTheMeshAndPicksAgainOnF) {
     app->GetInput().SetSource(&script);
     std::set<const Engine::Material*> seen{m->Applied()};
     for (int i = 0; i < 12; ++i) {
-        script.KeyDownAt(app->FrameCount() + 1, Engine::KeyCode::F).KeyUpAt(app->FrameCount() + 2, Engine::KeyCode::F);
+        script.KeyDownAt(app->FrameCount() + 1, Engine::KeyCode::F)
+            .KeyUpAt(app->FrameCount() + 2, Engine::KeyCode::F);
         Frames(3);
         seen.insert(m->Applied());
         EXPECT_EQ(renderer->color, m->Applied()->color);

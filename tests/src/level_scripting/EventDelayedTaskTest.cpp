@@ -41,8 +41,17 @@ struct TimingCase {
 TEST_F(DelayedTask, ReportsLinearProgressAndFinishesExactlyOnTarget) {
     const std::vector<TimingCase> cases = {
         {"defaults last one second", 1, 1, 0, 0.25f, {0, 0.25f, 0.5f, 0.75f, 1}},
-        {"a delay of two seconds", 1, 1, 2, 0.25f, {0, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1}},
-        {"a larger target at the same speed lasts longer", 2, 1, 0, 0.25f,
+        {"a delay of two seconds",
+         1,
+         1,
+         2,
+         0.25f,
+         {0, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1}},
+        {"a larger target at the same speed lasts longer",
+         2,
+         1,
+         0,
+         0.25f,
          {0, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1}},
         {"a step past the target reports exactly 1", 1, 5, 0, 0.25f, {0, 1}},
     };
@@ -55,12 +64,15 @@ TEST_F(DelayedTask, ReportsLinearProgressAndFinishesExactlyOnTarget) {
         Watch();
         task->timerTarget = c.timerTarget;
         task->speed = c.speed;
-        if (c.delayed > 0) task->StartEventDelayed(c.delayed);
-        else task->StartEvent();
+        if (c.delayed > 0)
+            task->StartEventDelayed(c.delayed);
+        else
+            task->StartEvent();
         EXPECT_TRUE(task->running);
         Frames(static_cast<int>(c.expected.size()) + 2, c.dt);
         ASSERT_EQ(values.size(), c.expected.size());
-        for (size_t i = 0; i < values.size(); ++i) EXPECT_FLOAT_EQ(values[i], c.expected[i]) << "report " << i;
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_FLOAT_EQ(values[i], c.expected[i]) << "report " << i;
         EXPECT_EQ(log, (std::vector<std::string>{"start", "finish"}));
         EXPECT_FALSE(task->running);
         EXPECT_FLOAT_EQ(task->delayTimer, c.timerTarget);
@@ -140,14 +152,17 @@ TEST_F(DelayedTask, FinishHandlersSeeTheirChangesInTheLastReport) {
         task->acionAtUpdateTransionVal += [this](float v) { values.push_back(v); };
         task->actionOnEventFinish += [&, restart = c.restart] {
             ++finishes;
-            if (restart) task->StartEvent();
-            else task->ShutDownEvent();
+            if (restart)
+                task->StartEvent();
+            else
+                task->ShutDownEvent();
         };
         task->speed = 2;
         task->StartEvent();
         Frames(c.restart ? 4 : 4, 0.25f);
         ASSERT_EQ(values.size(), c.expected.size());
-        for (size_t i = 0; i < values.size(); ++i) EXPECT_FLOAT_EQ(values[i], c.expected[i]) << "report " << i;
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_FLOAT_EQ(values[i], c.expected[i]) << "report " << i;
         EXPECT_EQ(finishes, c.restart ? 2 : 1);
         EXPECT_EQ(task->running, c.runningAfter);
     }

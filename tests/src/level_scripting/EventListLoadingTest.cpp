@@ -33,7 +33,8 @@ TEST_F(EventListLoading, AWrongNameOrArgumentNamesTheFileAndThePath) {
          at + "/argumnet: unknown key 'argumnet' of a call (target, operation, argument, arguments)"},
         {"operation of a component named on the object",
          R"({"target": {"ref": "ops"}, "operation": "EventTriggerHappen", "argument": 1})",
-         at + "/operation: 'ops' has no operation 'EventTriggerHappen'; name the component in the target, e.g. "
+         at + "/operation: 'ops' has no operation 'EventTriggerHappen'; name the component in the target, "
+              "e.g. "
               "{\"ref\": ..., \"component\": \"ObjDelayedEvents\"} (has it: ObjDelayedEvents)"},
         {"unknown operation",
          R"({"target": {"ref": "ops", "component": "ObjDelayedEvents"}, "operation": "Explode"})",
@@ -43,7 +44,8 @@ TEST_F(EventListLoading, AWrongNameOrArgumentNamesTheFileAndThePath) {
         {"argument of the wrong kind",
          R"({"target": {"ref": "ops", "component": "ObjDelayedEvents"}, "operation": "EventTriggerHappen", "argument": "soon"})",
          at + "/argument: expected a number, got a string"},
-        {"missing argument", R"({"target": {"ref": "ops", "component": "ObjDelayedEvents"}, "operation": "EventTriggerHappen"})",
+        {"missing argument",
+         R"({"target": {"ref": "ops", "component": "ObjDelayedEvents"}, "operation": "EventTriggerHappen"})",
          at + ": operation 'EventTriggerHappen' needs an \"argument\""},
         {"an argument nothing takes",
          R"({"target": {"ref": "ops", "component": "ObjectUnparentFreeFall"}, "operation": "UnparentHappen", "argument": 2})",
@@ -77,8 +79,10 @@ TEST_F(EventListLoading, AWrongNameOrArgumentNamesTheFileAndThePath) {
         EXPECT_EQ(scene().Name(), "Keep") << "the running scene stays";
     }
     // A good call loads.
-    WriteAsset("scenes/Lists.json",
-               SceneWith(R"({"target": {"ref": "ops", "component": "TransformsUpdateAsDefined"}, "operation": "AssignObjAndTarget", "arguments": [{"ref": "ops"}, null]})"));
+    WriteAsset(
+        "scenes/Lists.json",
+        SceneWith(
+            R"({"target": {"ref": "ops", "component": "TransformsUpdateAsDefined"}, "operation": "AssignObjAndTarget", "arguments": [{"ref": "ops"}, null]})"));
     Start();
     EXPECT_NO_THROW(app->LoadSceneNow("Lists"));
 }

@@ -144,7 +144,8 @@ TEST_F(ObjectOperations, EachOperationRunsFromItsSceneListAfterItsDelay) {
     EXPECT_EQ(poser->GetTransform().Position(), (Vector3{6, 1, 0}));
     EXPECT_NEAR(poser->GetTransform().EulerAngles().y, 90, 0.01f);
     EXPECT_EQ(poser->GetTransform().LocalScale(), (Vector3{2, 2, 2}));
-    EXPECT_EQ(Obj("walker")->GetTransform().Position(), (Vector3{4, 0, 0})) << "the end recorded at its start";
+    EXPECT_EQ(Obj("walker")->GetTransform().Position(), (Vector3{4, 0, 0}))
+        << "the end recorded at its start";
 }
 
 TEST_F(ObjectOperations, TheSolidTransitionRecordsAfterItsDelayAndFinishesARunLater) {

@@ -45,13 +45,15 @@ TEST_F(Transitions, TheTimerReachesOneExactlyAndItsLatchRefusesAndResets) {
     EXPECT_FALSE(timer->running);
 
     timer->ShutDownTransition();
-    timer->StartTransition(Action(), [&](float v) { values.push_back(v); }, Action(), 1.0f);
+    timer->StartTransition(
+        Action(), [&](float v) { values.push_back(v); }, Action(), 1.0f);
     EXPECT_FALSE(timer->running) << "a latched timer refuses starts";
     Frame();
     timer->ShutDownResume();
     values.clear();
     log.clear();
-    timer->StartTransition(Action(), [&](float v) { values.push_back(v * 10); }, Action(), 0.5f);
+    timer->StartTransition(
+        Action(), [&](float v) { values.push_back(v * 10); }, Action(), 0.5f);
     Frames(2, 0.25f);
     EXPECT_EQ(values, (std::vector<float>{5, 10})) << "the reset dropped the earlier handlers";
     EXPECT_TRUE(log.empty());
@@ -95,12 +97,14 @@ TEST_F(Transitions, ACurveShapedMoveWithAHopAndAnExtraTurn) {
         SCOPED_TRACE(c.f);
         tr->UpdateTransformAsTransitionVal(c.f);
         ExpectNear(obj->GetTransform().Position(), c.pos, 0.05f);
-        EXPECT_NEAR(Quaternion::Angle(obj->GetTransform().Rotation(), Quaternion::Euler(0, c.yaw, 0)), 0, 0.5f);
+        EXPECT_NEAR(Quaternion::Angle(obj->GetTransform().Rotation(), Quaternion::Euler(0, c.yaw, 0)), 0,
+                    0.5f);
     }
     // An extra turn about the object's own X axis rides on the blend.
     tr->acAddedXRot = AnimationCurve::Constant(0, 1, 30);
     tr->UpdateTransformAsTransitionVal(1);
-    EXPECT_NEAR(Quaternion::Angle(obj->GetTransform().Rotation(), Quaternion::Euler(0, 90, 0) * Quaternion::Euler(30, 0, 0)),
+    EXPECT_NEAR(Quaternion::Angle(obj->GetTransform().Rotation(),
+                                  Quaternion::Euler(0, 90, 0) * Quaternion::Euler(30, 0, 0)),
                 0, 0.5f);
     Frames(12, 0.1f);
     EXPECT_EQ(finished, 1);
@@ -121,7 +125,8 @@ protected:
         t->objToTransition = obj;
         t->targetGo = target;
         t->transitionFromToRuntime = timer;
-        t->posTransMode = t->rotTransMode = t->scaleTransMode = TransformsUpdateAsDefined::TransformUpdateMode::AsTargetObj;
+        t->posTransMode = t->rotTransMode = t->scaleTransMode =
+            TransformsUpdateAsDefined::TransformUpdateMode::AsTargetObj;
         // Overshoots to 1.2 half way and settles on 1.
         t->transitionCurve.SetKeys({{0, 0}, {0.5f, 1.2f}, {1, 1}});
     }

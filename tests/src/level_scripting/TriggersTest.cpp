@@ -117,9 +117,12 @@ TEST_F(Cone, SeesInsideItsAngleAndRangeJudgedOnTheGround) {
         bool seen;
     };
     const std::vector<Case> cases = {
-        {"44 degrees left", 44, 5, 0, true},   {"46 degrees left", 46, 5, 0, false},
-        {"44 degrees right", -44, 5, 0, true}, {"behind", 180, 2, 0, false},
-        {"at the range", 0, 9.9f, 0, true},    {"past the range", 0, 10.1f, 0, false},
+        {"44 degrees left", 44, 5, 0, true},
+        {"46 degrees left", 46, 5, 0, false},
+        {"44 degrees right", -44, 5, 0, true},
+        {"behind", 180, 2, 0, false},
+        {"at the range", 0, 9.9f, 0, true},
+        {"past the range", 0, 10.1f, 0, false},
         {"far above, straight ahead", 0, 5, 50, true},
     };
     for (const auto& c : cases) {
@@ -202,8 +205,10 @@ TEST_F(Triggers, DelayedEventsReuseFreeEntriesAndOtherwiseMakeCopies) {
     spawner->delayedEvent = a;
     spawner->delayedEventsList = {a, b};
     std::vector<int> order;
-    for (int i = 0; i < 4; ++i) spawner->DelayedEventInitiate([&order, i] { order.push_back(i); }, 0.5f + 0.1f * i);
-    EXPECT_EQ(spawnerObj->GetTransform().ChildCount(), 2) << "two copies for the two calls that found no free entry";
+    for (int i = 0; i < 4; ++i)
+        spawner->DelayedEventInitiate([&order, i] { order.push_back(i); }, 0.5f + 0.1f * i);
+    EXPECT_EQ(spawnerObj->GetTransform().ChildCount(), 2)
+        << "two copies for the two calls that found no free entry";
     for (Engine::Transform* c : spawnerObj->GetTransform().Children())
         EXPECT_EQ(c->Position(), (Vector3{3, 0, 0}));
     Frames(4, 0.1f);

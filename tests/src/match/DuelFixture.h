@@ -103,13 +103,17 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         WriteAsset("anim/hand.json", Controller());
-        WriteAsset("physics/slippery.json", R"({"type": "PhysicMaterial", "dynamicFriction": 0.05, "staticFriction": 0.05})");
-        WriteAsset("physics/grippy.json", R"({"type": "PhysicMaterial", "dynamicFriction": 1, "staticFriction": 1})");
+        WriteAsset("physics/slippery.json",
+                   R"({"type": "PhysicMaterial", "dynamicFriction": 0.05, "staticFriction": 0.05})");
+        WriteAsset("physics/grippy.json",
+                   R"({"type": "PhysicMaterial", "dynamicFriction": 1, "staticFriction": 1})");
         for (const char* s : {"next", "win", "draw", "lose"})
             WriteAsset(std::string("sound/") + s + ".json",
                        R"({"type": "SynthClip", "notes": [{"frequency": 440, "duration": 0.05}]})");
-        WriteAsset("emoji/grin.json", R"({"type": "Prefab", "objects": [{"name": "Grin", "position": [0, 2, 0]}]})");
-        WriteAsset("emoji/tear.json", R"({"type": "Prefab", "objects": [{"name": "Tear", "position": [0, 2, 0]}]})");
+        WriteAsset("emoji/grin.json",
+                   R"({"type": "Prefab", "objects": [{"name": "Grin", "position": [0, 2, 0]}]})");
+        WriteAsset("emoji/tear.json",
+                   R"({"type": "Prefab", "objects": [{"name": "Tear", "position": [0, 2, 0]}]})");
         WriteAsset("scenes/Duel.json", kDuelScene);
         WriteAsset("build.json", R"({"scenes": ["scenes/Duel.json"]})");
         Engine::Random::InitState(20240607);
@@ -119,7 +123,8 @@ protected:
 
     static std::string Controller() {
         std::string params;
-        for (const auto& t : kTriggers) params += (params.empty() ? "" : ", ") + ("{\"name\": \"" + t + "\", \"type\": \"Trigger\"}");
+        for (const auto& t : kTriggers)
+            params += (params.empty() ? "" : ", ") + ("{\"name\": \"" + t + "\", \"type\": \"Trigger\"}");
         return R"({"type": "AnimatorController", "parameters": [)" + params + "]}";
     }
 
@@ -184,9 +189,10 @@ protected:
                 }
     }
     int Attacks() const {
-        return static_cast<int>(std::count_if(handTriggers.begin(), handTriggers.end(), [](const std::string& t) {
-            return t == "DownAttack" || t == "LeftAttack" || t == "RightAttack" || t == "CircleAttack";
-        }));
+        return static_cast<int>(
+            std::count_if(handTriggers.begin(), handTriggers.end(), [](const std::string& t) {
+                return t == "DownAttack" || t == "LeftAttack" || t == "RightAttack" || t == "CircleAttack";
+            }));
     }
 
     struct Sound {

@@ -111,10 +111,12 @@ TEST_F(Faces, OnlyThePlayerPopsOneEmojiPerChangeOfExpression) {
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(player->emojiSocket->GetChild(0)->GameObject().InstanceId(), spawned) << "no second spawn";
     EXPECT_TRUE(first[0] == "Grin" || first[0] == "Smirk") << first[0];
-    EXPECT_EQ(player->emojiSocket->GetChild(0)->LocalPosition(), Engine::Vector3(1, 2, -1)) << "template + offset";
+    EXPECT_EQ(player->emojiSocket->GetChild(0)->LocalPosition(), Engine::Vector3(1, 2, -1))
+        << "template + offset";
 
     player->Neutral();
-    EXPECT_EQ(player->emojiSocket->GetChild(0)->GameObject().InstanceId(), spawned) << "relaxing keeps the emoji";
+    EXPECT_EQ(player->emojiSocket->GetChild(0)->GameObject().InstanceId(), spawned)
+        << "relaxing keeps the emoji";
     player->Sad();
     EXPECT_EQ(Emojis(*player), std::vector<std::string>{"Tear"}) << "replaced, not stacked";
     player->Angry();

@@ -18,9 +18,10 @@ TEST_F(AttackSequence, TypesNameTheirTriggersAndStrayValuesNone) {
         Type type;
         std::optional<std::string> trigger;
     };
-    for (const Case& c : {Case{Type::None, "Idle"}, Case{Type::Attack1, "HitFront"}, Case{Type::Attack2, "HitFromLeft"},
-                          Case{Type::Attack3, "HitFromRight"}, Case{static_cast<Type>(4), std::nullopt},
-                          Case{static_cast<Type>(-1), std::nullopt}})
+    for (const Case& c :
+         {Case{Type::None, "Idle"}, Case{Type::Attack1, "HitFront"}, Case{Type::Attack2, "HitFromLeft"},
+          Case{Type::Attack3, "HitFromRight"}, Case{static_cast<Type>(4), std::nullopt},
+          Case{static_cast<Type>(-1), std::nullopt}})
         EXPECT_EQ(EnemyAiAttackSequence::TriggerFromTheEnum(c.type), c.trigger) << static_cast<int>(c.type);
 }
 
@@ -34,7 +35,8 @@ TEST_F(AttackSequence, LevelsAuthorSequencesAsListsAndAsComponents) {
             {"type": "AttackSeqAnim", "unitIndex": 0, "anim": {"ref": "hand", "component": "Animator"}},
             {"type": "AttackSeqDelay", "unitIndex": 1, "delay": 2.5},
             {"type": "AttackSeqUnit"}]}
-    ])"), "inline", app->Assets());
+    ])"),
+                                       "inline", app->Assets());
     scene().Attach(staged.roots);
     auto* hand = dynamic_cast<Engine::SceneObject*>(staged.ids.at("hand"));
     auto* seq = hand->GetComponent<EnemyAiAttackSequence>();

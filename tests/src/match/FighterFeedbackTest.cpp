@@ -27,7 +27,8 @@ namespace {
 class FighterFeedback : public DuelTest {
 protected:
     void SetUp() override {
-        WriteAsset("Resources/HapticSettings.json", R"({"type": "HapticSettings", "lightAmplitude": 40, "lightDuration": 10,
+        WriteAsset("Resources/HapticSettings.json",
+                   R"({"type": "HapticSettings", "lightAmplitude": 40, "lightDuration": 10,
             "mediumAmplitude": 120, "mediumDuration": 30, "heavyAmplitude": 255, "heavyDuration": 80})");
         DuelTest::SetUp();
         // The fill's driver stays active while the bar is hidden, so it hears every countdown start.
@@ -69,7 +70,8 @@ TEST_F(FighterFeedback, TheBarFillsWhileTheCountdownRunsAndABreakHidesBarAndSwea
     EXPECT_TRUE(sweat->ActiveSelf());
     EXPECT_FLOAT_EQ(fillBar->max, referee->countdownDuration);
     // One second of three has passed (the frame that started it counts): a third of the bar.
-    EXPECT_NEAR(fill->FillAmount(), (referee->countdownDuration - referee->countdownTimer) / referee->countdownDuration, 0.05f);
+    EXPECT_NEAR(fill->FillAmount(),
+                (referee->countdownDuration - referee->countdownTimer) / referee->countdownDuration, 0.05f);
     EXPECT_GT(fill->FillAmount(), 0.3f);
     const int buzzes = Felt();
     EXPECT_GE(buzzes, 3) << "a medium buzz at every gap of the countdown's first second";
@@ -189,12 +191,18 @@ TEST_F(FighterFeedback, AnOutfitReplacesTheMaskTheWristItemAndTheHandColour) {
     WriteAsset("skin/default.json", R"({"type": "Material", "color": [1, 1, 1, 1]})");
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
-        WriteAsset("skin/mask" + n + ".json", R"({"type": "Prefab", "objects": [{"name": "Mask)" + n +
-                   R"(", "components": [{"type": "BlendShapeMesh", "blendShapes": ["angry", "blink", "sad"]}]}]})");
-        WriteAsset("skin/band" + n + ".json", R"({"type": "Prefab", "objects": [{"name": "Band)" + n + R"("}]})");
-        WriteAsset("skin/hand" + n + ".json", R"({"type": "Material", "color": [0.)" + n + R"(, 0.5, 0.5, 1]})");
-        WriteAsset("skin/outfit" + n + ".json", R"({"type": "SkinVariations", "mask": {"asset": "skin/mask)" + n +
-                   R"("}, "torsoItem": {"asset": "skin/band)" + n + R"("}, "skinMaterial": {"asset": "skin/hand)" + n + R"("}})");
+        WriteAsset(
+            "skin/mask" + n + ".json",
+            R"({"type": "Prefab", "objects": [{"name": "Mask)" + n +
+                R"(", "components": [{"type": "BlendShapeMesh", "blendShapes": ["angry", "blink", "sad"]}]}]})");
+        WriteAsset("skin/band" + n + ".json",
+                   R"({"type": "Prefab", "objects": [{"name": "Band)" + n + R"("}]})");
+        WriteAsset("skin/hand" + n + ".json",
+                   R"({"type": "Material", "color": [0.)" + n + R"(, 0.5, 0.5, 1]})");
+        WriteAsset("skin/outfit" + n + ".json", R"({"type": "SkinVariations", "mask": {"asset": "skin/mask)" +
+                                                    n + R"("}, "torsoItem": {"asset": "skin/band)" + n +
+                                                    R"("}, "skinMaterial": {"asset": "skin/hand)" + n +
+                                                    R"("}})");
     }
     Engine::Transform& maskSocket = Obj("PlayerMaskSocket")->GetTransform();
     auto* wrist = Make("Wrist");
@@ -209,7 +217,8 @@ TEST_F(FighterFeedback, AnOutfitReplacesTheMaskTheWristItemAndTheHandColour) {
     changer->handMeshRenderer = hand;
     changer->handPartRenderers = {bone};
     for (int i = 0; i < 3; ++i)
-        changer->allSkinVariations.emplace_back(app->Assets().Load<SkinVariations>("skin/outfit" + std::to_string(i)));
+        changer->allSkinVariations.emplace_back(
+            app->Assets().Load<SkinVariations>("skin/outfit" + std::to_string(i)));
     auto* skins = static_cast<SkinChanger*>(Make("Skins")->AddComponent(std::move(changer)));
 
     auto worn = [&] {

@@ -55,7 +55,7 @@ struct MatchCase {
 
 TEST_F(MatchRounds, ScriptedRoundResultsDecideTheMatch) {
     const std::vector<MatchCase> cases = {
-        {"WW", "WinState", "2", "-"},   {"LL", "LoseState", "-", "2"}, {"WLW", "WinState", "2", "1"},
+        {"WW", "WinState", "2", "-"},   {"LL", "LoseState", "-", "2"},  {"WLW", "WinState", "2", "1"},
         {"WLL", "LoseState", "1", "2"}, {"WLD", "DrawState", "1", "1"}, {"LWD", "DrawState", "1", "1"},
         {"DWW", "WinState", "2", "-"},  {"DLL", "LoseState", "-", "2"}, {"DDD", "DrawState", "-", "-"},
         {"DWL", "DrawState", "1", "1"}, {"WDD", "WinState", "1", "-"},  {"DDL", "LoseState", "-", "1"},
@@ -65,10 +65,18 @@ TEST_F(MatchRounds, ScriptedRoundResultsDecideTheMatch) {
         SetUp();
         AtPush at;
         const std::string results = c.results;
-        const std::string banner = results.back() == 'W' ? "ShortWin" : results.back() == 'L' ? "ShortLose" : "ShortDraw";
+        const std::string banner = results.back() == 'W'   ? "ShortWin"
+                                   : results.back() == 'L' ? "ShortLose"
+                                                           : "ShortDraw";
         machine->On<Zub::Core::WinState, Zub::Core::LoseState, Zub::Core::DrawState>([&] {
-            at = {true, Shown(banner), Label("PlayerScore")->text, Label("EnemyScore")->text, clock->timeLeft,
-                  clockFill->FillAmount(), Sounds().size(), match->currentRound};
+            at = {true,
+                  Shown(banner),
+                  Label("PlayerScore")->text,
+                  Label("EnemyScore")->text,
+                  clock->timeLeft,
+                  clockFill->FillAmount(),
+                  Sounds().size(),
+                  match->currentRound};
         });
 
         Tap();
@@ -101,7 +109,9 @@ TEST_F(MatchRounds, ScriptedRoundResultsDecideTheMatch) {
         EXPECT_FLOAT_EQ(at.timeLeft, kRoundTime);
         EXPECT_FLOAT_EQ(at.fill, 1);
         EXPECT_EQ(at.currentRound, static_cast<int>(results.size()));
-        const std::string resultSound = results.back() == 'W' ? "win" : results.back() == 'L' ? "lose" : "draw";
+        const std::string resultSound = results.back() == 'W'   ? "win"
+                                        : results.back() == 'L' ? "lose"
+                                                                : "draw";
         // The first end jingle starts with the push, before the round's own sound.
         ASSERT_GT(Sounds().size(), at.sounds + 1);
         EXPECT_EQ(Sounds()[at.sounds].clip, "next");

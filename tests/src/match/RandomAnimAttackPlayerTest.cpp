@@ -19,7 +19,9 @@ const std::vector<std::string> kAttacks = {"DownAttack", "LeftAttack", "RightAtt
 const std::vector<std::string> kAll = {"DownAttack", "LeftAttack", "RightAttack", "CircleAttack",
                                        "Struggling", "Pinning",    "Idle"};
 
-bool IsAttack(const std::string& t) { return std::find(kAttacks.begin(), kAttacks.end(), t) != kAttacks.end(); }
+bool IsAttack(const std::string& t) {
+    return std::find(kAttacks.begin(), kAttacks.end(), t) != kAttacks.end();
+}
 
 class OpponentHand : public Engine::Testing::EngineTest {
 protected:
@@ -29,9 +31,11 @@ protected:
         EngineTest::SetUp();
         Engine::Random::InitState(424242);
         auto controller = std::make_unique<Engine::AnimatorController>();
-        for (const auto& t : kAll) controller->parameters.push_back({t, Engine::AnimatorParameterType::Trigger, {}});
+        for (const auto& t : kAll)
+            controller->parameters.push_back({t, Engine::AnimatorParameterType::Trigger, {}});
         controller->Resolve();
-        auto* c = static_cast<Engine::AnimatorController*>(app->Assets().Add("anim/hand", std::move(controller)));
+        auto* c =
+            static_cast<Engine::AnimatorController*>(app->Assets().Add("anim/hand", std::move(controller)));
         Engine::SceneObject* o = Make("EnemyHand");
         anim = o->AddComponent<Engine::Animator>();
         anim->SetController(c);
@@ -150,10 +154,11 @@ TEST_F(OpponentHand, ContactAndRoundEndStopThePendingAttack) {
         const char* held;
     };
     const std::vector<Case> cases = {
-        {"struggling", &RandomAnimAttackPlayer::StrugglingOn, &RandomAnimAttackPlayer::StrugglingOff, "Struggling"},
+        {"struggling", &RandomAnimAttackPlayer::StrugglingOn, &RandomAnimAttackPlayer::StrugglingOff,
+         "Struggling"},
         {"pinning", &RandomAnimAttackPlayer::PinningOn, &RandomAnimAttackPlayer::PinningOff, "Pinning"},
-        {"pinned, then parted on top", &RandomAnimAttackPlayer::PinningOn, &RandomAnimAttackPlayer::StrugglingOff,
-         "Pinning"},
+        {"pinned, then parted on top", &RandomAnimAttackPlayer::PinningOn,
+         &RandomAnimAttackPlayer::StrugglingOff, "Pinning"},
         {"end of the round", &RandomAnimAttackPlayer::EnemyEndFight, {}, "Idle"},
     };
     for (const auto& c : cases) {
@@ -215,7 +220,8 @@ TEST_F(OpponentHand, PausesThatAreNotPositiveAreLengthenedInsteadOfAttackingEver
         hand->StartEnemyAnimDelayed();
         EXPECT_FLOAT_EQ(hand->delay, RandomAnimAttackPlayer::kShortestPause);
         Run(1);
-        EXPECT_NEAR(static_cast<double>(AttacksFired().size()), 1 / RandomAnimAttackPlayer::kShortestPause, 1);
+        EXPECT_NEAR(static_cast<double>(AttacksFired().size()), 1 / RandomAnimAttackPlayer::kShortestPause,
+                    1);
         hand->EnemyEndFight();
     }
 }

@@ -231,7 +231,8 @@ TEST_F(FinishFlowTest, EachResultSwitchesItsOwnObjectsAndThoseOfTheEnd) {
             c.push();
             Frame();
             for (size_t i = 0; i < all.size(); ++i) {
-                const bool switched = std::find(c.switched.begin(), c.switched.end(), all[i]) != c.switched.end();
+                const bool switched =
+                    std::find(c.switched.begin(), c.switched.end(), all[i]) != c.switched.end();
                 EXPECT_EQ(objects[i]->ActiveSelf(), switched ? toActive : !toActive) << all[i];
             }
         }
@@ -245,8 +246,9 @@ TEST_F(FinishFlowTest, SwitchOffDeactivatesOnItsStateAndADrawCountsOnlyAsTheEnd)
         S on;
         std::vector<bool> active;  // running, win, loss, draw
     };
-    for (const Case& c : {Case{S::Running, {false, true, true, true}}, Case{S::Win, {true, false, true, true}},
-                          Case{S::Lose, {true, true, false, true}}, Case{S::GameFinish, {true, false, false, false}}}) {
+    for (const Case& c :
+         {Case{S::Running, {false, true, true, true}}, Case{S::Win, {true, false, true, true}},
+          Case{S::Lose, {true, true, false, true}}, Case{S::GameFinish, {true, false, false, false}}}) {
         SCOPED_TRACE(static_cast<int>(c.on));
         std::vector<bool> seen;
         for (int result = 0; result < 4; ++result) {
@@ -297,7 +299,8 @@ TEST_F(FinishFlowTest, TheRecentLevelButtonAndTheLastLevelLoaderOpenTheSavedLeve
     Start();  // reads the longer build list
     WriteLevelScene("", 2);
     WriteLevelScene("", 3);
-    WriteAsset("scenes/Menu.json", R"({"objects": [{"name": "Boot", "components": [{"type": "LastLevelSceneLoader"}]}]})");
+    WriteAsset("scenes/Menu.json",
+               R"({"objects": [{"name": "Boot", "components": [{"type": "LastLevelSceneLoader"}]}]})");
     struct Case {
         int saved;
         const char* opened;

@@ -69,7 +69,8 @@ TEST_F(ProgressionDatabaseTest, CoinsAreStoredRoundedHalvesToEvenAndReadBackInTh
         int stored;
     };
     Load();
-    for (const Case& c : {Case{10.5f, 10}, Case{11.5f, 12}, Case{2.4f, 2}, Case{-2.5f, -2}, Case{99.75f, 100}}) {
+    for (const Case& c :
+         {Case{10.5f, 10}, Case{11.5f, 12}, Case{2.4f, 2}, Case{-2.5f, -2}, Case{99.75f, 100}}) {
         SCOPED_TRACE(c.coins);
         Db()->Money.SetValue(c.coins);
         EXPECT_EQ(StoredCoins(), c.stored);
@@ -83,7 +84,7 @@ TEST_F(ProgressionDatabaseTest, QuittingStoresTheCoinsOnceMore) {
     Load();
     Db()->Money.SetValue(10.5f);
     app->Settings().SetInt("Money", 3);  // written behind the database's back
-    Restart();  // quits first
+    Restart();                           // quits first
     EXPECT_EQ(StoredCoins(), 10);
 }
 

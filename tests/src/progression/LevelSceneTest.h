@@ -40,11 +40,11 @@ protected:
     // A level scene: a running state machine, a progression database and `objects` (JSON
     // objects separated by commas).
     void WriteLevelScene(const std::string& objects, int number = 1) {
-        WriteAsset("scenes/Duel_" + std::to_string(number) + ".json", R"({"objects": [
+        WriteAsset("scenes/Duel_" + std::to_string(number) + ".json",
+                   R"({"objects": [
             {"name": "Machine", "components": [{"type": "GameStateMachine", "_startState": "Running"}]},
             {"name": "Database", "components": [{"type": "GameProgressionDatabase"}]})" +
-                                                                          (objects.empty() ? "" : ", " + objects) +
-                                                                          "]}");
+                       (objects.empty() ? "" : ", " + objects) + "]}");
     }
     // Templates T0..T(n-1); `broken` ones name a component that does not exist.
     void WriteTemplates(int n, const std::vector<int>& broken = {}) {
@@ -57,7 +57,8 @@ protected:
                            "\"}]}]}");
             list += (i ? ", " : "") + std::string("{\"asset\": \"Levels/T") + std::to_string(i) + "\"}";
         }
-        WriteAsset("Resources/GameplaySettings.json", "{\"type\": \"GameplaySettings\", \"levels\": [" + list + "]}");
+        WriteAsset("Resources/GameplaySettings.json",
+                   "{\"type\": \"GameplaySettings\", \"levels\": [" + list + "]}");
     }
     // Templates plus a level scene whose switcher has these fields.
     void WriteSwitcherProject(int templates, const std::string& switcherFields = "") {

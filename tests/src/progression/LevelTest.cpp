@@ -18,8 +18,9 @@ TEST_F(LevelTest, TheActiveSceneNumberIsTheWholeNumberAfterTheLastUnderscore) {
         std::string scene;
         int number;
     };
-    for (const Case& c : {Case{"Duel_12", 12}, Case{"Duel_Hard_3", 3}, Case{"7", 7}, Case{"Duel_x", -1},
-                          Case{"Menu", -1}, Case{"Duel_", -1}, Case{"Duel_1.5", -1}, Case{"Duel_99999999999", -1}}) {
+    for (const Case& c :
+         {Case{"Duel_12", 12}, Case{"Duel_Hard_3", 3}, Case{"7", 7}, Case{"Duel_x", -1}, Case{"Menu", -1},
+          Case{"Duel_", -1}, Case{"Duel_1.5", -1}, Case{"Duel_99999999999", -1}}) {
         SCOPED_TRACE(c.scene);
         NewScene(c.scene);
         EXPECT_EQ(Level::ActiveSceneNumber(), c.number);

@@ -60,7 +60,8 @@ TEST_F(LevelsSwitcherTest, LevelsFollowTheWinsInListOrderAndALossRebuildsTheSame
     WriteSwitcherProject(5);
     std::vector<int> trace;
     std::vector<std::pair<int, std::string>> events;
-    auto id = LevelsSwitcher::LevelBuilt.Subscribe([&](int i, std::string name) { events.emplace_back(i, name); });
+    auto id =
+        LevelsSwitcher::LevelBuilt.Subscribe([&](int i, std::string name) { events.emplace_back(i, name); });
     Load();
     trace.push_back(Built());
     for (bool won : {true, true, false, false, true, true, true}) {
@@ -143,22 +144,69 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"all passed, random loop, distance 0: not the last", 5, "", 5, 4, 1, {0, 1, 2, 3}, -100},
         Choice{"random loop, distance 1 around 2", 5, R"("_randomMinDistance": 1)", 7, 2, 1, {0, 4}, -100},
         Choice{"random loop from the second level", 5, R"("minRepeatLevel": 2)", 5, 4, 1, {1, 2, 3}, -100},
-        Choice{"sequential loop, 10 levels from the third: P 9", 10, R"("_isRandomOnLoop": false, "minRepeatLevel": 3)",
-               9, 8, 1, {9}, 9},
-        Choice{"sequential loop: P 10", 10, R"("_isRandomOnLoop": false, "minRepeatLevel": 3)", 10, 9, 1, {4}, 4},
-        Choice{"sequential loop: P 15", 10, R"("_isRandomOnLoop": false, "minRepeatLevel": 3)", 15, 8, 1, {9}, 9},
-        Choice{"sequential loop: P 16", 10, R"("_isRandomOnLoop": false, "minRepeatLevel": 3)", 16, 9, 1, {2}, 2},
-        Choice{"debug level, whatever the progress, saving nothing", 5, R"("_debugCurrentLevel": 3)", 1, 4, 1, {2}, 4},
+        Choice{"sequential loop, 10 levels from the third: P 9",
+               10,
+               R"("_isRandomOnLoop": false, "minRepeatLevel": 3)",
+               9,
+               8,
+               1,
+               {9},
+               9},
+        Choice{"sequential loop: P 10",
+               10,
+               R"("_isRandomOnLoop": false, "minRepeatLevel": 3)",
+               10,
+               9,
+               1,
+               {4},
+               4},
+        Choice{"sequential loop: P 15",
+               10,
+               R"("_isRandomOnLoop": false, "minRepeatLevel": 3)",
+               15,
+               8,
+               1,
+               {9},
+               9},
+        Choice{"sequential loop: P 16",
+               10,
+               R"("_isRandomOnLoop": false, "minRepeatLevel": 3)",
+               16,
+               9,
+               1,
+               {2},
+               2},
+        Choice{"debug level, whatever the progress, saving nothing",
+               5,
+               R"("_debugCurrentLevel": 3)",
+               1,
+               4,
+               1,
+               {2},
+               4},
         // Too few levels for the distance: the levels next to the last one become candidates.
-        Choice{"random loop with no level far enough", 3, R"("_randomMinDistance": 1)", 3, 1, 1, {0, 2}, -100},
+        Choice{
+            "random loop with no level far enough", 3, R"("_randomMinDistance": 1)", 3, 1, 1, {0, 2}, -100},
         // Only one level to loop over: it is played again.
         Choice{"random loop over the last level only", 2, R"("minRepeatLevel": 2)", 2, 1, 1, {1}, 1},
         // A first replayed level beyond the list: the loop keeps to the last level.
-        Choice{"sequential loop from beyond the list", 5, R"("_isRandomOnLoop": false, "minRepeatLevel": 9)", 6, 4,
-               1, {4}, 4},
+        Choice{"sequential loop from beyond the list",
+               5,
+               R"("_isRandomOnLoop": false, "minRepeatLevel": 9)",
+               6,
+               4,
+               1,
+               {4},
+               4},
         Choice{"random loop from beyond the list", 5, R"("minRepeatLevel": 9)", 6, 2, 1, {4}, 4},
-        Choice{"sequential loop from level 0 or below counts from the first", 5,
-               R"("_isRandomOnLoop": false, "minRepeatLevel": 0)", 7, 1, 1, {2}, 2},
+        Choice{"sequential loop from level 0 or below counts from the first",
+               5,
+               R"("_isRandomOnLoop": false, "minRepeatLevel": 0)",
+               7,
+               1,
+               1,
+               {2},
+               2},
         // The list became shorter than the saved index: chosen afresh as after a win.
         Choice{"saved index beyond the list after a loss", 5, "", 3, 7, 0, {3}, 3},
         Choice{"saved index beyond the list, all passed", 3, "", 9, 6, 0, {0, 1, 2}, -100}),
@@ -192,8 +240,9 @@ TEST_F(LevelsSwitcherTest, ATemplateThatFailsToBuildIsReplacedByAnother) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(built, (std::set<int>{0, 2}));
     // Told once, with the file, the path and the template that took its place.
-    const std::string start = "thumbduel: Levels/T1.json: /objects/0/components/0/type: unknown type 'NoSuchComponent'; "
-                              "built the level template T";
+    const std::string start =
+        "thumbduel: Levels/T1.json: /objects/0/components/0/type: unknown type 'NoSuchComponent'; "
+        "built the level template T";
     EXPECT_EQ(err.rfind(start, 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
@@ -205,7 +254,8 @@ TEST_F(LevelsSwitcherTest, WhenNoTemplateCanBeBuiltTheLoadStopsWithTheReason) {
         Load();
         ADD_FAILURE() << "a scene without a level loaded";
     } catch (const Engine::LoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("no level template of the level list can be built"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("no level template of the level list can be built"),
+                  std::string::npos)
             << e.what();
         EXPECT_NE(std::string(e.what()).find("Levels/T"), std::string::npos) << e.what();
     }

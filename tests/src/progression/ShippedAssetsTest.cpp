@@ -121,7 +121,8 @@ TEST_F(ShippedAssetsTest, TheFinishScreensOpenForTheirResultAndTheirButtonMovesO
         Build("Levels/Level1");
         Build("UI/FinishScreens", &canvas->GetTransform());
         Frame();  // play starts
-        for (const char* window : {"Win Window", "Lose Window", "Draw Panel"}) EXPECT_FALSE(Shown(window)) << window;
+        for (const char* window : {"Win Window", "Lose Window", "Draw Panel"})
+            EXPECT_FALSE(Shown(window)) << window;
         machine->Push(std::make_shared<RunningState>());
         c.result(*machine);
         Tap(kButton);  // before the window is there: nothing happens

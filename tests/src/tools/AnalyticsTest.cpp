@@ -104,9 +104,10 @@ TEST(AnalyticsSummary, FiguresPerLevelWithTheMedianOfTheDurations) {
     auto p = [](const char* name, int status) { return AnalyticsEvent{0, "progression", name, status, 0}; };
     auto d = [](const char* name, double v) { return AnalyticsEvent{0, "design", name, 0, v}; };
     std::vector<AnalyticsEvent> events = {
-        p("Level 1", 1), p("Level 1", 3), d("Levels:Duration:1", 30), p("Level 1", 1), p("Level 1", 2),
-        d("Levels:Duration:1", 10), p("Level 2", 1), p("Level 2", 2), d("Levels:Duration:2", 7),
-        p("Level 1", 1), p("Level 1", 2), d("Levels:Duration:1", 12),
+        p("Level 1", 1), p("Level 1", 3),          d("Levels:Duration:1", 30),
+        p("Level 1", 1), p("Level 1", 2),          d("Levels:Duration:1", 10),
+        p("Level 2", 1), p("Level 2", 2),          d("Levels:Duration:2", 7),
+        p("Level 1", 1), p("Level 1", 2),          d("Levels:Duration:1", 12),
         p("Level x", 1), d("Levels:Duration:", 5), p("Level 3", 1)};  // unreadable names are left out
     auto figures = Engine::SummariseByLevel(events);
     ASSERT_EQ(figures.size(), 3u);

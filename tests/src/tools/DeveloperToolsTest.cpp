@@ -21,7 +21,8 @@ class DeveloperToolsTest : public LevelSceneTest {
 protected:
     void SetUp() override {
         LevelSceneTest::SetUp();
-        WriteLevelScene(R"({"name": "Cheats", "components": [{"type": "CheatConsole", "_money": 250, "_levelsPassed": 3},
+        WriteLevelScene(
+            R"({"name": "Cheats", "components": [{"type": "CheatConsole", "_money": 250, "_levelsPassed": 3},
                                                              {"type": "FPSBooster"}]},
                            {"name": "Loader", "components": [{"type": "SceneLoader"}]})");
     }

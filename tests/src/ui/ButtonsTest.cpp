@@ -32,8 +32,14 @@ TEST_F(ButtonsTest, ATapRaisesItsEventsInOrder) {
         bool clickIsPointerDown;
         Lines pressed, released;
     };
-    for (const Case& c : {Case{"click on release", false, {"MouseEnter", "PointerDown"}, {"PointerUp", "Clicked", "MouseExit"}},
-                          Case{"click on press", true, {"MouseEnter", "PointerDown", "Clicked"}, {"PointerUp", "MouseExit"}}}) {
+    for (const Case& c : {Case{"click on release",
+                               false,
+                               {"MouseEnter", "PointerDown"},
+                               {"PointerUp", "Clicked", "MouseExit"}},
+                          Case{"click on press",
+                               true,
+                               {"MouseEnter", "PointerDown", "Clicked"},
+                               {"PointerUp", "MouseExit"}}}) {
         SCOPED_TRACE(c.name);
         events.clear();
         auto* button = MakeButtonObject()->AddComponent<DButton>();

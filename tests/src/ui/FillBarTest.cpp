@@ -23,11 +23,7 @@ TEST_F(FillBarTest, TheFillFollowsTheFractionAtOnceOrByAShareOfTheGapPerFrame) {
         std::vector<float> fills;  // after each frame, from an empty bar towards 1
     };
     const std::vector<Case> cases = {
-        {-1, {1, 1}},
-        {0.1f, {0.1f, 0.19f, 0.271f}},
-        {0.5f, {0.5f, 0.75f}},
-        {3, {1, 1}},
-        {0, {0, 0}},
+        {-1, {1, 1}}, {0.1f, {0.1f, 0.19f, 0.271f}}, {0.5f, {0.5f, 0.75f}}, {3, {1, 1}}, {0, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lerp);

@@ -71,7 +71,8 @@ TEST_F(FlyingUITest, BunchCoinsBurstOutThenLandOnTheIconAndGoBackToTheirPoolLate
         const float d = std::hypot(p.x - from.x, p.y - from.y);
         EXPECT_GE(d, 25.0f);
         EXPECT_LE(d, 56.0f);
-        EXPECT_NEAR(std::atan2(p.y - from.y, p.x - from.x), std::atan2(std::sin(angle), std::cos(angle)), 1e-3);
+        EXPECT_NEAR(std::atan2(p.y - from.y, p.x - from.x), std::atan2(std::sin(angle), std::cos(angle)),
+                    1e-3);
         EXPECT_NEAR(coins[i]->GetTransform().LocalScale().x, 1.1f, 0.02f);
     }
     Wait(0.6f);

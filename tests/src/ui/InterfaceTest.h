@@ -26,9 +26,10 @@ protected:
         canvas = o->AddComponent<Engine::Canvas>();
     }
 
-    Engine::RectTransform* MakeRect(const std::string& name, Engine::SceneObject* parent, Engine::Vector2 position,
-                                    Engine::Vector2 size = {200, 100}) {
-        Engine::SceneObject* o = Engine::CreateRectObject(scene(), name, parent ? parent : &canvas->GameObject());
+    Engine::RectTransform* MakeRect(const std::string& name, Engine::SceneObject* parent,
+                                    Engine::Vector2 position, Engine::Vector2 size = {200, 100}) {
+        Engine::SceneObject* o =
+            Engine::CreateRectObject(scene(), name, parent ? parent : &canvas->GameObject());
         auto* rt = static_cast<Engine::RectTransform*>(&o->GetTransform());
         rt->SetSizeDelta(size);
         rt->SetAnchoredPosition(position);

@@ -54,7 +54,8 @@ TEST_F(RewardLoopTest, TheLevelsRewardCountsThePassedLevelsAndItsMultiplier) {
 }
 
 TEST_F(RewardLoopTest, APopupClaimWithoutItsAnimationLoadsInTheTapsFrameAndPaysThen) {
-    WriteScene(R"("_isButton": true, "_popup": {"ref": "popup"}, "_popupLabel": {"ref": "popupText", "component": "Text"}}]},
+    WriteScene(
+        R"("_isButton": true, "_popup": {"ref": "popup"}, "_popupLabel": {"ref": "popupText", "component": "Text"}}]},
                   {"id": "popup", "name": "Popup", "parent": "canvas", "active": false, "components": [
                   {"type": "RectTransform"}]}, {"id": "popupText", "name": "Popup Text", "parent": "popup", "components": [
                   {"type": "RectTransform"}, {"type": "Text", "raycastTarget": false)");

@@ -1,15 +1,14 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
 #include "engine/persist/StoredSettings.h"
 #include "engine/platform/Vibration.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "src/animation/PunchAnimation.h"
 #include "src/ui/ClaimRewardOnClick.h"
 #include "src/ui/FlyingUIIcon.h"
@@ -32,9 +31,11 @@ protected:
             "UIPunch": {"duration": 0.3, "amplitude": 0.2, "ease": "InOutSine", "vibrato": 8, "elasticity": 1}})");
         WriteAsset("UI/Coin.json", R"({"type": "Prefab", "objects": [{"name": "Coin", "components": [
             {"type": "RectTransform", "sizeDelta": [40, 40]}, {"type": "Image"}, {"type": "FlyingUIPoolMember"}]}]})");
-        WriteAsset("Pools/Coin.json",
-                   R"({"type": "PoolType", "poolName": "Coins", "prefab": {"asset": "UI/Coin"}, "size": 4, "sizeUp": 4, "lifetime": 3})");
-        WriteAsset("UI/CoinStream.json", R"({"type": "FlyingUISpawnSettings", "prefab": {"asset": "Pools/Coin"}})");
+        WriteAsset(
+            "Pools/Coin.json",
+            R"({"type": "PoolType", "poolName": "Coins", "prefab": {"asset": "UI/Coin"}, "size": 4, "sizeUp": 4, "lifetime": 3})");
+        WriteAsset("UI/CoinStream.json",
+                   R"({"type": "FlyingUISpawnSettings", "prefab": {"asset": "Pools/Coin"}})");
         WriteBunch();
         WriteCore(R"("defaultBunchData": {"asset": "UI/Bunch"},
             "flyingUISettings": {"updateMoneyDbDelay": 0.6, "startScale": 1, "endScale": 0.5, "animationsDuration": 0.5,
@@ -43,10 +44,11 @@ protected:
     }
     void WriteBunch(const std::string& count = "[10, 10]", const std::string& sizeUp = "[0.3, 0.6]",
                     const std::string& afterMove = "[0.4, 0.8]") {
-        WriteAsset("UI/Bunch.json", R"({"type": "BunchFlyingUIData", "count": )" + count +
-                                        R"(, "sizeUpAmplitude": [60, 100], "sizeUpDuration": )" + sizeUp +
-                                        R"(, "sizeUpScale": [1.2, 1.2], "afterMoveDuration": )" + afterMove +
-                                        R"(, "afterMoveScale": [0.7, 0.7], "hapticAmplitude": 90, "hapticDuration": 25})");
+        WriteAsset("UI/Bunch.json",
+                   R"({"type": "BunchFlyingUIData", "count": )" + count +
+                       R"(, "sizeUpAmplitude": [60, 100], "sizeUpDuration": )" + sizeUp +
+                       R"(, "sizeUpScale": [1.2, 1.2], "afterMoveDuration": )" + afterMove +
+                       R"(, "afterMoveScale": [0.7, 0.7], "hapticAmplitude": 90, "hapticDuration": 25})");
     }
     // `claim` holds the claim component's fields.
     void WriteScene(const std::string& claim = R"("_isButton": true, "_isBunchEffect": true)") {
@@ -74,7 +76,9 @@ protected:
         Push<Core::WinState>();
         Frame();
         reports.clear();
-        app->Reported.Subscribe([this](const std::string& kind, const nlohmann::json& f) { reports.push_back({kind, f}); });
+        app->Reported.Subscribe([this](const std::string& kind, const nlohmann::json& f) {
+            reports.push_back({kind, f});
+        });
     }
     void Tap(Engine::Vector2 at = kClaimButton) {
         app->GetInput().PointerDown(at);
@@ -89,7 +93,9 @@ protected:
     PunchAnimation* IconPunch() { return scene().FindFirst<PunchAnimation>(); }
     float Money() { return Db()->Money.Value(); }
     int StoredMoney() { return app->Settings().GetInt("Money", -1); }
-    const std::vector<Engine::VibrationRecord>& Felt() { return app->Get<Engine::Vibration>().Recorder()->Records(); }
+    const std::vector<Engine::VibrationRecord>& Felt() {
+        return app->Get<Engine::Vibration>().Recorder()->Records();
+    }
     int Count(const std::string& kind) const {
         int n = 0;
         for (const auto& r : reports) n += r.first == kind;

@@ -58,7 +58,9 @@ protected:
         return label;
     }
     std::string Text(UI::TrackableValueUI<float>* l) { return l->_label->text; }
-    bool Punching(Engine::SceneObject* o) { return Engine::Tweens::IsTweening(static_cast<const Engine::Object*>(&o->GetTransform())); }
+    bool Punching(Engine::SceneObject* o) {
+        return Engine::Tweens::IsTweening(static_cast<const Engine::Object*>(&o->GetTransform()));
+    }
 };
 
 TEST_F(ValueLabelsTest, MoneyReadsAsARoundedWholeNumberWithItsPostfix) {
@@ -71,7 +73,8 @@ TEST_F(ValueLabelsTest, MoneyReadsAsARoundedWholeNumberWithItsPostfix) {
         bool dollar;
         const char* text;
     };
-    for (const Case& c : std::vector<Case>{{12.4f, true, "12$"}, {12.5f, true, "12$"}, {13.5f, true, "14$"}, {7, false, "7"}}) {
+    for (const Case& c : std::vector<Case>{
+             {12.4f, true, "12$"}, {12.5f, true, "12$"}, {13.5f, true, "14$"}, {7, false, "7"}}) {
         money->_useDollarPostfix = c.dollar;
         Db()->Money.SetValue(c.value);
         EXPECT_EQ(Text(money), c.text) << c.value;
@@ -132,7 +135,8 @@ TEST_F(ValueLabelsTest, OnlyChangesAfterTheFirstMomentPunchAndTheModeSaysWhat) {
         EXPECT_EQ(Punching(money->_icon.Get()), c.icon);
         EXPECT_EQ(Punching(&money->_label->GameObject()), c.label);
         Wait(0.5f);
-        EXPECT_EQ(money->_icon->GetTransform().LocalScale(), (Engine::Vector3{2, 2, 2}));  // back where it was
+        EXPECT_EQ(money->_icon->GetTransform().LocalScale(),
+                  (Engine::Vector3{2, 2, 2}));  // back where it was
         Engine::DestroyImmediate(o);
     }
 }
@@ -248,7 +252,8 @@ TEST_F(ValueLabelsTest, DotsShowTheCountAndEveryDotPunchesOnEveryChange) {
     Wait(0.2f);
     view->count.SetValue(2);
     EXPECT_EQ(filled(), "oo.");
-    for (UI::Dot* d : dots) EXPECT_TRUE(Punching(d->_onBody->ActiveSelf() ? d->_onBody.Get() : d->_offBody.Get()));
+    for (UI::Dot* d : dots)
+        EXPECT_TRUE(Punching(d->_onBody->ActiveSelf() ? d->_onBody.Get() : d->_offBody.Get()));
     view->count.SetValue(5);  // more than the row can show
     EXPECT_EQ(filled(), "ooo");
 }

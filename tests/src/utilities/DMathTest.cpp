@@ -49,7 +49,8 @@ TEST_F(Numbers, IntegerDrawsWeightTheEndsByHalf) {
         std::map<int, int> counts;
         for (int i = 0; i < n; ++i) ++counts[DMath::Random(c.min, c.max)];
         EXPECT_EQ(counts.size(), c.share.size()) << "no value outside the range";
-        for (const auto& [value, share] : c.share) EXPECT_NEAR(counts[value] / double(n), share, 0.01) << value;
+        for (const auto& [value, share] : c.share)
+            EXPECT_NEAR(counts[value] / double(n), share, 0.01) << value;
     }
 }
 
@@ -75,8 +76,9 @@ struct Rounding {
 };
 
 TEST_F(Numbers, RoundGoesHalvesToTheEvenNeighbour) {
-    for (const Rounding& c : {Rounding{2.5f, 2}, Rounding{3.5f, 4}, Rounding{-2.5f, -2}, Rounding{-3.5f, -4},
-                              Rounding{10.5f, 10}, Rounding{0.49f, 0}, Rounding{-0.51f, -1}, Rounding{7, 7}}) {
+    for (const Rounding& c :
+         {Rounding{2.5f, 2}, Rounding{3.5f, 4}, Rounding{-2.5f, -2}, Rounding{-3.5f, -4}, Rounding{10.5f, 10},
+          Rounding{0.49f, 0}, Rounding{-0.51f, -1}, Rounding{7, 7}}) {
         EXPECT_EQ(DMath::Round(c.value), c.rounded) << c.value;
     }
 }
@@ -88,12 +90,8 @@ struct AngleCase {
 
 TEST_F(Numbers, Angle360IsCounterClockwiseInZeroTo360) {
     const std::vector<AngleCase> cases = {
-        {{0, 1}, {1, 0}, {0, 0}, 270},
-        {{1, 0}, {0, 1}, {0, 0}, 90},
-        {{1, 0}, {-1, 0}, {0, 0}, 180},
-        {{1, 0}, {2, 0}, {0, 0}, 0},
-        {{2, 1}, {1, 2}, {1, 1}, 90},
-        {{0, 0}, {1, 0}, {0, 0}, 0},
+        {{0, 1}, {1, 0}, {0, 0}, 270}, {{1, 0}, {0, 1}, {0, 0}, 90}, {{1, 0}, {-1, 0}, {0, 0}, 180},
+        {{1, 0}, {2, 0}, {0, 0}, 0},   {{2, 1}, {1, 2}, {1, 1}, 90}, {{0, 0}, {1, 0}, {0, 0}, 0},
         {{1, 1}, {1, 2}, {1, 1}, 0},
     };
     for (const auto& c : cases) {
@@ -147,7 +145,8 @@ TEST_F(Numbers, ShuffleIsAPermutationThatLeavesTheInputAlone) {
     }
     for (int v : input) EXPECT_NEAR(firstPlace[v] / 4000.0, 1.0 / 8, 0.03) << v;
     EXPECT_EQ(input, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(EnumerableSugar::IndexOf(std::vector<const char*>{nullptr, "b", "c"}, std::string_view("c")), 2);
+    EXPECT_EQ(EnumerableSugar::IndexOf(std::vector<const char*>{nullptr, "b", "c"}, std::string_view("c")),
+              2);
 }
 
 TEST_F(Numbers, ClosestTakesTheEarlierOfTwoAtTheSameDistance) {

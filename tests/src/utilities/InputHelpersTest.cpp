@@ -102,16 +102,10 @@ TEST_F(InputHelpers, SwipeAnglesAndSectors) {
         Vector2 direction;  // with offset 0
     };
     const std::vector<Case> cases = {
-        {{0, 1}, 360, {0, 0}},      // straight up is 360, not 0, and matches no sector
-        {{1, 1}, 45, {0, -1}},      // an edge belongs to the earlier sector
-        {{1, 0}, 90, {-1, 0}},
-        {{1, -1}, 135, {-1, 0}},
-        {{0, -1}, 180, {0, 1}},
-        {{-1, -1}, 225, {0, 1}},
-        {{-1, 0}, 270, {1, 0}},
-        {{-1, 1}, 315, {1, 0}},
-        {{-1, 3}, 341.565f, {0, 0}},
-        {{0, 0}, 360, {0, 0}},
+        {{0, 1}, 360, {0, 0}},  // straight up is 360, not 0, and matches no sector
+        {{1, 1}, 45, {0, -1}},  // an edge belongs to the earlier sector
+        {{1, 0}, 90, {-1, 0}},  {{1, -1}, 135, {-1, 0}}, {{0, -1}, 180, {0, 1}},      {{-1, -1}, 225, {0, 1}},
+        {{-1, 0}, 270, {1, 0}}, {{-1, 1}, 315, {1, 0}},  {{-1, 3}, 341.565f, {0, 0}}, {{0, 0}, 360, {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.swipe.x << ", " << c.swipe.y << ")");

@@ -121,7 +121,9 @@ TEST_F(Rays, TheRayComponentCastsOnTheFramesItsDelayAllows) {
             // Backing off a little each frame: only a fresh cast sees the new distance.
             ray->GetTransform().SetPosition({0, 0, -0.1f * static_cast<float>(f)});
             Frame(0.02f);
-            if (ray->IsHit() && std::abs(ray->Hit()->distance - (2.5f + 0.1f * static_cast<float>(f))) < 1e-3f) ++casts;
+            if (ray->IsHit() &&
+                std::abs(ray->Hit()->distance - (2.5f + 0.1f * static_cast<float>(f))) < 1e-3f)
+                ++casts;
         }
         EXPECT_EQ(casts, c.casts) << c.delay;
         Engine::Destroy(&ray->GameObject());
