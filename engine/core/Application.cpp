@@ -195,6 +195,7 @@ Scene& Application::CreateScene(const std::string& name) {
         scene_->DestroyAll();
     }
     scene_ = std::make_unique<Scene>(name);
+    scene_->app_ = this;
     EachService([&](Service& s) { s.SceneLoaded(*scene_); });
     if (++scenesLoaded_ == 1) RunLaunchHooks();
     SceneLoaded.Invoke(*scene_);
@@ -204,6 +205,7 @@ Scene& Application::CreateScene(const std::string& name) {
 void Application::DoLoad(int buildIndex, const std::string& name, const std::string& path) {
     auto j = assets_->ReadJson(path);
     auto next = std::make_unique<Scene>(name, buildIndex, path);
+    next->app_ = this;
     if (!j.is_object() || !j.contains("objects"))
         throw LoadError(path + ": /: a scene file holds {\"objects\": [...]}");
     StagedObjects staged = BuildObjects(*next, j["objects"], path, *assets_);

@@ -13,6 +13,8 @@
 
 namespace Engine {
 
+class Application;
+
 namespace detail {
 // The components of one concrete kind in a scene, in the order they joined: [0] those on
 // active objects, [1] every one in the live scene. Removal leaves a hole that a later compaction
@@ -60,6 +62,8 @@ public:
     const std::string& Name() const { return name_; }
     const std::string& Path() const { return path_; }
     int BuildIndex() const { return buildIndex_; }
+    // The application that runs this scene; null for a scene made on its own (tools, tests).
+    Application* App() const { return app_; }
 
     // A new active object with a transform, attached at once (under parent when given).
     SceneObject* CreateObject(std::string name = "New Object", SceneObject* parent = nullptr);
@@ -151,6 +155,7 @@ public:
     size_t BehaviourCount() const { return list_.size() - holes_; }
 
 private:
+    friend class Application;
     bool Walk(const std::function<bool(SceneObject&)>& visit, bool includeInactive) const;
     bool WalkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& visit, bool includeInactive) const;
     void Activate(std::vector<Component*> comps);
@@ -175,6 +180,7 @@ private:
     std::string name_;
     std::string path_;
     int buildIndex_;
+    Application* app_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     // Enabled behaviours on active objects, by execution order, with the phases they still take.

@@ -32,6 +32,12 @@ TEST_F(Scenes, BuildListNamesAndIndexes) {
     EXPECT_THROW(app->LoadScene(2), std::out_of_range);
 }
 
+TEST_F(Scenes, LoadedAndCreatedScenesKnowTheirApplicationAndFreeOnesDoNot) {
+    EXPECT_EQ(app->LoadSceneNow("Boot").App(), app.get());
+    EXPECT_EQ(app->CreateScene("Made").App(), app.get());
+    EXPECT_EQ(Scene("Free").App(), nullptr);
+}
+
 TEST_F(Scenes, RequestedLoadHappensAtTheEndOfTheFrameAndDestroysTheOldScene) {
     app->LoadSceneNow("Boot");
     Frame();
