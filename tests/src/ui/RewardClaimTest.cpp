@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "src/progression/FinishScreenSceneLoader.h"
 #include "src/progression/Level.h"
+#include "src/ui/FinishScreenSceneLoader.h"
 #include "src/ui/WinReward.h"
 #include "tests/src/ui/RewardLoopTest.h"
 
