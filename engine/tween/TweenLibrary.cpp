@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/InstanceRegistry.h"
@@ -326,7 +327,7 @@ TweenCore& TweenLibrary::Create(TweenKind kind, float duration, TweenHandle& han
     c.playing = defaults_.autoPlay;
     c.playPending = defaults_.autoPlay;
     ++live_;
-    Enlist(c, index);
+    Enlist(c);
     handle = TweenHandle(serial_, index, c.generation);
     return c;
 }
@@ -374,16 +375,16 @@ void TweenLibrary::Targeted(const void* target, int delta) {
 
 bool TweenLibrary::HasTweensFor(const void* target) const { return targets_.count(target) != 0; }
 
-void TweenLibrary::Enlist(TweenCore& c, uint32_t index) {
+void TweenLibrary::Enlist(TweenCore& c) {
     c.listSerial = nextListSerial_++;
-    lists_[static_cast<int>(c.timing)].push_back({index, c.listSerial});
+    lists_[static_cast<int>(c.timing)].push_back({&c, c.listSerial});
 }
 
 void TweenLibrary::SetTiming(TweenCore& c, UpdateTiming timing) {
     if (c.timing == timing) return;
     listDirty_[static_cast<int>(c.timing)] = true;
     c.timing = timing;
-    Enlist(c, c.index);
+    Enlist(c);
 }
 
 void TweenLibrary::FixedStep(float dt) { Step(UpdateTiming::Fixed, dt, dt); }
@@ -395,10 +396,48 @@ void TweenLibrary::SceneLoaded(Scene&) {
     KillWhere([](const TweenCold& k) { return k.link.IsDestroyed() || k.targetLink.IsDestroyed(); }, false);
 }
 
+namespace {
+constexpr size_t kAhead = 24;  // records are fetched this far ahead of their step
+}  // namespace
+
+template <Ease E>
+size_t TweenLibrary::StepPlain(const std::vector<Entry>& list, size_t i, size_t n, float scaledDt,
+                               float unscaledDt) {
+    if constexpr (!IsSimple(E)) {
+        return i;
+    } else {
+        // The setters are user code: they may add to the list (so it is read afresh each time) or
+        // change any tween, which the checks at the top of the next one see.
+        for (; i < n; ++i) {
+            const Entry e = list[i];
+            TweenCore& c = *e.core;
+            if (c.listSerial != e.serial || (c.flags & TweenCore::kPlainRunMask) != TweenCore::kPlainRun ||
+                c.ease != E)
+                break;
+            const float dt = c.ignoreTimeScale ? unscaledDt : scaledDt;
+            const double position = c.position + dt;
+            if (!(position + kTimeEpsilon < c.duration)) break;
+            __builtin_prefetch(list[std::min(i + kAhead, n - 1)].core, 1);
+            c.position = position;
+            const float eased = EvaluateSimple(E, static_cast<float>(position) / c.duration);
+            const float p =
+                c.loopType == LoopType::Incremental ? eased + static_cast<float>(c.completedLoops) : eased;
+            c.setFloat(c.setterData, c.from + c.change * p);
+        }
+        return i;
+    }
+}
+
 void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
     const int li = static_cast<int>(timing);
     auto& list = lists_[li];
     if (list.empty()) return;
+    // One stepper per simple ease, so that a row of float tweens with one ease runs without asking
+    // which ease each has.
+    static constexpr auto kSteppers = []<size_t... I>(std::index_sequence<I...>) {
+        return std::array<PlainStepper, sizeof...(I)>{&TweenLibrary::StepPlain<static_cast<Ease>(I)>...};
+    }
+    (std::make_index_sequence<static_cast<size_t>(Ease::InternalZero) + 1>());
     Busy busy(*this);
     {
         struct Iterating {
@@ -407,37 +446,31 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
             ~Iterating() { --depth; }
         } iterating(iterating_[li]);
         const size_t n = list.size();  // tweens made during the pass start on the next one
-        constexpr size_t kAhead = 24;  // records are fetched this far ahead of their step
-        for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) {
-                const TweenCore* next = &At(list[i + kAhead].index);
-                __builtin_prefetch(next, 1);
-            }
+        for (size_t i = 0; i < n;) {
             const Entry e = list[i];
-            TweenCore& c = At(e.index);
+            TweenCore& c = *e.core;
             if (c.listSerial != e.serial) {
                 listDirty_[li] = true;
+                ++i;
                 continue;
             }
-            // The common case, a float tween in the middle of a plain run, without the general path.
+            // The common case, float tweens in the middle of a plain run, without the general path.
             if ((c.flags & TweenCore::kPlainRunMask) == TweenCore::kPlainRun) {
-                const float dt = c.ignoreTimeScale ? unscaledDt : scaledDt;
-                if (c.position + dt + kTimeEpsilon < c.duration) {
-                    c.position += dt;
-                    const float eased = EvaluateSimple(c.ease, static_cast<float>(c.position) / c.duration);
-                    const float p = c.loopType == LoopType::Incremental
-                                        ? eased + static_cast<float>(c.completedLoops)
-                                        : eased;
-                    c.setFloat(c.setterData, c.from + c.change * p);
+                const size_t stop =
+                    (this->*kSteppers[static_cast<size_t>(c.ease)])(list, i, n, scaledDt, unscaledDt);
+                if (stop != i) {
+                    i = stop;
                     continue;
                 }
             }
+            __builtin_prefetch(list[std::min(i + kAhead, n - 1)].core, 1);
+            ++i;
             if (!c.alive) {
                 listDirty_[li] = true;
                 continue;
             }
             if (c.hasLinks) {
-                const TweenCold& k = ColdAt(e.index);
+                const TweenCold& k = Cold(c);
                 if (k.link.IsDestroyed() || k.targetLink.IsDestroyed()) {
                     Kill(c, false);
                     continue;
@@ -453,8 +486,8 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
 
 void TweenLibrary::Compact(int li) {
     auto& list = lists_[li];
-    std::erase_if(list, [this](const Entry& e) {
-        const TweenCore& c = At(e.index);
+    std::erase_if(list, [](const Entry& e) {
+        const TweenCore& c = *e.core;
         return !c.alive || c.listSerial != e.serial;
     });
     listDirty_[li] = false;
@@ -769,7 +802,7 @@ void TweenLibrary::ForEachLive(F&& f) {
         const size_t n = lists_[li].size();
         for (size_t i = 0; i < n; ++i) {
             const Entry e = lists_[li][i];
-            TweenCore& c = At(e.index);
+            TweenCore& c = *e.core;
             if (c.alive && c.listSerial == e.serial) f(c);
         }
     }

@@ -185,8 +185,9 @@ public:
 private:
     static constexpr uint32_t kChunkBits = 10;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+    // The core itself rather than its index: chunks never move, and a step saves the lookup.
     struct Entry {
-        uint32_t index;
+        detail::TweenCore* core;
         uint32_t serial;
     };
     struct Busy;
@@ -195,9 +196,14 @@ private:
     const detail::TweenCore& At(uint32_t index) const {
         return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
     }
-    void Enlist(detail::TweenCore& c, uint32_t index);
+    void Enlist(detail::TweenCore& c);
     // One step of one tween. Returns false once a callback has killed or redirected it.
     void Advance(detail::TweenCore& c, float dt);
+    // Steps the plain float tweens with ease E from list position i on, as long as they come in a
+    // row and stay in the middle of their run; returns where it stopped.
+    template <Ease E>
+    size_t StepPlain(const std::vector<Entry>& list, size_t i, size_t n, float scaledDt, float unscaledDt);
+    using PlainStepper = size_t (TweenLibrary::*)(const std::vector<Entry>&, size_t, size_t, float, float);
     void Finish(detail::TweenCore& c, bool stepComplete);
     void Compact(int list);
     bool Fire(detail::TweenCore& c, detail::TweenCallbacks detail::TweenCold::*list);
