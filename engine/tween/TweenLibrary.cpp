@@ -398,30 +398,48 @@ void TweenLibrary::SceneLoaded(Scene&) {
 
 namespace {
 constexpr size_t kAhead = 24;  // records are fetched this far ahead of their step
+
+// The simple eases for the step, the same values as EvaluateSimple. Those whose formula gives exactly
+// 0 at 0 and 1 at 1 clamp their progress instead of branching on it.
+template <Ease E>
+[[gnu::always_inline]] inline float StepEase(float t) {
+    constexpr bool kClamps =
+        E == Ease::Linear || E == Ease::InOutSine || (E >= Ease::InQuad && E <= Ease::InOutQuint);
+    if constexpr (kClamps) {
+        t = t > 0 ? t : 0;
+        t = t < 1 ? t : 1;
+        if constexpr (E == Ease::InOutSine) return Eases::InOutSine(t);
+        if constexpr (E == Ease::Linear) return t;
+        constexpr int kPower = 2 + (static_cast<int>(E) - static_cast<int>(Ease::InQuad)) / 3;
+        constexpr int kForm = (static_cast<int>(E) - static_cast<int>(Ease::InQuad)) % 3;
+        if constexpr (kForm == 0) return Eases::PowIn(t, kPower);
+        if constexpr (kForm == 1) return Eases::PowOut(t, kPower);
+        return Eases::PowInOut(t, kPower);
+    } else {
+        return EvaluateSimple(E, t);
+    }
+}
+
 }  // namespace
 
-template <Ease E>
-size_t TweenLibrary::StepPlain(const std::vector<Entry>& list, size_t i, size_t n, float scaledDt,
-                               float unscaledDt) {
+template <Ease E, bool Incremental>
+size_t TweenLibrary::StepPlain(const std::vector<Entry>& list, size_t i, size_t n, uint64_t state, float dt) {
     if constexpr (!IsSimple(E)) {
         return i;
     } else {
+        const double step = dt;
         // The setters are user code: they may add to the list (so it is read afresh each time) or
         // change any tween, which the checks at the top of the next one see.
         for (; i < n; ++i) {
             const Entry e = list[i];
             TweenCore& c = *e.core;
-            if (c.listSerial != e.serial || (c.flags & TweenCore::kPlainRunMask) != TweenCore::kPlainRun ||
-                c.ease != E)
-                break;
-            const float dt = c.ignoreTimeScale ? unscaledDt : scaledDt;
-            const double position = c.position + dt;
+            if (c.listSerial != e.serial || (c.State() & TweenCore::kPlainStateMask) != state) break;
+            const double position = c.position + step;
             if (!(position + kTimeEpsilon < c.duration)) break;
             __builtin_prefetch(list[std::min(i + kAhead, n - 1)].core, 1);
             c.position = position;
-            const float eased = EvaluateSimple(E, static_cast<float>(position) / c.duration);
-            const float p =
-                c.loopType == LoopType::Incremental ? eased + static_cast<float>(c.completedLoops) : eased;
+            float p = StepEase<E>(static_cast<float>(position) / c.duration);
+            if constexpr (Incremental) p += static_cast<float>(c.completedLoops);
             c.setFloat(c.setterData, c.from + c.change * p);
         }
         return i;
@@ -432,12 +450,13 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
     const int li = static_cast<int>(timing);
     auto& list = lists_[li];
     if (list.empty()) return;
-    // One stepper per simple ease, so that a row of float tweens with one ease runs without asking
-    // which ease each has.
+    // One stepper per simple ease and loop type, so that a row of float tweens alike runs without
+    // asking each which ease it has.
     static constexpr auto kSteppers = []<size_t... I>(std::index_sequence<I...>) {
-        return std::array<PlainStepper, sizeof...(I)>{&TweenLibrary::StepPlain<static_cast<Ease>(I)>...};
+        return std::array<PlainStepper, sizeof...(I)>{
+            &TweenLibrary::StepPlain<static_cast<Ease>(I / 2), I % 2 == 1>...};
     }
-    (std::make_index_sequence<static_cast<size_t>(Ease::InternalZero) + 1>());
+    (std::make_index_sequence<2 * (static_cast<size_t>(Ease::InternalZero) + 1)>());
     Busy busy(*this);
     {
         struct Iterating {
@@ -456,8 +475,11 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
             }
             // The common case, float tweens in the middle of a plain run, without the general path.
             if ((c.flags & TweenCore::kPlainRunMask) == TweenCore::kPlainRun) {
+                const size_t stepper =
+                    2 * static_cast<size_t>(c.ease) + (c.loopType == LoopType::Incremental ? 1 : 0);
                 const size_t stop =
-                    (this->*kSteppers[static_cast<size_t>(c.ease)])(list, i, n, scaledDt, unscaledDt);
+                    (this->*kSteppers[stepper])(list, i, n, c.State() & TweenCore::kPlainStateMask,
+                                                c.ignoreTimeScale ? unscaledDt : scaledDt);
                 if (stop != i) {
                     i = stop;
                     continue;

@@ -1,6 +1,9 @@
 #pragma once
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -46,6 +49,13 @@ struct TweenCallback {
 };
 using TweenCallbacks = std::vector<TweenCallback>;
 
+// Kind, ease, loop type, timing and flags as TweenCore::State() reads them.
+constexpr uint64_t TweenState(Ease ease, LoopType loopType, uint16_t flags) {
+    const auto f = std::bit_cast<std::array<uint8_t, 2>>(flags);
+    return std::bit_cast<uint64_t>(std::array<uint8_t, 8>{
+        0, static_cast<uint8_t>(ease), static_cast<uint8_t>(loopType), 0, f[0], f[1], 0, 0});
+}
+
 // The part of a pooled tween that every step reads: a float tween in the middle of a plain run
 // touches this one cache line and nothing else.
 struct alignas(64) TweenCore {
@@ -85,14 +95,35 @@ struct alignas(64) TweenCore {
         };
         uint16_t flags = kInitialFlags;
     };
+    uint16_t spare = 0;                                // fills the record, so that State() reads no padding
     static constexpr uint16_t kInitialFlags = 0x0804;  // delayDone, autoKill
     // A plain float tween, alive, playing, past its delay and its start, and nothing else of the
     // first eight.
     static constexpr uint16_t kPlainRunMask = 0x10FF, kPlainRun = 0x100F;
+    static constexpr uint16_t kIgnoreTimeScale = 0x0400;
     // Kind, ease and loop type decide plainFloat; whoever changes one of them calls this.
     void Classify() { plainFloat = kind == TweenKind::Float && loopType != LoopType::Yoyo && IsSimple(ease); }
+    // Kind, ease, loop type, timing, flags and spare in one read, so that a step checks a tween
+    // against the run it is in at once.
+    uint64_t State() const {
+        uint64_t state;
+        std::memcpy(&state, reinterpret_cast<const unsigned char*>(this) + offsetof(TweenCore, kind),
+                    sizeof state);
+        return state;
+    }
+    // What decides how a plain float tween steps: its ease, its loop type and whether it follows
+    // the time scale, besides the plain-run flags.
+    static constexpr uint64_t kPlainStateMask =
+        TweenState(Ease{0xFF}, LoopType{0xFF}, kPlainRunMask | kIgnoreTimeScale);
 };
 static_assert(sizeof(TweenCore) == 64);
+static_assert(offsetof(TweenCore, ease) == offsetof(TweenCore, kind) + 1 &&
+                  offsetof(TweenCore, loopType) == offsetof(TweenCore, kind) + 2 &&
+                  offsetof(TweenCore, timing) == offsetof(TweenCore, kind) + 3 &&
+                  offsetof(TweenCore, flags) == offsetof(TweenCore, kind) + 4 &&
+                  offsetof(TweenCore, spare) == offsetof(TweenCore, kind) + 6 &&
+                  offsetof(TweenCore, kind) + 8 == sizeof(TweenCore),
+              "State() reads these eight bytes");
 
 // The rest of a pooled tween.
 struct TweenCold {
@@ -201,9 +232,9 @@ private:
     void Advance(detail::TweenCore& c, float dt);
     // Steps the plain float tweens with ease E from list position i on, as long as they come in a
     // row and stay in the middle of their run; returns where it stopped.
-    template <Ease E>
-    size_t StepPlain(const std::vector<Entry>& list, size_t i, size_t n, float scaledDt, float unscaledDt);
-    using PlainStepper = size_t (TweenLibrary::*)(const std::vector<Entry>&, size_t, size_t, float, float);
+    template <Ease E, bool Incremental>
+    size_t StepPlain(const std::vector<Entry>& list, size_t i, size_t n, uint64_t state, float dt);
+    using PlainStepper = size_t (TweenLibrary::*)(const std::vector<Entry>&, size_t, size_t, uint64_t, float);
     void Finish(detail::TweenCore& c, bool stepComplete);
     void Compact(int list);
     bool Fire(detail::TweenCore& c, detail::TweenCallbacks detail::TweenCold::*list);
