@@ -270,6 +270,12 @@ static_assert(std::size(kKinds) == static_cast<size_t>(TweenKind::BlendableMove)
 
 const KindOps& Ops(TweenKind kind) { return kKinds[static_cast<size_t>(kind)]; }
 
+// The stand-in for a tween that has left its list: never alive, never written.
+TweenCore& Gone() {
+    static TweenCore gone;
+    return gone;
+}
+
 }  // namespace
 
 struct TweenLibrary::Busy {
@@ -376,13 +382,21 @@ void TweenLibrary::Targeted(const void* target, int delta) {
 bool TweenLibrary::HasTweensFor(const void* target) const { return targets_.count(target) != 0; }
 
 void TweenLibrary::Enlist(TweenCore& c) {
-    c.listSerial = nextListSerial_++;
-    lists_[static_cast<int>(c.timing)].push_back({&c, c.listSerial});
+    List& list = lists_[static_cast<int>(c.timing)];
+    c.listPos = static_cast<uint32_t>(list.size());
+    list.push_back(&c);
+}
+
+void TweenLibrary::Unlist(TweenCore& c) {
+    const int li = static_cast<int>(c.timing);
+    List& list = lists_[li];
+    if (c.listPos < list.size() && list[c.listPos] == &c) list[c.listPos] = &Gone();
+    listDirty_[li] = true;
 }
 
 void TweenLibrary::SetTiming(TweenCore& c, UpdateTiming timing) {
     if (c.timing == timing) return;
-    listDirty_[static_cast<int>(c.timing)] = true;
+    Unlist(c);
     c.timing = timing;
     Enlist(c);
 }
@@ -399,15 +413,15 @@ void TweenLibrary::SceneLoaded(Scene&) {
 namespace {
 constexpr size_t kAhead = 24;  // records are fetched this far ahead of their step
 
-// The simple eases for the step, the same values as EvaluateSimple. Those whose formula gives exactly
-// 0 at 0 and 1 at 1 clamp their progress instead of branching on it.
+// The simple eases for the step, the same values as EvaluateSimple for progress up to 1: a step in
+// the middle of a run has position < duration, so position / duration never rounds past 1. Those
+// whose formula gives exactly 0 at 0 and 1 at 1 only clamp below instead of branching at both ends.
 template <Ease E>
 [[gnu::always_inline]] inline float StepEase(float t) {
     constexpr bool kClamps =
         E == Ease::Linear || E == Ease::InOutSine || (E >= Ease::InQuad && E <= Ease::InOutQuint);
     if constexpr (kClamps) {
         t = t > 0 ? t : 0;
-        t = t < 1 ? t : 1;
         if constexpr (E == Ease::InOutSine) return Eases::InOutSine(t);
         if constexpr (E == Ease::Linear) return t;
         constexpr int kPower = 2 + (static_cast<int>(E) - static_cast<int>(Ease::InQuad)) / 3;
@@ -423,20 +437,20 @@ template <Ease E>
 }  // namespace
 
 template <Ease E, bool Incremental>
-size_t TweenLibrary::StepPlain(const std::vector<Entry>& list, size_t i, size_t n, uint64_t state, float dt) {
+size_t TweenLibrary::StepPlain(const List& list, size_t i, size_t n, uint64_t state, float dt) {
     if constexpr (!IsSimple(E)) {
         return i;
     } else {
         const double step = dt;
+        const size_t ahead = n > kAhead ? n - kAhead : 0;
         // The setters are user code: they may add to the list (so it is read afresh each time) or
-        // change any tween, which the checks at the top of the next one see.
+        // change any tween, which the check at the top of the next one sees.
         for (; i < n; ++i) {
-            const Entry e = list[i];
-            TweenCore& c = *e.core;
-            if (c.listSerial != e.serial || (c.State() & TweenCore::kPlainStateMask) != state) break;
+            TweenCore& c = *list[i];
+            if ((c.State() & TweenCore::kPlainStateMask) != state) break;
             const double position = c.position + step;
             if (!(position + kTimeEpsilon < c.duration)) break;
-            __builtin_prefetch(list[std::min(i + kAhead, n - 1)].core, 1);
+            if (i < ahead) __builtin_prefetch(list[i + kAhead], 1);
             c.position = position;
             float p = StepEase<E>(static_cast<float>(position) / c.duration);
             if constexpr (Incremental) p += static_cast<float>(c.completedLoops);
@@ -466,13 +480,7 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
         } iterating(iterating_[li]);
         const size_t n = list.size();  // tweens made during the pass start on the next one
         for (size_t i = 0; i < n;) {
-            const Entry e = list[i];
-            TweenCore& c = *e.core;
-            if (c.listSerial != e.serial) {
-                listDirty_[li] = true;
-                ++i;
-                continue;
-            }
+            TweenCore& c = *list[i];
             // The common case, float tweens in the middle of a plain run, without the general path.
             if ((c.flags & TweenCore::kPlainRunMask) == TweenCore::kPlainRun) {
                 const size_t stepper =
@@ -485,7 +493,7 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
                     continue;
                 }
             }
-            __builtin_prefetch(list[std::min(i + kAhead, n - 1)].core, 1);
+            __builtin_prefetch(list[std::min(i + kAhead, n - 1)], 1);
             ++i;
             if (!c.alive) {
                 listDirty_[li] = true;
@@ -507,11 +515,14 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
 }
 
 void TweenLibrary::Compact(int li) {
-    auto& list = lists_[li];
-    std::erase_if(list, [](const Entry& e) {
-        const TweenCore& c = *e.core;
-        return !c.alive || c.listSerial != e.serial;
-    });
+    List& list = lists_[li];
+    size_t kept = 0;
+    for (TweenCore* c : list) {
+        if (!c->alive) continue;
+        c->listPos = static_cast<uint32_t>(kept);
+        list[kept++] = c;
+    }
+    list.resize(kept);
     listDirty_[li] = false;
 }
 
@@ -777,7 +788,7 @@ void TweenLibrary::Kill(TweenCore& c, bool runCallbacks) {
     c.playing = false;
     ++c.version;
     --live_;
-    listDirty_[static_cast<int>(c.timing)] = true;
+    Unlist(c);
     const uint32_t index = c.index;
     if (runCallbacks && !Cold(c).onKill.empty()) {
         Busy busy(*this);
@@ -823,9 +834,8 @@ void TweenLibrary::ForEachLive(F&& f) {
     for (int li = 0; li < 4; ++li) {
         const size_t n = lists_[li].size();
         for (size_t i = 0; i < n; ++i) {
-            const Entry e = lists_[li][i];
-            TweenCore& c = *e.core;
-            if (c.alive && c.listSerial == e.serial) f(c);
+            TweenCore& c = *lists_[li][i];
+            if (c.alive) f(c);
         }
     }
 }
@@ -888,6 +898,7 @@ void TweenLibrary::Clear() {
                 lists_[li].clear();
                 listDirty_[li] = false;
             } else {
+                std::fill(lists_[li].begin(), lists_[li].end(), &Gone());
                 listDirty_[li] = true;
             }
         }

@@ -64,7 +64,7 @@ struct alignas(64) TweenCore {
     float from = 0;           // float tweens: start value
     float change = 0;         // float tweens: end minus start
     uint32_t generation = 0;  // unique per tween over the library's life; handles compare it
-    uint32_t listSerial = 0;
+    uint32_t listPos = 0;     // where its update list holds it
     uint32_t index = 0;
     // Writes a float tween's value from up to eight bytes of its own (a small callable, or the
     // address of a boxed one), so that a step calls it without reaching into another record.
@@ -216,25 +216,25 @@ public:
 private:
     static constexpr uint32_t kChunkBits = 10;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
-    // The core itself rather than its index: chunks never move, and a step saves the lookup.
-    struct Entry {
-        detail::TweenCore* core;
-        uint32_t serial;
-    };
     struct Busy;
+    // An update list holds the cores themselves (chunks never move). A tween that leaves one has its
+    // place taken by a dead stand-in until the list is next compacted, so that a pass over it reads
+    // no stale records and needs no check besides the tween's state.
+    using List = std::vector<detail::TweenCore*>;
 
     detail::TweenCore& At(uint32_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
     const detail::TweenCore& At(uint32_t index) const {
         return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
     }
     void Enlist(detail::TweenCore& c);
+    void Unlist(detail::TweenCore& c);
     // One step of one tween. Returns false once a callback has killed or redirected it.
     void Advance(detail::TweenCore& c, float dt);
     // Steps the plain float tweens with ease E from list position i on, as long as they come in a
     // row and stay in the middle of their run; returns where it stopped.
     template <Ease E, bool Incremental>
-    size_t StepPlain(const std::vector<Entry>& list, size_t i, size_t n, uint64_t state, float dt);
-    using PlainStepper = size_t (TweenLibrary::*)(const std::vector<Entry>&, size_t, size_t, uint64_t, float);
+    size_t StepPlain(const List& list, size_t i, size_t n, uint64_t state, float dt);
+    using PlainStepper = size_t (TweenLibrary::*)(const List&, size_t, size_t, uint64_t, float);
     void Finish(detail::TweenCore& c, bool stepComplete);
     void Compact(int list);
     bool Fire(detail::TweenCore& c, detail::TweenCallbacks detail::TweenCold::*list);
@@ -251,10 +251,9 @@ private:
     std::vector<std::unique_ptr<detail::TweenCore[]>> chunks_;
     std::vector<std::unique_ptr<detail::TweenCold[]>> cold_;
     std::vector<uint32_t> free_;
-    std::array<std::vector<Entry>, 4> lists_;
+    std::array<List, 4> lists_;
     std::array<bool, 4> listDirty_{};
     std::vector<uint32_t> pendingRelease_, releaseBatch_;
-    uint32_t nextListSerial_ = 1;
     uint32_t nextGeneration_ = 1;
     uint32_t seeds_ = 0;
     uint32_t used_ = 0;  // slots ever handed out from the chunks
