@@ -64,19 +64,20 @@ void CamerasDirector::Fire() {
 }
 
 void CamerasDirector::OnGameWin() {
-    running_ = false;
     phase_ = "WON";
     if (Engine::Transform* trophy = _trophy.Get()) {
         _trophyRise.Play(*trophy);
         _trophyGrow.Play(*trophy);
         _trophyTurn.Play(*trophy);
     }
-    Engine::StartRoutine(*this, HideCountdownLater(), Engine::RoutineStop::OnDestroy);
 }
 
-void CamerasDirector::OnGameLose() {
+void CamerasDirector::OnGameLose() { phase_ = "LOST"; }
+
+void CamerasDirector::OnGameDraw() { phase_ = "DRAW"; }
+
+void CamerasDirector::OnGameFinish() {
     running_ = false;
-    phase_ = "LOST";
     Engine::StartRoutine(*this, HideCountdownLater(), Engine::RoutineStop::OnDestroy);
 }
 

@@ -48,6 +48,8 @@ public:
     void OnGameRun() override;
     void OnGameWin() override;
     void OnGameLose() override;
+    void OnGameDraw() override;
+    void OnGameFinish() override;
 
 private:
     Engine::Routine StartLater();
