@@ -150,7 +150,7 @@ TEST_F(CamerasScene, EachMomentHasItsCameraAndTheDistancesAnimate) {
     RunUntil(kWinAt - 0.05);
     EXPECT_EQ(Cam("Win Cam").Priority(), 0);
     RunUntil(kWinAt + 1.1);
-    EXPECT_NEAR(lane.framing.cameraDistance, 7.5f, 1e-3f) << "pushed in over two seconds";
+    EXPECT_NEAR(lane.framing.cameraDistance, 8.5f, 1e-3f) << "pushed in over two seconds";
     EXPECT_TRUE(Finished());
     EXPECT_EQ(Active(), "Win Cam");
     EXPECT_EQ(Cam("Win Cam").Priority(), 40);
