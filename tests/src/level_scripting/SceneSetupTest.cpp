@@ -138,3 +138,163 @@ TEST_F(SceneSetupTest, CameraSideHelpersHookUpBeforeTheFirstFrame) {
 
 }  // namespace
 }  // namespace Zub::Testing
+
+namespace Zub::Testing {
+namespace {
+
+TEST_F(SceneSetupTest, ABulletAtSpeedOneFliesFortyUnitsInItsLifeAtAnySteadyFrameRate) {
+    for (float fps : {30.0f, 60.0f, 120.0f}) {
+        SCOPED_TRACE(fps);
+        Engine::SceneObject* o = Make("Bullet");
+        o->GetTransform().SetRotation(Engine::Quaternion::Euler(0, 90, 0));
+        Engine::Ref<BulletMover> bullet = o->AddComponent<BulletMover>();
+        Engine::Vector3 last;
+        int frames = 0;
+        while (bullet && frames < 10 * static_cast<int>(fps)) {
+            last = bullet->GetTransform().Position();
+            Frame(1 / fps);
+            ++frames;
+        }
+        ASSERT_FALSE(bullet) << "gone within its life";
+        // Along its own forward axis, to within the one step of the frame it went in.
+        EXPECT_NEAR(last.x, 40, 20 / fps + 1e-3f);
+        EXPECT_NEAR(last.z, 0, 1e-3f);
+        EXPECT_NEAR(frames / fps, 2, 1.5f / fps);
+    }
+}
+
+// The tween settings records, played on a child of a moved, turned and scaled parent so that
+// world and local values differ.
+class SettingsRecordsTest : public SceneSetupTest {
+protected:
+    Engine::Transform& Target() {
+        Engine::SceneObject* parent = Make("Parent");
+        parent->GetTransform().SetPosition({10, 0, 0});
+        parent->GetTransform().SetRotation(Engine::Quaternion::Euler(0, 90, 0));
+        parent->GetTransform().SetLocalScale({2, 2, 2});
+        Engine::SceneObject* child = Make("Target", parent);
+        child->GetTransform().SetPosition({10, 1, 0});
+        child->GetTransform().SetLocalScale({2, 2, 2});
+        return child->GetTransform();
+    }
+    static void ExpectNear(Engine::Vector3 actual, Engine::Vector3 expected) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+        EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+        EXPECT_NEAR(actual.z, expected.z, 1e-3f);
+    }
+    static void ExpectSameRotation(Engine::Quaternion actual, Engine::Vector3 euler) {
+        EXPECT_LT(Engine::Quaternion::Angle(actual, Engine::Quaternion::Euler(euler)), 0.1f)
+            << "is " << actual.EulerAngles().x << ", " << actual.EulerAngles().y << ", "
+            << actual.EulerAngles().z;
+    }
+    // Linear by default: half the duration is half the way.
+    void Half(const ::Utilities::AnimationSettingsBase& record, float duration = 1) {
+        handle = record.Play(target ? *target : Target());
+        Frames(static_cast<int>(duration * 50 / 2 + 0.5f), 0.02f);
+    }
+    void Rest(float duration = 1) { Frames(static_cast<int>(duration * 50 / 2 + 0.5f) + 1, 0.02f); }
+
+    Engine::Transform* target = nullptr;
+    Engine::TweenHandle handle;
+};
+
+TEST_F(SettingsRecordsTest, AMoveGoesByAnOffsetByDefaultOrToAWorldPosition) {
+    struct Case {
+        const char* name;
+        bool relative;
+        Engine::Vector3 half, end;
+    };
+    const std::vector<Case> cases = {
+        {"offset", true, {11, 1, 1}, {12, 1, 2}},
+        {"world position", false, {7, 1, 1}, {4, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::Utilities::Move move;  // relative unless told otherwise
+        if (c.relative) {
+            move.to = {2, 0, 2};
+        } else {
+            move.to = {4, 1, 2};
+            move.isRelative = false;
+        }
+        target = &Target();
+        Half(move);
+        ExpectNear(target->Position(), c.half);
+        Rest();
+        ExpectNear(target->Position(), c.end);
+        EXPECT_FALSE(handle.IsActive()) << "the tween it returned is done";
+    }
+}
+
+TEST_F(SettingsRecordsTest, AScaleSetsTheLocalScaleUniformlyOrAddsToIt) {
+    for (bool relative : {false, true}) {
+        SCOPED_TRACE(relative ? "relative" : "absolute");
+        ::Utilities::Scale scale;
+        scale.to = 1;
+        scale.isRelative = relative;
+        scale.duration = 0.5f;
+        target = &Target();
+        target->SetLocalScale({2, 3, 4});
+        Half(scale, 0.5f);
+        Rest(0.5f);
+        ExpectNear(target->LocalScale(), relative ? Engine::Vector3{3, 4, 5} : Engine::Vector3{1, 1, 1});
+    }
+}
+
+TEST_F(SettingsRecordsTest, ARotationTurnsTheWorldOrTheLocalRotationTheShortestWay) {
+    struct Case {
+        const char* name;
+        bool local;
+        Engine::Vector3 start, to, half;
+    };
+    // The parent is turned 90 degrees about y.
+    const std::vector<Case> cases = {
+        {"world", false, {0, 90, 0}, {0, 0, 0}, {0, 45, 0}},
+        {"local", true, {0, 0, 0}, {0, 60, 0}, {0, 30, 0}},
+        // From 170 to -170 is 20 degrees through 180, not 340 through 0.
+        {"world, across 180", false, {0, 170, 0}, {0, -170, 0}, {0, 180, 0}},
+        {"local, across 180", true, {0, 170, 0}, {0, -170, 0}, {0, 180, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::Utilities::Rotation rotation;
+        rotation.to = c.to;
+        rotation.isLocal = c.local;
+        target = &Target();
+        if (c.local)
+            target->SetLocalRotation(Engine::Quaternion::Euler(c.start));
+        else
+            target->SetRotation(Engine::Quaternion::Euler(c.start));
+        Half(rotation);
+        ExpectSameRotation(c.local ? target->LocalRotation() : target->Rotation(), c.half);
+        Rest();
+        ExpectSameRotation(c.local ? target->LocalRotation() : target->Rotation(), c.to);
+    }
+}
+
+TEST_F(SettingsRecordsTest, ARelativeRotationTurnsOnFromWhereTheTargetIs) {
+    ::Utilities::Rotation rotation;
+    rotation.to = {0, 30, 0};
+    rotation.isRelative = true;
+    rotation.isLocal = true;
+    target = &Target();
+    target->SetLocalRotation(Engine::Quaternion::Euler(0, 20, 0));
+    Half(rotation);
+    Rest();
+    ExpectSameRotation(target->LocalRotation(), {0, 50, 0});
+}
+
+TEST_F(SettingsRecordsTest, AMoveFollowsItsEase) {
+    ::Utilities::Move move;
+    move.to = {0, 2, 0};
+    move.ease = Engine::Ease::OutQuad;
+    target = &Target();
+    Half(move);
+    EXPECT_NEAR(target->Position().y, 1 + 2 * 0.75f, 1e-3f)
+        << "an out-quad is three quarters there at half time";
+    Rest();
+    EXPECT_NEAR(target->Position().y, 3, 1e-3f);
+}
+
+}  // namespace
+}  // namespace Zub::Testing
