@@ -101,19 +101,13 @@ void FXCameraHub::PlayFX(FXRenderTextureType* type) {
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<Engine::Camera> mainCameraCache;
-[[maybe_unused]] const bool mainCameraResetRegistered =
-    (Engine::Application::AddStaticReset([] { mainCameraCache.Reset(); }), true);
-}  // namespace
-
 Engine::Camera* CommonGameplayFacade::_mainCamera() {
-    if (Engine::Camera* c = mainCameraCache.Get()) return c;
-    MainCameraMark* mark = nullptr;
-    if (Engine::Application::HasCurrent() && Engine::Application::Current().HasActiveScene())
-        mark = Engine::Application::Current().ActiveScene().FindFirst<MainCameraMark>();
-    mainCameraCache = mark ? mark->GetComponent<Engine::Camera>() : nullptr;
-    return mainCameraCache.Get();
+    Engine::Scene* scene = ActiveScene();
+    if (!scene) return nullptr;
+    return scene->Singleton<Engine::Camera, MainCameraMark>([scene]() -> Engine::Camera* {
+        MainCameraMark* mark = scene->FindFirst<MainCameraMark>();
+        return mark ? mark->GetComponent<Engine::Camera>() : nullptr;
+    });
 }
 
 }  // namespace Zub::Core

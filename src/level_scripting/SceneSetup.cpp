@@ -57,11 +57,6 @@ Engine::TweenHandle Rotation::Play(Engine::Transform& target) const {
 
 }  // namespace Utilities
 
-namespace {
-[[maybe_unused]] const bool kReset =
-    (Engine::Application::AddStaticReset([] { UiManageMain::instance = nullptr; }), true);
-}  // namespace
-
 ENGINE_REGISTER_COMPONENT(UiManageMain, Engine::Behaviour)
     .Field("countdownText", &UiManageMain::countdownText)
     .Operation("EnableCountdownText", &UiManageMain::EnableCountdownText)

@@ -8,16 +8,7 @@
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<EnemyFightSystem> refereeCache;
-[[maybe_unused]] const bool refereeCacheResetRegistered =
-    (Engine::Application::AddStaticReset([] { refereeCache.Reset(); }), true);
-}  // namespace
-
-EnemyFightSystem* CommonGameplayFacade::_enemyFightSystem() {
-    if (EnemyFightSystem* referee = refereeCache.Get()) return referee;
-    return Resolve(refereeCache);
-}
+EnemyFightSystem* CommonGameplayFacade::_enemyFightSystem() { return SceneSingleton<EnemyFightSystem>(); }
 
 }  // namespace Zub::Core
 

@@ -20,7 +20,7 @@ void ShowLabel(const Engine::Ref<Engine::Component>& label, bool shown) {
 }  // namespace
 
 void MatchSystem::Awake() {
-    if (!instance) instance = this;
+    if (!instance.In(GetScene())) instance = this;
     startRoundOnClick = true;
 }
 

@@ -12,15 +12,8 @@
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<Databases::GameProgressionDatabase> dbCache;
-[[maybe_unused]] const bool cacheResetRegistered =
-    (Engine::Application::AddStaticReset([] { dbCache.Reset(); }), true);
-}  // namespace
-
 Databases::GameProgressionDatabase* CommonGameplayFacade::_db() {
-    if (Databases::GameProgressionDatabase* d = dbCache.Get()) return d;
-    return Resolve(dbCache);
+    return SceneSingleton<Databases::GameProgressionDatabase>();
 }
 
 }  // namespace Zub::Core
