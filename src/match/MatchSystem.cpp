@@ -28,7 +28,7 @@ void MatchSystem::Start() {
     // Plain captures are safe: the tokens drop the handlers in OnDestroy at the latest.
     if (MatchTimer* timer = matchTimer.Get())
         roundFinished_ = timer->RoundFinished.Connect([this] { Draw(); });
-    referee_ = EnemyFightSystem::instance;
+    referee_ = EnemyFightSystem::instance.In(GetScene());
     if (EnemyFightSystem* referee = referee_.Get()) {
         auto hideClock = [this] {
             if (MatchTimer* timer = matchTimer.Get()) timer->DisableTimer();

@@ -24,7 +24,7 @@ void MatchTimer::EnableTimer() { GameObject().SetActive(true); }
 void MatchTimer::DisableTimer() { GameObject().SetActive(false); }
 
 void MatchTimer::Start() {
-    referee_ = EnemyFightSystem::instance;
+    referee_ = EnemyFightSystem::instance.In(GetScene());
     if (EnemyFightSystem* referee = referee_.Get()) {
         // A plain capture is safe: the token drops the handler in OnDestroy at the latest.
         fightStarted_ = referee->OnFightStarted.Connect([this] { StartRound(); });
