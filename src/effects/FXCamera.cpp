@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RawImage.h"
 #include "src/core/CommonGameplayFacade.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/EnumerableSugar.h"
 #include "src/utilities/GameplaySugar.h"
 
@@ -72,7 +73,7 @@ Engine::Routine FXCamera::PlayRoutine(Engine::Ref<FXRenderTextureType> ref) {
     if (!image || !particle) throw std::runtime_error("Some objects of this fx type was not prepared!");
     Utilities::GameplaySugar::Reactivate(&image->GameObject());
     Utilities::GameplaySugar::Reactivate(&particle->GameObject());
-    auto& app = Engine::Application::Current();
+    auto& app = Zub::Utilities::AppOf(*this);
     const double startedAt = app.Time();
     _lastTimeUsages[type] = startedAt;
     co_await Engine::Seconds(type->lifetime);

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/match/MatchLabel.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::Core {
 
@@ -24,7 +25,7 @@ void EnemyFightSystem::Update() { DetectInteraction(); }
 
 void EnemyFightSystem::DetectInteraction() {
     if (fightEnd) return;
-    Engine::Application& app = Engine::Application::Current();
+    Engine::Application& app = Zub::Utilities::AppOf(*this);
 
     if (app.GetInput().GetMouseButtonDown(0) && !fightStart) {
         fightStart = true;

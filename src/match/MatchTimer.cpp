@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "src/match/EnemyFightSystem.h"
+#include "src/utilities/AppOf.h"
 
 void MatchTimer::StartRound() {
     EnableTimer();
@@ -46,7 +47,7 @@ void MatchTimer::Update() {
         roundStarted = false;
         DisableTimer();
     }
-    timeLeft -= Engine::Application::Current().DeltaTime();
+    timeLeft -= Zub::Utilities::AppOf(*this).DeltaTime();
     ShowFill(roundTime > 0 ? timeLeft / roundTime : 0);
 }
 

@@ -4,13 +4,14 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Register.h"
 #include "src/ai/Unit.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
 void PlayerSpawnUtilityPanel::OnValidate() {
     Engine::Transform* spawn = _currentSpawn.Get();
     if (!spawn) return;
-    if (Player* player = Engine::Application::Current().ActiveScene().FindFirst<Player>(true))
+    if (Player* player = Zub::Utilities::AppOf(*this).ActiveScene().FindFirst<Player>(true))
         player->GetTransform().SetPosition(spawn->Position());
 }
 
