@@ -19,7 +19,7 @@ void AIBase::Awake() {
             _stateLabel = AILabels::FindIn(*label);
         }
     }
-    _hasher = Utilities::LazySugar::FindLazy<UnitHasher>();
+    _hasher = Utilities::LazySugar::FindLazy<UnitHasher>(GetScene());
     InitStateMachine();
 }
 

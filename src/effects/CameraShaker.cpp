@@ -61,7 +61,7 @@ void CameraShaker::Update() {
 }
 
 void GameplayCameraShaker::OnEnable() {
-    _gsm = Utilities::LazySugar::FindLazy<Core::GameStateMachine>();
+    _gsm = Utilities::LazySugar::FindLazy<Core::GameStateMachine>(GetScene());
     Core::GameStateMachine* gsm = _gsm.Get();
     if (!gsm) return;
     Engine::Ref<GameplayCameraShaker> self = this;

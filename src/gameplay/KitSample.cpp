@@ -33,7 +33,7 @@ void KitGun::Update() {
     Engine::Transform& self = GetTransform();
     const Engine::Vector3 direction = (aim - self.Position()).Normalized();
     self.SetRotation(Engine::Quaternion::LookRotation(direction));
-    PoolHub* pools = Utilities::LazySugar::FindLazy<PoolHub>();
+    PoolHub* pools = Utilities::LazySugar::FindLazy<PoolHub>(GetScene());
     if (!pools) return;
     Engine::SceneObject* bullet = pools->Spawn(_bullet.Get(), self.Position() + direction * 0.5f);
     bullet->GetTransform().SetRotation(self.Rotation());

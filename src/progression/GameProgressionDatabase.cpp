@@ -8,6 +8,7 @@
 #include "engine/persist/StoredSettings.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/progression/Level.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::Core {
@@ -48,7 +49,7 @@ void GameProgressionDatabase::SaveCoins(float value) {
 }
 
 double GameProgressionDatabase::TimeElapsedFromSceneLoad() const {
-    return Engine::Application::Current().Time() - TimeOfSceneLoad;
+    return Utilities::AppOf(*this).Time() - TimeOfSceneLoad;
 }
 
 void GameProgressionDatabase::OnEnable() {
@@ -58,7 +59,7 @@ void GameProgressionDatabase::OnEnable() {
             SaveCoins(value);
             AnyMoneyChanged.Invoke(value);
         });
-    TimeOfSceneLoad = Engine::Application::Current().Time();
+    TimeOfSceneLoad = Utilities::AppOf(*this).Time();
 }
 
 void GameProgressionDatabase::Start() {

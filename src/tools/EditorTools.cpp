@@ -4,14 +4,13 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Register.h"
 #include "src/ai/Unit.h"
-#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
 void PlayerSpawnUtilityPanel::OnValidate() {
     Engine::Transform* spawn = _currentSpawn.Get();
     if (!spawn) return;
-    if (Player* player = Zub::Utilities::AppOf(*this).ActiveScene().FindFirst<Player>(true))
+    if (Player* player = GetScene().FindFirst<Player>(true))
         player->GetTransform().SetPosition(spawn->Position());
 }
 

@@ -39,7 +39,7 @@ void LabelBase::Redraw() {
 }
 
 std::string LevelLabel::GetText() {
-    auto* db = Utilities::LazySugar::FindLazy<Databases::GameProgressionDatabase>();
+    auto* db = Utilities::LazySugar::FindLazy<Databases::GameProgressionDatabase>(GetScene());
     return std::to_string((db ? db->PassedLevels.Value() : 0) + 1);
 }
 
