@@ -125,6 +125,8 @@ public:
     // Scenes. Build list from assets/build.json ("scenes": list of scene file paths).
     Scene& ActiveScene();
     bool HasActiveScene() const { return scene_ != nullptr; }
+    // The active scene, or none before the first load: for lookups that run on every access.
+    Scene* TryActiveScene() const { return scene_.get(); }
     int SceneCount();
     std::string SceneNameAt(int index);
     int SceneIndexOf(const std::string& name);

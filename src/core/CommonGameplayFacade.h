@@ -59,9 +59,7 @@ public:
 
     // The running application's scene; none before the first load or without an application.
     static Engine::Scene* ActiveScene() {
-        if (!Engine::Application::HasCurrent()) return nullptr;
-        Engine::Application& app = Engine::Application::Current();
-        return app.HasActiveScene() ? &app.ActiveScene() : nullptr;
+        return Engine::Application::HasCurrent() ? Engine::Application::Current().TryActiveScene() : nullptr;
     }
     // The scene's first active T, never creating one; none is held too, so the search runs again
     // on the next access.

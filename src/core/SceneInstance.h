@@ -13,17 +13,21 @@ class SceneInstance {
 public:
     T* Get() const {
         if (!Engine::Application::HasCurrent()) return nullptr;
-        Engine::Application& app = Engine::Application::Current();
-        return app.HasActiveScene() ? In(app.ActiveScene()) : nullptr;
+        const Engine::Scene* scene = Engine::Application::Current().TryActiveScene();
+        return scene ? In(*scene) : nullptr;
     }
     // The instance of a given scene, for a component that asks about its own.
     T* In(const Engine::Scene& scene) const { return scene.HeldSingleton<T, SceneInstance>(); }
     T* operator->() const { return Get(); }
     operator T*() const { return Get(); }
 
-    // Makes c the instance of its own scene.
+    // Makes c the instance of its own scene; none clears the running scene's.
     SceneInstance& operator=(T* c) {
-        if (c) c->GetScene().template HoldSingleton<T, SceneInstance>(c);
+        if (c) {
+            c->GetScene().template HoldSingleton<T, SceneInstance>(c);
+        } else if (Engine::Application::HasCurrent() && Engine::Application::Current().HasActiveScene()) {
+            Engine::Application::Current().ActiveScene().template HoldSingleton<T, SceneInstance>(nullptr);
+        }
         return *this;
     }
 };
