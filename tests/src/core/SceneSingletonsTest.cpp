@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/platform/PlatformClasses.h"
 #include "engine/render/Camera.h"
 #include "src/ai/Unit.h"
 #include "src/core/CommonGameplayFacade.h"
@@ -11,6 +13,7 @@
 #include "src/core/RoutineResolver.h"
 #include "src/core/SceneLoader.h"
 #include "src/core/UISettings.h"
+#include "src/effects/AndroidHelper.h"
 #include "src/effects/DHaptic.h"
 #include "src/effects/FXCamera.h"
 #include "src/gameplay/PoolHub.h"
@@ -170,6 +173,11 @@ TEST_F(SceneSingletons, TheStaticInstanceWorksThroughItsHandleSpellings) {
     EXPECT_FALSE(kept);
 }
 
+void PlatformReports(int apiLevel) {
+    Engine::PlatformClasses::SetStaticIntReader(
+        [apiLevel](const std::string&, const std::string&) -> std::optional<int> { return apiLevel; });
+}
+
 // What one run gathers beside its scenes; a second application, made after the first, must
 // start without any of it.
 struct RunState {
@@ -185,8 +193,15 @@ TEST_F(SceneSingletons, TwoApplicationsOneAfterTheOtherShareNoRunState) {
          [] { return PausablesHub::_pausables().empty(); }},
         {"the swipe handlers", [] { Utilities::DSwipes::SwipeHappened.Subscribe([](const SwipeData&) {}); },
          [] { return Utilities::DSwipes::SwipeHappened.Empty(); }},
-        {"the state machine", [this] { Make("Spine")->AddComponent<GameStateMachine>(); },
-         [] { return Facade::ExistingStateMachine() == nullptr; }},
+        {"the platform version",
+         [] {
+             PlatformReports(25);
+             AndroidHelper::ApiLevel();
+         },
+         [] {
+             PlatformReports(40);
+             return AndroidHelper::ApiLevel() == 40;
+         }},
     };
     for (const RunState& s : states) {
         SCOPED_TRACE(s.name);
