@@ -262,15 +262,9 @@ void Animator::Animate(float deltaTime, float unscaledDeltaTime) {
 ENGINE_REGISTER_ENUM(Engine::Animator::UpdateMode, {"Normal", Animator::UpdateMode::Normal},
                      {"UnscaledTime", Animator::UpdateMode::UnscaledTime});
 ENGINE_REGISTER_COMPONENT(Engine::Animator, Engine::PoseDriver)
-    .Property<Ref<AnimatorController>>(
-        "controller", [](Animator& a, const Ref<AnimatorController>& c) { a.SetController(c.Get()); },
-        [](const Animator& a) { return Ref<AnimatorController>(a.Controller()); })
-    .Property<float>(
-        "speed", [](Animator& a, const float& s) { a.SetSpeed(s); },
-        [](const Animator& a) { return a.Speed(); })
-    .Property<Animator::UpdateMode>(
-        "updateMode", [](Animator& a, const Animator::UpdateMode& m) { a.SetUpdateMode(m); },
-        [](const Animator& a) { return a.GetUpdateMode(); })
+    .Property("controller", &Animator::Controller, &Animator::SetController)
+    .Property("speed", &Animator::Speed, &Animator::SetSpeed)
+    .Property("updateMode", &Animator::GetUpdateMode, &Animator::SetUpdateMode)
     .Operation("SetTrigger", static_cast<void (Animator::*)(const std::string&)>(&Animator::SetTrigger))
     .Operation("ResetTrigger", static_cast<void (Animator::*)(const std::string&)>(&Animator::ResetTrigger))
     .Operation("Play", Argument::Kind::String, [](Animator& a, const Argument& arg) { a.Play(arg.s); })

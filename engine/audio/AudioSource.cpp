@@ -73,24 +73,12 @@ void AudioSource::OnDisable() {
 }
 
 ENGINE_REGISTER_COMPONENT(Engine::AudioSource, Engine::Behaviour)
-    .Property<Ref<AudioClip>>(
-        "clip", [](AudioSource& s, const Ref<AudioClip>& c) { s.SetClip(c.Get()); },
-        [](const AudioSource& s) { return Ref<AudioClip>(s.Clip()); })
-    .Property<float>(
-        "volume", [](AudioSource& s, const float& v) { s.SetVolume(v); },
-        [](const AudioSource& s) { return s.Volume(); })
-    .Property<float>(
-        "pitch", [](AudioSource& s, const float& v) { s.SetPitch(v); },
-        [](const AudioSource& s) { return s.Pitch(); })
-    .Property<bool>(
-        "loop", [](AudioSource& s, const bool& v) { s.SetLoop(v); },
-        [](const AudioSource& s) { return s.Loop(); })
-    .Property<bool>(
-        "playOnAwake", [](AudioSource& s, const bool& v) { s.SetPlayOnAwake(v); },
-        [](const AudioSource& s) { return s.PlayOnAwake(); })
-    .Property<bool>(
-        "mute", [](AudioSource& s, const bool& v) { s.SetMute(v); },
-        [](const AudioSource& s) { return s.Mute(); })
+    .Property("clip", &AudioSource::Clip, &AudioSource::SetClip)
+    .Property("volume", &AudioSource::Volume, &AudioSource::SetVolume)
+    .Property("pitch", &AudioSource::Pitch, &AudioSource::SetPitch)
+    .Property("loop", &AudioSource::Loop, &AudioSource::SetLoop)
+    .Property("playOnAwake", &AudioSource::PlayOnAwake, &AudioSource::SetPlayOnAwake)
+    .Property("mute", &AudioSource::Mute, &AudioSource::SetMute)
     .Operation("Play", &AudioSource::Play)
     .Operation("Stop", &AudioSource::Stop)
     .Operation("Pause", &AudioSource::Pause)

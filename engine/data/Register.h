@@ -121,13 +121,22 @@ public:
         info_->fields.push_back(std::move(f));
         return *this;
     }
-    // The same through a getter and a setter: Property("size", &T::Size, &T::SetSize).
+    // The same through a getter and a setter: Property("size", &T::Size, &T::SetSize). A getter
+    // that returns a pointer makes a reference field (data names the object or asset).
     template <class G, class C1, class R, class C2, class A>
     TypeBuilder& Property(const char* name, G (C1::*get)() const, R (C2::*set)(A)) {
         static_assert(std::is_base_of_v<C1, T> && std::is_base_of_v<C2, T>);
-        using V = std::decay_t<G>;
-        return Property<V>(name, std::function<void(T&, const V&)>([set](T& t, const V& v) { (t.*set)(v); }),
-                           std::function<V(const T&)>([get](const T& t) -> V { return (t.*get)(); }));
+        if constexpr (std::is_pointer_v<G>) {
+            using V = Ref<std::remove_const_t<std::remove_pointer_t<G>>>;
+            return Property<V>(
+                name, std::function<void(T&, const V&)>([set](T& t, const V& v) { (t.*set)(v.Get()); }),
+                std::function<V(const T&)>([get](const T& t) -> V { return V((t.*get)()); }));
+        } else {
+            using V = std::decay_t<G>;
+            return Property<V>(name,
+                               std::function<void(T&, const V&)>([set](T& t, const V& v) { (t.*set)(v); }),
+                               std::function<V(const T&)>([get](const T& t) -> V { return (t.*get)(); }));
+        }
     }
     // Limits and unit of the field declared last; values outside are load errors.
     TypeBuilder& Range(double min, double max) {

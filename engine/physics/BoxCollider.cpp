@@ -30,8 +30,6 @@ float BoxCollider::Volume(Vector3 scale) const {
 }
 
 ENGINE_REGISTER_COMPONENT(BoxCollider, CenteredCollider)
-    .Property<Vector3>(
-        "size", [](BoxCollider& c, const Vector3& v) { c.SetSize(v); },
-        [](const BoxCollider& c) { return c.Size(); });
+    .Property("size", &BoxCollider::Size, &BoxCollider::SetSize);
 
 }  // namespace Engine

@@ -54,14 +54,8 @@ float CapsuleCollider::Volume(Vector3 scale) const {
 }
 
 ENGINE_REGISTER_COMPONENT(CapsuleCollider, CenteredCollider)
-    .Property<float>(
-        "radius", [](CapsuleCollider& c, const float& v) { c.SetRadius(v); },
-        [](const CapsuleCollider& c) { return c.Radius(); })
-    .Property<float>(
-        "height", [](CapsuleCollider& c, const float& v) { c.SetHeight(v); },
-        [](const CapsuleCollider& c) { return c.Height(); })
-    .Property<int>(
-        "direction", [](CapsuleCollider& c, const int& v) { c.SetDirection(v); },
-        [](const CapsuleCollider& c) { return c.Direction(); });
+    .Property("radius", &CapsuleCollider::Radius, &CapsuleCollider::SetRadius)
+    .Property("height", &CapsuleCollider::Height, &CapsuleCollider::SetHeight)
+    .Property("direction", &CapsuleCollider::Direction, &CapsuleCollider::SetDirection);
 
 }  // namespace Engine

@@ -54,20 +54,11 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
 }
 
 ENGINE_REGISTER_COMPONENT(CharacterController, CenteredCollider)
-    .Property<float>(
-        "height", [](CharacterController& c, const float& v) { c.SetHeight(v); },
-        [](const CharacterController& c) { return c.Height(); })
-    .Property<float>(
-        "radius", [](CharacterController& c, const float& v) { c.SetRadius(v); },
-        [](const CharacterController& c) { return c.Radius(); })
-    .Property<float>(
-        "slopeLimit", [](CharacterController& c, const float& v) { c.SetSlopeLimit(v); },
-        [](const CharacterController& c) { return c.SlopeLimit(); })
-    .Property<float>(
-        "skinWidth", [](CharacterController& c, const float& v) { c.SetSkinWidth(v); },
-        [](const CharacterController& c) { return c.SkinWidth(); })
-    .Property<float>(
-        "minMoveDistance", [](CharacterController& c, const float& v) { c.SetMinMoveDistance(v); },
-        [](const CharacterController& c) { return c.MinMoveDistance(); });
+    .Property("height", &CharacterController::Height, &CharacterController::SetHeight)
+    .Property("radius", &CharacterController::Radius, &CharacterController::SetRadius)
+    .Property("slopeLimit", &CharacterController::SlopeLimit, &CharacterController::SetSlopeLimit)
+    .Property("skinWidth", &CharacterController::SkinWidth, &CharacterController::SetSkinWidth)
+    .Property("minMoveDistance", &CharacterController::MinMoveDistance,
+              &CharacterController::SetMinMoveDistance);
 
 }  // namespace Engine

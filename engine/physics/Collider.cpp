@@ -53,16 +53,10 @@ void CenteredCollider::SetCenter(Vector3 center) {
 }
 
 ENGINE_REGISTER_TYPE(Collider, Behaviour)
-    .Property<bool>(
-        "isTrigger", [](Collider& c, const bool& v) { c.SetIsTrigger(v); },
-        [](const Collider& c) { return c.IsTrigger(); })
-    .Property<Ref<PhysicMaterial>>(
-        "material", [](Collider& c, const Ref<PhysicMaterial>& m) { c.SetMaterial(m.Get()); },
-        [](const Collider& c) { return Ref<PhysicMaterial>(c.Material()); });
+    .Property("isTrigger", &Collider::IsTrigger, &Collider::SetIsTrigger)
+    .Property("material", &Collider::Material, &Collider::SetMaterial);
 
 ENGINE_REGISTER_TYPE(CenteredCollider, Collider)
-    .Property<Vector3>(
-        "center", [](CenteredCollider& c, const Vector3& v) { c.SetCenter(v); },
-        [](const CenteredCollider& c) { return c.Center(); });
+    .Property("center", &CenteredCollider::Center, &CenteredCollider::SetCenter);
 
 }  // namespace Engine

@@ -200,51 +200,40 @@ ENGINE_REGISTER_RECORD(SoftJointLimit)
     .Field("limit", &SoftJointLimit::limit)
     .Field("bounciness", &SoftJointLimit::bounciness);
 
-namespace {
-template <class V>
-using Set = std::function<void(ConfigurableJoint&, const V&)>;
-template <class V>
-using Get = std::function<V(const ConfigurableJoint&)>;
-}  // namespace
-
-#define JOINT_PROPERTY(type, name, getter, setter)                                            \
-    Property<type>(name, Set<type>([](ConfigurableJoint& j, const type& v) { j.setter(v); }), \
-                   Get<type>([](const ConfigurableJoint& j) { return j.getter(); }))
-
 ENGINE_REGISTER_COMPONENT(ConfigurableJoint, Behaviour)
-    .Property<Ref<Rigidbody>>(
-        "connectedBody", [](ConfigurableJoint& j, const Ref<Rigidbody>& r) { j.SetConnectedBody(r.Get()); },
-        [](const ConfigurableJoint& j) { return Ref<Rigidbody>(j.ConnectedBody()); })
-    .JOINT_PROPERTY(Vector3, "anchor", Anchor, SetAnchor)
-    .JOINT_PROPERTY(Vector3, "connectedAnchor", ConnectedAnchor, SetConnectedAnchor)
-    .JOINT_PROPERTY(bool, "autoConfigureConnectedAnchor", AutoConfigureConnectedAnchor,
-                    SetAutoConfigureConnectedAnchor)
-    .JOINT_PROPERTY(Vector3, "axis", Axis, SetAxis)
-    .JOINT_PROPERTY(Vector3, "secondaryAxis", SecondaryAxis, SetSecondaryAxis)
-    .JOINT_PROPERTY(ConfigurableJointMotion, "xMotion", XMotion, SetXMotion)
-    .JOINT_PROPERTY(ConfigurableJointMotion, "yMotion", YMotion, SetYMotion)
-    .JOINT_PROPERTY(ConfigurableJointMotion, "zMotion", ZMotion, SetZMotion)
-    .JOINT_PROPERTY(ConfigurableJointMotion, "angularXMotion", AngularXMotion, SetAngularXMotion)
-    .JOINT_PROPERTY(ConfigurableJointMotion, "angularYMotion", AngularYMotion, SetAngularYMotion)
-    .JOINT_PROPERTY(ConfigurableJointMotion, "angularZMotion", AngularZMotion, SetAngularZMotion)
-    .JOINT_PROPERTY(SoftJointLimit, "linearLimit", LinearLimit, SetLinearLimit)
-    .JOINT_PROPERTY(SoftJointLimit, "lowAngularXLimit", LowAngularXLimit, SetLowAngularXLimit)
-    .JOINT_PROPERTY(SoftJointLimit, "highAngularXLimit", HighAngularXLimit, SetHighAngularXLimit)
-    .JOINT_PROPERTY(SoftJointLimit, "angularYLimit", AngularYLimit, SetAngularYLimit)
-    .JOINT_PROPERTY(SoftJointLimit, "angularZLimit", AngularZLimit, SetAngularZLimit)
-    .JOINT_PROPERTY(Vector3, "targetPosition", TargetPosition, SetTargetPosition)
-    .JOINT_PROPERTY(Quaternion, "targetRotation", TargetRotation, SetTargetRotation)
-    .JOINT_PROPERTY(JointDrive, "xDrive", XDrive, SetXDrive)
-    .JOINT_PROPERTY(JointDrive, "yDrive", YDrive, SetYDrive)
-    .JOINT_PROPERTY(JointDrive, "zDrive", ZDrive, SetZDrive)
-    .JOINT_PROPERTY(JointDrive, "angularXDrive", AngularXDrive, SetAngularXDrive)
-    .JOINT_PROPERTY(JointDrive, "angularYZDrive", AngularYZDrive, SetAngularYZDrive)
-    .JOINT_PROPERTY(JointProjectionMode, "projectionMode", ProjectionMode, SetProjectionMode)
-    .JOINT_PROPERTY(float, "projectionDistance", ProjectionDistance, SetProjectionDistance)
-    .JOINT_PROPERTY(float, "projectionAngle", ProjectionAngle, SetProjectionAngle)
-    .JOINT_PROPERTY(bool, "enablePreprocessing", EnablePreprocessing, SetEnablePreprocessing)
-    .JOINT_PROPERTY(bool, "enableCollision", EnableCollision, SetEnableCollision);
-
-#undef JOINT_PROPERTY
+    .Property("connectedBody", &ConfigurableJoint::ConnectedBody, &ConfigurableJoint::SetConnectedBody)
+    .Property("anchor", &ConfigurableJoint::Anchor, &ConfigurableJoint::SetAnchor)
+    .Property("connectedAnchor", &ConfigurableJoint::ConnectedAnchor, &ConfigurableJoint::SetConnectedAnchor)
+    .Property("autoConfigureConnectedAnchor", &ConfigurableJoint::AutoConfigureConnectedAnchor,
+              &ConfigurableJoint::SetAutoConfigureConnectedAnchor)
+    .Property("axis", &ConfigurableJoint::Axis, &ConfigurableJoint::SetAxis)
+    .Property("secondaryAxis", &ConfigurableJoint::SecondaryAxis, &ConfigurableJoint::SetSecondaryAxis)
+    .Property("xMotion", &ConfigurableJoint::XMotion, &ConfigurableJoint::SetXMotion)
+    .Property("yMotion", &ConfigurableJoint::YMotion, &ConfigurableJoint::SetYMotion)
+    .Property("zMotion", &ConfigurableJoint::ZMotion, &ConfigurableJoint::SetZMotion)
+    .Property("angularXMotion", &ConfigurableJoint::AngularXMotion, &ConfigurableJoint::SetAngularXMotion)
+    .Property("angularYMotion", &ConfigurableJoint::AngularYMotion, &ConfigurableJoint::SetAngularYMotion)
+    .Property("angularZMotion", &ConfigurableJoint::AngularZMotion, &ConfigurableJoint::SetAngularZMotion)
+    .Property("linearLimit", &ConfigurableJoint::LinearLimit, &ConfigurableJoint::SetLinearLimit)
+    .Property("lowAngularXLimit", &ConfigurableJoint::LowAngularXLimit,
+              &ConfigurableJoint::SetLowAngularXLimit)
+    .Property("highAngularXLimit", &ConfigurableJoint::HighAngularXLimit,
+              &ConfigurableJoint::SetHighAngularXLimit)
+    .Property("angularYLimit", &ConfigurableJoint::AngularYLimit, &ConfigurableJoint::SetAngularYLimit)
+    .Property("angularZLimit", &ConfigurableJoint::AngularZLimit, &ConfigurableJoint::SetAngularZLimit)
+    .Property("targetPosition", &ConfigurableJoint::TargetPosition, &ConfigurableJoint::SetTargetPosition)
+    .Property("targetRotation", &ConfigurableJoint::TargetRotation, &ConfigurableJoint::SetTargetRotation)
+    .Property("xDrive", &ConfigurableJoint::XDrive, &ConfigurableJoint::SetXDrive)
+    .Property("yDrive", &ConfigurableJoint::YDrive, &ConfigurableJoint::SetYDrive)
+    .Property("zDrive", &ConfigurableJoint::ZDrive, &ConfigurableJoint::SetZDrive)
+    .Property("angularXDrive", &ConfigurableJoint::AngularXDrive, &ConfigurableJoint::SetAngularXDrive)
+    .Property("angularYZDrive", &ConfigurableJoint::AngularYZDrive, &ConfigurableJoint::SetAngularYZDrive)
+    .Property("projectionMode", &ConfigurableJoint::ProjectionMode, &ConfigurableJoint::SetProjectionMode)
+    .Property("projectionDistance", &ConfigurableJoint::ProjectionDistance,
+              &ConfigurableJoint::SetProjectionDistance)
+    .Property("projectionAngle", &ConfigurableJoint::ProjectionAngle, &ConfigurableJoint::SetProjectionAngle)
+    .Property("enablePreprocessing", &ConfigurableJoint::EnablePreprocessing,
+              &ConfigurableJoint::SetEnablePreprocessing)
+    .Property("enableCollision", &ConfigurableJoint::EnableCollision, &ConfigurableJoint::SetEnableCollision);
 
 }  // namespace Engine

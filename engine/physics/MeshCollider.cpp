@@ -35,11 +35,7 @@ float MeshCollider::Volume(Vector3 scale) const {
 }
 
 ENGINE_REGISTER_COMPONENT(MeshCollider, Collider)
-    .Property<std::vector<Vector3>>(
-        "vertices", [](MeshCollider& c, const std::vector<Vector3>& v) { c.SetVertices(v); },
-        [](const MeshCollider& c) { return c.Vertices(); })
-    .Property<bool>(
-        "convex", [](MeshCollider& c, const bool& v) { c.SetConvex(v); },
-        [](const MeshCollider& c) { return c.Convex(); });
+    .Property("vertices", &MeshCollider::Vertices, &MeshCollider::SetVertices)
+    .Property("convex", &MeshCollider::Convex, &MeshCollider::SetConvex);
 
 }  // namespace Engine

@@ -25,8 +25,6 @@ float SphereCollider::Volume(Vector3 scale) const {
 }
 
 ENGINE_REGISTER_COMPONENT(SphereCollider, CenteredCollider)
-    .Property<float>(
-        "radius", [](SphereCollider& c, const float& v) { c.SetRadius(v); },
-        [](const SphereCollider& c) { return c.Radius(); });
+    .Property("radius", &SphereCollider::Radius, &SphereCollider::SetRadius);
 
 }  // namespace Engine

@@ -52,8 +52,6 @@ BlendShapeMesh* BlendShapeMesh::FindInChildren(const Transform& root, bool inclu
 
 ENGINE_REGISTER_COMPONENT(Engine::BlendShapeMesh, Engine::MeshRenderer)
     .Field("blendShapes", &BlendShapeMesh::blendShapes)
-    .Property<std::vector<float>>(
-        "weights", [](BlendShapeMesh& m, const std::vector<float>& w) { m.SetWeights(w); },
-        [](const BlendShapeMesh& m) { return m.Weights(); });
+    .Property("weights", &BlendShapeMesh::Weights, &BlendShapeMesh::SetWeights);
 
 }  // namespace Engine

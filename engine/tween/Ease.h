@@ -91,6 +91,20 @@ namespace Eases {
     r = r * x2 - 1.6666667e-01f;
     return x + x * x2 * r;
 }
+// In-out sine, sin^2(pi t / 2) for t in [0, 1], as t^2 times a polynomial in t^2 (relative error
+// below 3e-7 everywhere, so small values near the start keep their precision; the sine and
+// square form cost more and 0.5 (1 - cos) loses the start to cancellation).
+[[gnu::always_inline]] inline float InOutSine(float t) {
+    const float u = t * t;
+    float r = -8.145024e-04f;
+    r = r * u + 1.2731549e-02f;
+    r = r * u - 1.1757247e-01f;
+    r = r * u + 6.6760824e-01f;
+    r = r * u - 2.0293539e+00f;
+    r = r * u + 2.4674011e+00f;
+    const float v = u * r;
+    return v < 1 ? v : 1;  // the last few floats below 1 round over it
+}
 inline float PowIn(float t, int n) {
     float r = t;
     for (int i = 1; i < n; ++i) r *= t;
@@ -112,7 +126,7 @@ inline float PowInOut(float t, int n) { return t < 0.5f ? PowIn(2 * t, n) / 2 : 
         case Ease::OutSine:
             return Eases::SinQuarter(t * kHalfPi);
         case Ease::InOutSine:
-            return 0.5f * (1 + Eases::SinQuarter((2 * t - 1) * kHalfPi));
+            return Eases::InOutSine(t);
         case Ease::InQuad:
             return Eases::PowIn(t, 2);
         case Ease::OutQuad:

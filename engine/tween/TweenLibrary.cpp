@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/InstanceRegistry.h"
@@ -269,6 +270,12 @@ static_assert(std::size(kKinds) == static_cast<size_t>(TweenKind::BlendableMove)
 
 const KindOps& Ops(TweenKind kind) { return kKinds[static_cast<size_t>(kind)]; }
 
+// The stand-in for a tween that has left its list: never alive, never written.
+TweenCore& Gone() {
+    static TweenCore gone;
+    return gone;
+}
+
 }  // namespace
 
 struct TweenLibrary::Busy {
@@ -326,7 +333,7 @@ TweenCore& TweenLibrary::Create(TweenKind kind, float duration, TweenHandle& han
     c.playing = defaults_.autoPlay;
     c.playPending = defaults_.autoPlay;
     ++live_;
-    Enlist(c, index);
+    Enlist(c);
     handle = TweenHandle(serial_, index, c.generation);
     return c;
 }
@@ -374,16 +381,24 @@ void TweenLibrary::Targeted(const void* target, int delta) {
 
 bool TweenLibrary::HasTweensFor(const void* target) const { return targets_.count(target) != 0; }
 
-void TweenLibrary::Enlist(TweenCore& c, uint32_t index) {
-    c.listSerial = nextListSerial_++;
-    lists_[static_cast<int>(c.timing)].push_back({index, c.listSerial});
+void TweenLibrary::Enlist(TweenCore& c) {
+    List& list = lists_[static_cast<int>(c.timing)];
+    c.listPos = static_cast<uint32_t>(list.size());
+    list.push_back(&c);
+}
+
+void TweenLibrary::Unlist(TweenCore& c) {
+    const int li = static_cast<int>(c.timing);
+    List& list = lists_[li];
+    if (c.listPos < list.size() && list[c.listPos] == &c) list[c.listPos] = &Gone();
+    listDirty_[li] = true;
 }
 
 void TweenLibrary::SetTiming(TweenCore& c, UpdateTiming timing) {
     if (c.timing == timing) return;
-    listDirty_[static_cast<int>(c.timing)] = true;
+    Unlist(c);
     c.timing = timing;
-    Enlist(c, c.index);
+    Enlist(c);
 }
 
 void TweenLibrary::FixedStep(float dt) { Step(UpdateTiming::Fixed, dt, dt); }
@@ -395,10 +410,67 @@ void TweenLibrary::SceneLoaded(Scene&) {
     KillWhere([](const TweenCold& k) { return k.link.IsDestroyed() || k.targetLink.IsDestroyed(); }, false);
 }
 
+namespace {
+constexpr size_t kAhead = 24;  // records are fetched this far ahead of their step
+
+// The simple eases for the step, the same values as EvaluateSimple for progress up to 1: a step in
+// the middle of a run has position < duration, so position / duration never rounds past 1. Those
+// whose formula gives exactly 0 at 0 and 1 at 1 only clamp below instead of branching at both ends.
+template <Ease E>
+[[gnu::always_inline]] inline float StepEase(float t) {
+    constexpr bool kClamps =
+        E == Ease::Linear || E == Ease::InOutSine || (E >= Ease::InQuad && E <= Ease::InOutQuint);
+    if constexpr (kClamps) {
+        t = t > 0 ? t : 0;
+        if constexpr (E == Ease::InOutSine) return Eases::InOutSine(t);
+        if constexpr (E == Ease::Linear) return t;
+        constexpr int kPower = 2 + (static_cast<int>(E) - static_cast<int>(Ease::InQuad)) / 3;
+        constexpr int kForm = (static_cast<int>(E) - static_cast<int>(Ease::InQuad)) % 3;
+        if constexpr (kForm == 0) return Eases::PowIn(t, kPower);
+        if constexpr (kForm == 1) return Eases::PowOut(t, kPower);
+        return Eases::PowInOut(t, kPower);
+    } else {
+        return EvaluateSimple(E, t);
+    }
+}
+
+}  // namespace
+
+template <Ease E, bool Incremental>
+size_t TweenLibrary::StepPlain(const List& list, size_t i, size_t n, uint64_t state, float dt) {
+    if constexpr (!IsSimple(E)) {
+        return i;
+    } else {
+        const double step = dt;
+        const size_t ahead = n > kAhead ? n - kAhead : 0;
+        // The setters are user code: they may add to the list (so it is read afresh each time) or
+        // change any tween, which the check at the top of the next one sees.
+        for (; i < n; ++i) {
+            TweenCore& c = *list[i];
+            if ((c.State() & TweenCore::kPlainStateMask) != state) break;
+            const double position = c.position + step;
+            if (!(position + kTimeEpsilon < c.duration)) break;
+            if (i < ahead) __builtin_prefetch(list[i + kAhead], 1);
+            c.position = position;
+            float p = StepEase<E>(static_cast<float>(position) / c.duration);
+            if constexpr (Incremental) p += static_cast<float>(c.completedLoops);
+            c.setFloat(c.setterData, c.from + c.change * p);
+        }
+        return i;
+    }
+}
+
 void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
     const int li = static_cast<int>(timing);
     auto& list = lists_[li];
     if (list.empty()) return;
+    // One stepper per simple ease and loop type, so that a row of float tweens alike runs without
+    // asking each which ease it has.
+    static constexpr auto kSteppers = []<size_t... I>(std::index_sequence<I...>) {
+        return std::array<PlainStepper, sizeof...(I)>{
+            &TweenLibrary::StepPlain<static_cast<Ease>(I / 2), I % 2 == 1>...};
+    }
+    (std::make_index_sequence<2 * (static_cast<size_t>(Ease::InternalZero) + 1)>());
     Busy busy(*this);
     {
         struct Iterating {
@@ -407,37 +479,28 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
             ~Iterating() { --depth; }
         } iterating(iterating_[li]);
         const size_t n = list.size();  // tweens made during the pass start on the next one
-        constexpr size_t kAhead = 24;  // records are fetched this far ahead of their step
-        for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) {
-                const TweenCore* next = &At(list[i + kAhead].index);
-                __builtin_prefetch(next, 1);
-            }
-            const Entry e = list[i];
-            TweenCore& c = At(e.index);
-            if (c.listSerial != e.serial) {
-                listDirty_[li] = true;
-                continue;
-            }
-            // The common case, a float tween in the middle of a plain run, without the general path.
+        for (size_t i = 0; i < n;) {
+            TweenCore& c = *list[i];
+            // The common case, float tweens in the middle of a plain run, without the general path.
             if ((c.flags & TweenCore::kPlainRunMask) == TweenCore::kPlainRun) {
-                const float dt = c.ignoreTimeScale ? unscaledDt : scaledDt;
-                if (c.position + dt + kTimeEpsilon < c.duration) {
-                    c.position += dt;
-                    const float eased = EvaluateSimple(c.ease, static_cast<float>(c.position) / c.duration);
-                    const float p = c.loopType == LoopType::Incremental
-                                        ? eased + static_cast<float>(c.completedLoops)
-                                        : eased;
-                    c.setFloat(c.setterData, c.from + c.change * p);
+                const size_t stepper =
+                    2 * static_cast<size_t>(c.ease) + (c.loopType == LoopType::Incremental ? 1 : 0);
+                const size_t stop =
+                    (this->*kSteppers[stepper])(list, i, n, c.State() & TweenCore::kPlainStateMask,
+                                                c.ignoreTimeScale ? unscaledDt : scaledDt);
+                if (stop != i) {
+                    i = stop;
                     continue;
                 }
             }
+            __builtin_prefetch(list[std::min(i + kAhead, n - 1)], 1);
+            ++i;
             if (!c.alive) {
                 listDirty_[li] = true;
                 continue;
             }
             if (c.hasLinks) {
-                const TweenCold& k = ColdAt(e.index);
+                const TweenCold& k = Cold(c);
                 if (k.link.IsDestroyed() || k.targetLink.IsDestroyed()) {
                     Kill(c, false);
                     continue;
@@ -452,11 +515,14 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
 }
 
 void TweenLibrary::Compact(int li) {
-    auto& list = lists_[li];
-    std::erase_if(list, [this](const Entry& e) {
-        const TweenCore& c = At(e.index);
-        return !c.alive || c.listSerial != e.serial;
-    });
+    List& list = lists_[li];
+    size_t kept = 0;
+    for (TweenCore* c : list) {
+        if (!c->alive) continue;
+        c->listPos = static_cast<uint32_t>(kept);
+        list[kept++] = c;
+    }
+    list.resize(kept);
     listDirty_[li] = false;
 }
 
@@ -722,7 +788,7 @@ void TweenLibrary::Kill(TweenCore& c, bool runCallbacks) {
     c.playing = false;
     ++c.version;
     --live_;
-    listDirty_[static_cast<int>(c.timing)] = true;
+    Unlist(c);
     const uint32_t index = c.index;
     if (runCallbacks && !Cold(c).onKill.empty()) {
         Busy busy(*this);
@@ -768,9 +834,8 @@ void TweenLibrary::ForEachLive(F&& f) {
     for (int li = 0; li < 4; ++li) {
         const size_t n = lists_[li].size();
         for (size_t i = 0; i < n; ++i) {
-            const Entry e = lists_[li][i];
-            TweenCore& c = At(e.index);
-            if (c.alive && c.listSerial == e.serial) f(c);
+            TweenCore& c = *lists_[li][i];
+            if (c.alive) f(c);
         }
     }
 }
@@ -833,6 +898,7 @@ void TweenLibrary::Clear() {
                 lists_[li].clear();
                 listDirty_[li] = false;
             } else {
+                std::fill(lists_[li].begin(), lists_[li].end(), &Gone());
                 listDirty_[li] = true;
             }
         }

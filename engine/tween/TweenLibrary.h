@@ -1,6 +1,9 @@
 #pragma once
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -46,6 +49,13 @@ struct TweenCallback {
 };
 using TweenCallbacks = std::vector<TweenCallback>;
 
+// Kind, ease, loop type, timing and flags as TweenCore::State() reads them.
+constexpr uint64_t TweenState(Ease ease, LoopType loopType, uint16_t flags) {
+    const auto f = std::bit_cast<std::array<uint8_t, 2>>(flags);
+    return std::bit_cast<uint64_t>(std::array<uint8_t, 8>{
+        0, static_cast<uint8_t>(ease), static_cast<uint8_t>(loopType), 0, f[0], f[1], 0, 0});
+}
+
 // The part of a pooled tween that every step reads: a float tween in the middle of a plain run
 // touches this one cache line and nothing else.
 struct alignas(64) TweenCore {
@@ -54,7 +64,7 @@ struct alignas(64) TweenCore {
     float from = 0;           // float tweens: start value
     float change = 0;         // float tweens: end minus start
     uint32_t generation = 0;  // unique per tween over the library's life; handles compare it
-    uint32_t listSerial = 0;
+    uint32_t listPos = 0;     // where its update list holds it
     uint32_t index = 0;
     // Writes a float tween's value from up to eight bytes of its own (a small callable, or the
     // address of a boxed one), so that a step calls it without reaching into another record.
@@ -85,14 +95,35 @@ struct alignas(64) TweenCore {
         };
         uint16_t flags = kInitialFlags;
     };
+    uint16_t spare = 0;                                // fills the record, so that State() reads no padding
     static constexpr uint16_t kInitialFlags = 0x0804;  // delayDone, autoKill
     // A plain float tween, alive, playing, past its delay and its start, and nothing else of the
     // first eight.
     static constexpr uint16_t kPlainRunMask = 0x10FF, kPlainRun = 0x100F;
+    static constexpr uint16_t kIgnoreTimeScale = 0x0400;
     // Kind, ease and loop type decide plainFloat; whoever changes one of them calls this.
     void Classify() { plainFloat = kind == TweenKind::Float && loopType != LoopType::Yoyo && IsSimple(ease); }
+    // Kind, ease, loop type, timing, flags and spare in one read, so that a step checks a tween
+    // against the run it is in at once.
+    uint64_t State() const {
+        uint64_t state;
+        std::memcpy(&state, reinterpret_cast<const unsigned char*>(this) + offsetof(TweenCore, kind),
+                    sizeof state);
+        return state;
+    }
+    // What decides how a plain float tween steps: its ease, its loop type and whether it follows
+    // the time scale, besides the plain-run flags.
+    static constexpr uint64_t kPlainStateMask =
+        TweenState(Ease{0xFF}, LoopType{0xFF}, kPlainRunMask | kIgnoreTimeScale);
 };
 static_assert(sizeof(TweenCore) == 64);
+static_assert(offsetof(TweenCore, ease) == offsetof(TweenCore, kind) + 1 &&
+                  offsetof(TweenCore, loopType) == offsetof(TweenCore, kind) + 2 &&
+                  offsetof(TweenCore, timing) == offsetof(TweenCore, kind) + 3 &&
+                  offsetof(TweenCore, flags) == offsetof(TweenCore, kind) + 4 &&
+                  offsetof(TweenCore, spare) == offsetof(TweenCore, kind) + 6 &&
+                  offsetof(TweenCore, kind) + 8 == sizeof(TweenCore),
+              "State() reads these eight bytes");
 
 // The rest of a pooled tween.
 struct TweenCold {
@@ -185,19 +216,25 @@ public:
 private:
     static constexpr uint32_t kChunkBits = 10;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
-    struct Entry {
-        uint32_t index;
-        uint32_t serial;
-    };
     struct Busy;
+    // An update list holds the cores themselves (chunks never move). A tween that leaves one has its
+    // place taken by a dead stand-in until the list is next compacted, so that a pass over it reads
+    // no stale records and needs no check besides the tween's state.
+    using List = std::vector<detail::TweenCore*>;
 
     detail::TweenCore& At(uint32_t index) { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
     const detail::TweenCore& At(uint32_t index) const {
         return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
     }
-    void Enlist(detail::TweenCore& c, uint32_t index);
+    void Enlist(detail::TweenCore& c);
+    void Unlist(detail::TweenCore& c);
     // One step of one tween. Returns false once a callback has killed or redirected it.
     void Advance(detail::TweenCore& c, float dt);
+    // Steps the plain float tweens with ease E from list position i on, as long as they come in a
+    // row and stay in the middle of their run; returns where it stopped.
+    template <Ease E, bool Incremental>
+    size_t StepPlain(const List& list, size_t i, size_t n, uint64_t state, float dt);
+    using PlainStepper = size_t (TweenLibrary::*)(const List&, size_t, size_t, uint64_t, float);
     void Finish(detail::TweenCore& c, bool stepComplete);
     void Compact(int list);
     bool Fire(detail::TweenCore& c, detail::TweenCallbacks detail::TweenCold::*list);
@@ -214,10 +251,9 @@ private:
     std::vector<std::unique_ptr<detail::TweenCore[]>> chunks_;
     std::vector<std::unique_ptr<detail::TweenCold[]>> cold_;
     std::vector<uint32_t> free_;
-    std::array<std::vector<Entry>, 4> lists_;
+    std::array<List, 4> lists_;
     std::array<bool, 4> listDirty_{};
     std::vector<uint32_t> pendingRelease_, releaseBatch_;
-    uint32_t nextListSerial_ = 1;
     uint32_t nextGeneration_ = 1;
     uint32_t seeds_ = 0;
     uint32_t used_ = 0;  // slots ever handed out from the chunks

@@ -140,9 +140,7 @@ ENGINE_REGISTER_COMPONENT(Image, Graphic)
     .Field("fillOrigin", &Image::fillOrigin)
     .Field("fillClockwise", &Image::fillClockwise)
     .Field("preserveAspect", &Image::preserveAspect)
-    .Property<float>(
-        "fillAmount", [](Image& i, const float& v) { i.SetFillAmount(v); },
-        [](const Image& i) { return i.FillAmount(); })
+    .Property("fillAmount", &Image::FillAmount, &Image::SetFillAmount)
     .Operation("SetFillAmount", &Image::SetFillAmount);
 
 }  // namespace Engine

@@ -52,8 +52,6 @@ bool RoundedImage::IsRaycastLocationValid(Vector2 p) const {
 }
 
 ENGINE_REGISTER_COMPONENT(RoundedImage, Image)
-    .Property<Vector4>(
-        "cornerRadii", [](RoundedImage& i, const Vector4& v) { i.SetCornerRadii(v); },
-        [](const RoundedImage& i) { return i.CornerRadii(); });
+    .Property("cornerRadii", &RoundedImage::CornerRadii, &RoundedImage::SetCornerRadii);
 
 }  // namespace Engine

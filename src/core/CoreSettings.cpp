@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/data/Register.h"
-#include "src/ui/BunchFlyingUIData.h"
+#include "src/core/BunchFlyingUIData.h"
 
 namespace Zub::Core {
 

@@ -1,8 +1,8 @@
 #pragma once
+#include "src/core/FlyingUISettings.h"
 #include "src/core/SingletonData.h"
 #include "src/core/ToolsSettings.h"
-#include "src/ui/FlyingUISettings.h"
-#include "src/ui/WinReward.h"
+#include "src/core/WinReward.h"
 
 namespace Zub::UI {
 class BunchFlyingUIData;

@@ -9,11 +9,11 @@
 #include "engine/data/Register.h"
 #include "engine/tween/Tweens.h"
 #include "src/animation/PunchAnimation.h"
+#include "src/core/BunchFlyingUIData.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/effects/DHaptic.h"
 #include "src/gameplay/PoolHub.h"
 #include "src/progression/GameProgressionDatabase.h"
-#include "src/ui/BunchFlyingUIData.h"
 #include "src/ui/FlyingUIPoolMember.h"
 #include "src/utilities/DMath.h"
 

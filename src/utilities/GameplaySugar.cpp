@@ -3,7 +3,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
-#include "src/animation/DAnimation.h"
 
 namespace Zub::Utilities {
 
@@ -83,20 +82,8 @@ void GameplaySugar::DeattachOn(Engine::SceneObject* target) {
     target->SetActive(true);
 }
 
-void GameplaySugar::PlayAll(const std::vector<Animations::DAnimation*>& animations) {
-    for (size_t i = 0; i < animations.size(); ++i) {
-        if (!LookupDetail::Alive(animations[i]))
-            throw std::invalid_argument("PlayAll: animation " + std::to_string(i) + " is missing");
-        animations[i]->Play();
-    }
-}
-
-void GameplaySugar::PlayAll(const std::vector<Engine::Ref<Animations::DAnimation>>& animations) {
-    for (size_t i = 0; i < animations.size(); ++i) {
-        Animations::DAnimation* a = animations[i].Get();
-        if (!a) throw std::invalid_argument("PlayAll: animation " + std::to_string(i) + " is missing");
-        a->Play();
-    }
+void GameplaySugar::MissingAnimation(size_t index) {
+    throw std::invalid_argument("PlayAll: animation " + std::to_string(index) + " is missing");
 }
 
 Engine::TweenHandle GameplaySugar::AfterCall(float delay, std::function<void()> a) {

@@ -17,10 +17,6 @@ class BoxCollider;
 class Collider;
 }  // namespace Engine
 
-namespace Zub::Animations {
-class DAnimation;
-}
-
 namespace Zub::Utilities {
 
 // A required component that a lookup did not find.
@@ -262,9 +258,23 @@ struct GameplaySugar {
     static void DeattachOn(Engine::SceneObject* target);
     static void DeattachOn(Engine::Transform* target) { DeattachOn(ObjectOrNull(target)); }
 
-    // Play() on every animation, in order; a missing entry is an error naming its place.
-    static void PlayAll(const std::vector<Animations::DAnimation*>& animations);
-    static void PlayAll(const std::vector<Engine::Ref<Animations::DAnimation>>& animations);
+    // Play() on every animation, in order; a missing entry is an error naming its place. Any
+    // kind with a Play() will do, so that the lowest layer need not know the animations.
+    template <class A>
+    static void PlayAll(const std::vector<A*>& animations) {
+        for (size_t i = 0; i < animations.size(); ++i) {
+            if (!LookupDetail::Alive(animations[i])) MissingAnimation(i);
+            animations[i]->Play();
+        }
+    }
+    template <class A>
+    static void PlayAll(const std::vector<Engine::Ref<A>>& animations) {
+        for (size_t i = 0; i < animations.size(); ++i) {
+            A* a = animations[i].Get();
+            if (!a) MissingAnimation(i);
+            a->Play();
+        }
+    }
 
     // --- Timing and odds and ends.
 
@@ -316,6 +326,7 @@ private:
     static Engine::SceneObject* Raw(const Engine::Ref<Engine::SceneObject>& o) { return o.Get(); }
     static Engine::SceneObject* Raw(const Engine::Ref<Engine::Transform>& t) { return ObjectOrNull(t.Get()); }
 
+    [[noreturn]] static void MissingAnimation(size_t index);
     static void OnAfter(Engine::SceneObject* target, float after, bool canBeNull);
     static void OffAfter(Engine::SceneObject* target, float after, bool canBeNull);
     static void ReactivateAfter(Engine::SceneObject* target, float delay, bool canBeNull);

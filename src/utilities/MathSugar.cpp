@@ -4,16 +4,8 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
-#include "src/ai/Unit.h"
-#include "src/core/CommonGameplayFacade.h"
 
 namespace Zub::Utilities {
-
-float MathSugar::DistanceToPlayer(const Engine::Transform& t) {
-    Player* player = Core::CommonGameplayFacade::_player();
-    if (!player) return std::numeric_limits<float>::infinity();
-    return DistanceTo(t, player->GetTransform());
-}
 
 Engine::Vector3 MathSugar::AveragePosition(const std::vector<Engine::Transform*>& transforms) {
     Engine::Vector3 sum;

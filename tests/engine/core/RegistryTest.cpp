@@ -18,11 +18,14 @@ public:
         level_ = v;
         ++sets;
     }
+    Gauge* Partner() const { return partner_.Get(); }
+    void SetPartner(Gauge* g) { partner_ = g; }
     float seconds = 1;
     int sets = 0;
 
 private:
     float level_ = 0.5f;
+    Ref<Gauge> partner_;
 };
 
 namespace {
@@ -36,6 +39,7 @@ struct Third {};
 ENGINE_REGISTER_COMPONENT(Engine::Testing::Gauge, Engine::Behaviour)
     .Property("level", &Engine::Testing::Gauge::Level, &Engine::Testing::Gauge::SetLevel)
     .Range(0, 1)
+    .Property("partner", &Engine::Testing::Gauge::Partner, &Engine::Testing::Gauge::SetPartner)
     .Field("seconds", &Engine::Testing::Gauge::seconds)
     .Min(0)
     .Unit("s");
@@ -117,6 +121,26 @@ TEST_F(Registry, APropertyReadsAndCopiesThroughItsGetterAndSetter) {
     EXPECT_EQ(seconds->limits->unit, "s");
     Gauge defaults;
     EXPECT_EQ(seconds->schema(static_cast<const Object*>(&defaults)).value("default", -1.0), 1.0);
+}
+
+// A getter returning a pointer makes a reference: data names the object, a copy of both objects
+// points at the copy, and a name that names nothing is refused.
+TEST_F(Registry, APointerPropertyIsAReferenceThatCopiesRemap) {
+    ASSERT_EQ(
+        Load(R"({"id": "a", "components": [{"type": "Gauge", "partner": {"ref": "b", "component": "Gauge"}}]},
+                      {"id": "b", "parent": "a", "components": [{"type": "Gauge"}]})"),
+        "");
+    auto* a = app->ActiveScene().FindFirst<Gauge>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->Partner(), nullptr);
+    EXPECT_NE(a->Partner(), a);
+    SceneObject* copy = Instantiate(a->GameObject());
+    auto* copied = copy->GetComponent<Gauge>();
+    ASSERT_NE(copied->Partner(), nullptr);
+    EXPECT_NE(copied->Partner(), a->Partner());
+    EXPECT_EQ(&copied->Partner()->GameObject().GetTransform().Parent()->GameObject(), copy);
+
+    EXPECT_NE(Load(R"({"components": [{"type": "Gauge", "partner": {"ref": "ghost"}}]})"), "");
 }
 
 TEST_F(Registry, ATakenShortNameOrATypeRegisteredTwiceIsRefused) {

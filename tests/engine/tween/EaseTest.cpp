@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/tween/Ease.h"
@@ -108,6 +109,19 @@ TEST(Ease, ParametersShapeElasticBackAndFlash) {
         for (size_t i = 0; i < kTimes.size(); ++i)
             EXPECT_NEAR(Evaluate(c.ease, kTimes[i], c.amplitudeOrOvershoot, c.period), c.expected[i], 2e-6)
                 << EaseName(c.ease) << " at t = " << kTimes[i];
+}
+
+// In-out sine is the usual ease of many tweens at once, so it has a polynomial of its own: it must
+// follow sin^2(pi t / 2) closely in relative terms, small values near the start included.
+TEST(Ease, InOutSineKeepsItsRelativePrecisionFromTheStartToTheEnd) {
+    double worst = 0;
+    for (float t = 1e-6f; t < 1; t = t < 1e-3f ? t * 1.01f : t + 1e-4f) {
+        const double exact = std::pow(std::sin(1.5707963267948966 * static_cast<double>(t)), 2);
+        const float v = Evaluate(Ease::InOutSine, t);
+        ASSERT_LE(v, 1.0f) << t;
+        worst = std::fmax(worst, std::fabs(v - exact) / exact);
+    }
+    EXPECT_LT(worst, 1e-6);
 }
 
 TEST(Ease, ProgressOutsideTheUnitRangeIsClamped) {

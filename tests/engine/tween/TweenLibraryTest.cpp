@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -194,6 +195,60 @@ TEST_F(TweenTest, NormalTweensStepAfterUpdateAndLateOnesAfterLateUpdate) {
     EXPECT_NEAR(w->seen[2], 1, 1e-4);
     EXPECT_EQ(w->seen[3], 0);
     EXPECT_NEAR(late.LocalPosition().x, 1, 1e-4);
+}
+
+// Float tweens alike step as a row, yet a setter is user code: whatever it does to the tweens after
+// it in the same pass is what they step by.
+TEST_F(TweenTest, ASetterChangesTheTweensAfterItInTheSamePass) {
+    struct Case {
+        const char* name;
+        std::function<void(TweenHandle)> change;  // done to the third tween from the first one's setter
+        float third;                              // the third tween's value after the pass
+        bool thirdActive;
+    };
+    float fresh = -1;
+    const std::vector<Case> cases = {
+        {"killed", [](TweenHandle t) { t.Kill(); }, 0.1f, false},
+        {"paused", [](TweenHandle t) { t.Pause(); }, 0.1f, true},
+        {"eased otherwise", [](TweenHandle t) { t.SetEase(Ease::InQuad); }, 0.04f, true},
+        {"moved to another update", [](TweenHandle t) { t.SetUpdate(UpdateTiming::Late); }, 0.1f, true},
+        {"sent ahead", [](TweenHandle t) { t.Goto(0.5f, true); }, 0.6f, true},
+        {"killed, and a new tween made",
+         [&fresh](TweenHandle t) {
+             t.Kill();
+             Tweens::To([] { return 0.0f; }, [&fresh](float v) { fresh = v; }, 1, 1)
+                 .SetEase(Ease::Linear)
+                 .SetUpdate(UpdateTiming::Manual);
+         },
+         0.1f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> values(5, 0);
+        std::vector<TweenHandle> tweens;
+        bool armed = false;
+        for (size_t i = 0; i < values.size(); ++i) {
+            float* slot = &values[i];
+            std::function<void(float)> set = [slot](float v) { *slot = v; };
+            if (i == 1)
+                set = [slot, &armed, &c, &tweens](float v) {
+                    *slot = v;
+                    if (armed) c.change(tweens[2]);
+                    armed = false;
+                };
+            tweens.push_back(Tweens::To([slot] { return *slot; }, set, 1, 1)
+                                 .SetEase(Ease::Linear)
+                                 .SetUpdate(UpdateTiming::Manual));
+        }
+        Tweens::ManualUpdate(0.1f, 0.1f);
+        armed = true;
+        Tweens::ManualUpdate(0.1f, 0.1f);
+        EXPECT_NEAR(values[2], c.third, 1e-5);
+        EXPECT_EQ(tweens[2].IsActive(), c.thirdActive);
+        for (size_t i : {0, 1, 3, 4}) EXPECT_NEAR(values[i], 0.2f, 1e-5) << i;
+        EXPECT_EQ(fresh, -1);  // made during the pass: steps from the next one on
+        Tweens::KillAll();
+    }
 }
 
 TEST_F(TweenTest, RunningTweensAllocateNothingAndKilledSlotsAreReused) {

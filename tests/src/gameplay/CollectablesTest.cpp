@@ -5,10 +5,10 @@
 #include "engine/persist/StoredSettings.h"
 #include "engine/physics/SphereCollider.h"
 #include "src/ai/Unit.h"
-#include "src/gameplay/Coin.h"
 #include "src/gameplay/CollectablesPicker.h"
 #include "src/gameplay/InstantCureBonus.h"
 #include "src/gameplay/MagnetizeToPlayer.h"
+#include "src/progression/Coin.h"
 #include "src/progression/GameProgressionDatabase.h"
 #include "tests/src/gameplay/GameplayTestSupport.h"
 

@@ -14,9 +14,9 @@
 #include "src/gameplay/ChildSwitchers.h"
 #include "src/gameplay/Finish.h"
 #include "src/gameplay/Movers.h"
-#include "src/gameplay/PlayerToFinishFillBar.h"
 #include "src/gameplay/PlayerZones.h"
 #include "src/gameplay/SceneHelpers.h"
+#include "src/ui/PlayerToFinishFillBar.h"
 #include "tests/src/gameplay/GameplayTestSupport.h"
 
 namespace Zub {

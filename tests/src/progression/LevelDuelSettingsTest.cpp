@@ -4,7 +4,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "src/match/EnemyFightSystem.h"
-#include "src/progression/LevelDuelSettings.h"
+#include "src/match/LevelDuelSettings.h"
 #include "tests/support/EngineTest.h"
 
 namespace {

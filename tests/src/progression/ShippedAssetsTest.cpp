@@ -16,10 +16,10 @@
 #include "engine/ui/Text.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/match/EnemyFightSystem.h"
+#include "src/match/LevelDuelSettings.h"
 #include "src/match/MatchTimer.h"
 #include "src/match/RandomAnimAttackPlayer.h"
 #include "src/progression/Level.h"
-#include "src/progression/LevelDuelSettings.h"
 #include "tests/support/EngineTest.h"
 
 namespace Zub::Testing {

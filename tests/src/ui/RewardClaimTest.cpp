@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "src/progression/FinishScreenSceneLoader.h"
+#include "src/core/WinReward.h"
 #include "src/progression/Level.h"
-#include "src/ui/WinReward.h"
+#include "src/ui/FinishScreenSceneLoader.h"
 #include "tests/src/ui/RewardLoopTest.h"
 
 namespace Zub::Testing {

@@ -1,4 +1,4 @@
-#include "src/gameplay/PlayerToFinishFillBar.h"
+#include "src/ui/PlayerToFinishFillBar.h"
 
 #include "engine/core/Scene.h"
 #include "engine/data/Register.h"

@@ -1,4 +1,4 @@
-#include "src/progression/FinishScreenSceneLoader.h"
+#include "src/ui/FinishScreenSceneLoader.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"

@@ -1,4 +1,4 @@
-#include "src/progression/LevelLook.h"
+#include "src/match/LevelLook.h"
 
 #include "engine/core/Scene.h"
 #include "engine/data/Register.h"

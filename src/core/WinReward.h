@@ -14,7 +14,9 @@ public:
     std::vector<RewardChunk> _chunks{RewardChunk{50, 0}};
     float _startOffset = 50;
 
-    // -1 stands for the number of levels passed so far.
+    // The pay for a win after `level` levels passed; below zero counts as none.
+    float RewardAfter(int level) const;
+    // As RewardAfter, where -1 stands for the number of levels passed so far.
     float GetRewardForCurrentLevel(int level) const;
 };
 

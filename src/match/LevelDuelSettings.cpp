@@ -1,4 +1,4 @@
-#include "src/progression/LevelDuelSettings.h"
+#include "src/match/LevelDuelSettings.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"

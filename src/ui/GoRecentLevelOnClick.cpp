@@ -1,4 +1,4 @@
-#include "src/progression/GoRecentLevelOnClick.h"
+#include "src/ui/GoRecentLevelOnClick.h"
 
 #include "engine/data/Register.h"
 #include "src/core/SceneLoader.h"

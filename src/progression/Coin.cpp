@@ -1,4 +1,4 @@
-#include "src/gameplay/Coin.h"
+#include "src/progression/Coin.h"
 
 #include "engine/data/Register.h"
 #include "src/core/CommonGameplayFacade.h"

@@ -1,16 +1,10 @@
-#include "src/ui/WinReward.h"
+#include "src/core/WinReward.h"
 
 #include "engine/data/Register.h"
-#include "src/progression/GameProgressionDatabase.h"
-#include "src/utilities/LazySugar.h"
 
 namespace Zub::Utils {
 
-float WinReward::GetRewardForCurrentLevel(int level) const {
-    if (level == -1) {
-        auto* db = Utilities::LazySugar::FindLazy<Databases::GameProgressionDatabase>();
-        level = db ? db->PassedLevels.Value() : 0;
-    }
+float WinReward::RewardAfter(int level) const {
     float result = _startOffset;
     for (int i = 1; i <= level; ++i) {
         // The last chunk in the list that has started wins, whatever order the list is in.

@@ -1,4 +1,4 @@
-#include "src/progression/SetActivityOnGameState.h"
+#include "src/ui/SetActivityOnGameState.h"
 
 #include "engine/data/Register.h"
 #include "src/ui/Window.h"

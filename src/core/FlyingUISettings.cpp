@@ -1,7 +1,7 @@
-#include "src/ui/FlyingUISettings.h"
+#include "src/core/FlyingUISettings.h"
 
 #include "engine/data/Register.h"
-#include "src/ui/BunchFlyingUIData.h"
+#include "src/core/BunchFlyingUIData.h"
 
 using Zub::UI::BunchFlyingUIData;
 using Zub::Utils::FlyingUISettings;
