@@ -52,6 +52,11 @@ void Application::AddQuitHook(std::function<void(Application&)> hook) {
 }
 void Application::AddStaticReset(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
 
+int detail::NextLocalIndex() {
+    static int next = 0;
+    return next++;
+}
+
 Application& Application::Current() {
     if (!current_) throw std::logic_error("no application is running");
     return *current_;
@@ -91,6 +96,13 @@ Application::~Application() {
         scene_->DestroyAll();
         scene_.reset();
     }
+    // Moved out first, so that a value that reaches for another while it goes never sees the
+    // vector change under it; whatever that makes again goes right after.
+    {
+        std::vector<std::shared_ptr<void>> going;
+        going.swap(locals_);
+    }
+    locals_.clear();
     // Services may hold handles into assets, so they go first.
     for (auto it = services_.rbegin(); it != services_.rend(); ++it) it->reset();
     services_.clear();

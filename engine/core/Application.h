@@ -43,6 +43,16 @@ struct ApplicationOptions {
 // The assets folder of the source tree this program was built from.
 std::filesystem::path ProjectAssetsDir();
 
+namespace detail {
+int NextLocalIndex();
+// A dense number per kind of per-application state.
+template <class T>
+int LocalIndex() {
+    static const int index = NextLocalIndex();
+    return index;
+}
+}  // namespace detail
+
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
 };
@@ -101,9 +111,22 @@ public:
         return static_cast<S&>(*services_[i]);
     }
 
+    // State of the program's own that lasts as long as this application and no longer (a cached
+    // settings asset, the gap between vibrations): one T per application, made on first use and
+    // dropped once the last scene is gone, so that the next application starts afresh.
+    template <class T>
+    T& Local() {
+        const size_t i = static_cast<size_t>(detail::LocalIndex<T>());
+        if (i >= locals_.size()) locals_.resize(i + 1);
+        if (!locals_[i]) locals_[i] = std::make_shared<T>();
+        return *static_cast<T*>(locals_[i].get());
+    }
+
     // Scenes. Build list from assets/build.json ("scenes": list of scene file paths).
     Scene& ActiveScene();
     bool HasActiveScene() const { return scene_ != nullptr; }
+    // The active scene, or none before the first load: for lookups that run on every access.
+    Scene* TryActiveScene() const { return scene_.get(); }
     int SceneCount();
     std::string SceneNameAt(int index);
     int SceneIndexOf(const std::string& name);
@@ -171,6 +194,7 @@ private:
     std::unique_ptr<Stores> stores_;
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<Service*> ordered_;
+    std::vector<std::shared_ptr<void>> locals_;
     std::unique_ptr<Scene> scene_;
     std::optional<std::variant<int, std::string>> pendingLoad_;
     std::vector<std::string> buildList_;

@@ -17,6 +17,10 @@ int NextQueryIndex() {
     static int next = 0;
     return next++;
 }
+int NextSingletonIndex() {
+    static int next = 0;
+    return next++;
+}
 Component* TypeList::Sample() const {
     for (const auto& e : entries[1])
         if (e.component) return e.component;

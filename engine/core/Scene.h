@@ -37,6 +37,13 @@ int QueryIndex() {
     static const int index = NextQueryIndex();
     return index;
 }
+int NextSingletonIndex();
+// A dense number per singleton key, so that a scene keeps its singletons in a plain vector.
+template <class Key>
+int SingletonIndex() {
+    static const int index = NextSingletonIndex();
+    return index;
+}
 template <class T>
 bool IsKind(const Component* c) {
     return dynamic_cast<const T*>(c) != nullptr;
@@ -139,6 +146,39 @@ public:
         return n;
     }
 
+    // The scene's one T: the first active T, kept as a weak handle until it is destroyed, then
+    // looked up again on the next call; a lookup that finds none keeps none. A new scene keeps
+    // nothing, so nothing carries over from the previous one.
+    template <class T>
+    T* Singleton() {
+        return Singleton<T>([this]() -> T* { return FindFirst<T>(); });
+    }
+    // The same with the caller's lookup, for kinds found another way or made when missing. Key
+    // keeps apart singletons of one kind held under different rules.
+    template <class T, class Key = T, class Find>
+    T* Singleton(Find&& find) {
+        if (T* held = HeldSingleton<T, Key>()) return held;
+        T* found = find();
+        HoldSingleton<T, Key>(found);
+        return found;
+    }
+    // What the scene holds under Key, without a lookup: none if nothing was held or it is gone.
+    template <class T, class Key = T>
+    T* HeldSingleton() const {
+        const size_t i = static_cast<size_t>(detail::SingletonIndex<Key>());
+        if (i >= singletons_.size() || !singletons_[i].object) return nullptr;
+        return static_cast<T*>(singletons_[i].pointer);
+    }
+    // Makes p the singleton held under Key (none drops it), whatever a lookup would find.
+    template <class T, class Key = T>
+    void HoldSingleton(T* p) {
+        static_assert(std::is_base_of_v<Object, T>, "a scene holds objects only");
+        const size_t i = static_cast<size_t>(detail::SingletonIndex<Key>());
+        if (i >= singletons_.size()) singletons_.resize(i + 1);
+        singletons_[i].object = p;
+        singletons_[i].pointer = p;
+    }
+
     // Frame phases, called by the application.
     void RunStart();
     void RunFixedUpdate();
@@ -211,6 +251,13 @@ private:
     };
     mutable std::vector<QueryCache> queries_;
     mutable std::vector<detail::TypeList::Entry> mergeScratch_;
+    // The held singletons by key: the handle tells whether it lives, the pointer is the T it was
+    // held as (which need not share the object's address).
+    struct HeldSingletonSlot {
+        Ref<Object> object;
+        void* pointer = nullptr;
+    };
+    std::vector<HeldSingletonSlot> singletons_;
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include "engine/data/SceneLoader.h"
 #include "src/ai/AILabels.h"
 #include "src/ai/GeneralAISettings.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/LazySugar.h"
 
 namespace Zub {
@@ -18,7 +19,7 @@ void AIBase::Awake() {
             _stateLabel = AILabels::FindIn(*label);
         }
     }
-    _hasher = Utilities::LazySugar::FindLazy<UnitHasher>();
+    _hasher = Utilities::LazySugar::FindLazy<UnitHasher>(GetScene());
     InitStateMachine();
 }
 
@@ -42,7 +43,7 @@ void AIBase::Update() {
     if (!Enabled() || !settings.isAIEnabled) return;
     _fsm.Tick();
     if (settings.fsmDebugEnabled) AILabels::Set(_stateLabel.Get(), DebugText());
-    const double now = Engine::Application::Current().Time();
+    const double now = Zub::Utilities::AppOf(*this).Time();
     if (_tickDelay < 0) {
         Tick();
     } else if (now > _timeOfNextTick) {

@@ -2,13 +2,14 @@
 
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
 void PlayerMovement::Update() {
     if (!_canMove) return;
     Engine::Transform& t = GetTransform();
-    t.SetPosition(t.Position() + t.Forward() * (_speed * Engine::Application::Current().DeltaTime()));
+    t.SetPosition(t.Position() + t.Forward() * (_speed * Zub::Utilities::AppOf(*this).DeltaTime()));
 }
 
 }  // namespace Zub

@@ -5,16 +5,7 @@
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<Player> playerCache;
-[[maybe_unused]] const bool cacheResetRegistered =
-    (Engine::Application::AddStaticReset([] { playerCache.Reset(); }), true);
-}  // namespace
-
-Player* CommonGameplayFacade::_player() {
-    if (Player* p = playerCache.Get()) return p;
-    return Resolve(playerCache);
-}
+Player* CommonGameplayFacade::_player() { return SceneSingleton<Player>(); }
 
 }  // namespace Zub::Core
 

@@ -4,12 +4,13 @@
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
 #include "engine/routine/Routine.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::Common {
 
 void DoActionOnKeyDown::Update() {
-    if (Engine::Application::Current().GetInput().GetKeyDown(keyCode)) action.Invoke();
+    if (Zub::Utilities::AppOf(*this).GetInput().GetKeyDown(keyCode)) action.Invoke();
 }
 
 namespace {
@@ -37,7 +38,7 @@ void DoActionOnStart::Start() {
 }
 
 void DoActionOnTap::Update() {
-    for (const Engine::Touch& t : Engine::Application::Current().GetInput().Touches())
+    for (const Engine::Touch& t : Zub::Utilities::AppOf(*this).GetInput().Touches())
         if (t.phase == Engine::TouchPhase::Began) action.Invoke();
 }
 

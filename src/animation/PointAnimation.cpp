@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/math/Quaternion.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
@@ -24,7 +25,7 @@ void PointAnimation::Update() {
     if (_index < 0 || _index >= static_cast<int>(_points.size())) return;
     Engine::Transform* point = _points[_index].Get();
     if (!point) return;
-    const float dt = Engine::Application::Current().DeltaTime();
+    const float dt = Zub::Utilities::AppOf(*this).DeltaTime();
     Engine::Transform& self = GetTransform();
     const Engine::Vector3 goal = point->Position();
     const Engine::Vector3 position = Engine::Vector3::MoveTowards(self.Position(), goal, _speed * dt);

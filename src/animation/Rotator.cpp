@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::Common {
@@ -33,13 +34,13 @@ void Rotator::RecalculateSpeed() {
 }
 
 void Rotator::Update() {
-    if (_updateType == UpdateType::Update) Turn(Engine::Application::Current().DeltaTime());
+    if (_updateType == UpdateType::Update) Turn(Zub::Utilities::AppOf(*this).DeltaTime());
 }
 void Rotator::FixedUpdate() {
-    if (_updateType == UpdateType::FixedUpdate) Turn(Engine::Application::Current().FixedDeltaTime());
+    if (_updateType == UpdateType::FixedUpdate) Turn(Zub::Utilities::AppOf(*this).FixedDeltaTime());
 }
 void Rotator::LateUpdate() {
-    if (_updateType == UpdateType::LateUpdate) Turn(Engine::Application::Current().DeltaTime());
+    if (_updateType == UpdateType::LateUpdate) Turn(Zub::Utilities::AppOf(*this).DeltaTime());
 }
 
 void Rotator::Turn(float dt) {

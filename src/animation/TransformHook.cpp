@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "src/ai/Unit.h"
 #include "src/core/CommonGameplayFacade.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::Common {
 
@@ -22,13 +23,13 @@ void TransformHook::SetTarget(Engine::Transform* node) {
 void TransformHook::Start() { SetTarget(target.Get()); }
 
 void TransformHook::Update() {
-    if (_updateType == UpdateType::Update) Follow(Engine::Application::Current().DeltaTime());
+    if (_updateType == UpdateType::Update) Follow(Zub::Utilities::AppOf(*this).DeltaTime());
 }
 void TransformHook::FixedUpdate() {
-    if (_updateType == UpdateType::FixedUpdate) Follow(Engine::Application::Current().FixedDeltaTime());
+    if (_updateType == UpdateType::FixedUpdate) Follow(Zub::Utilities::AppOf(*this).FixedDeltaTime());
 }
 void TransformHook::LateUpdate() {
-    if (_updateType == UpdateType::LateUpdate) Follow(Engine::Application::Current().DeltaTime());
+    if (_updateType == UpdateType::LateUpdate) Follow(Zub::Utilities::AppOf(*this).DeltaTime());
 }
 
 void TransformHook::Follow(float dt) {

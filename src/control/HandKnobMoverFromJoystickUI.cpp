@@ -4,6 +4,7 @@
 #include "engine/data/Register.h"
 #include "src/control/ControlMath.h"
 #include "src/control/JoystickOnUiTolvar.h"
+#include "src/utilities/AppOf.h"
 
 void HandKnobMoverFromJoystickUI::Update() {
     const JoystickOnUiTolvar* stick = joystickOnUiTolvar.Get();
@@ -11,7 +12,7 @@ void HandKnobMoverFromJoystickUI::Update() {
                                              : kRestPosition;
     if (Engine::Transform* k = knob.Get())
         k->SetLocalPosition(ControlMath::EaseTowards(k->LocalPosition(), tarPos,
-                                                     Engine::Application::Current().DeltaTime(), kRate));
+                                                     Zub::Utilities::AppOf(*this).DeltaTime(), kRate));
 }
 
 ENGINE_REGISTER_COMPONENT(HandKnobMoverFromJoystickUI, Engine::Behaviour)

@@ -3,8 +3,9 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "src/control/ControlMath.h"
+#include "src/utilities/AppOf.h"
 
-void JoystickDummy::Start() { Engine::Application::Current().SetTargetFrameRate(60); }
+void JoystickDummy::Start() { Zub::Utilities::AppOf(*this).SetTargetFrameRate(60); }
 
 void JoystickDummy::Update() {
     Engine::Transform* k = knob.Get();

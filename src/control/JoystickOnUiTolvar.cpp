@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "src/control/ControlMath.h"
+#include "src/utilities/AppOf.h"
 
 using Engine::Vector2;
 using Engine::Vector3;
@@ -66,7 +67,7 @@ void JoystickOnUiTolvar::FunctionOnMouseHold(Vector2 touchPos) {
     Vector3 overshoot;
     if (!KnobToFinger(overshoot) || !followTouchDrag) return;
     Engine::Transform* base = Base();
-    const int screenHeight = Engine::Application::Current().ScreenHeight();
+    const int screenHeight = Zub::Utilities::AppOf(*this).ScreenHeight();
     // Measured against the screen height, so the pull feels alike on every phone.
     if (base && screenHeight > 0)
         base->SetPosition(base->Position() + overshoot / float(screenHeight) * 50.0f * sensitivity);
@@ -81,12 +82,12 @@ void JoystickOnUiTolvar::MasterEnableJoystick() { joystickMasterDisabled = false
 
 void JoystickOnUiTolvar::Start() {
     DisableJoystick();
-    Engine::Application::Current().SetTargetFrameRate(60);
+    Zub::Utilities::AppOf(*this).SetTargetFrameRate(60);
 }
 
 void JoystickOnUiTolvar::Update() {
     if (joystickMasterDisabled) return;
-    Engine::Input& input = Engine::Application::Current().GetInput();
+    Engine::Input& input = Zub::Utilities::AppOf(*this).GetInput();
     if (!(arrowKeys && UpdateFromKeys(input))) {
         if (WholeScreen()) {
             UpdateFromPointer(input);

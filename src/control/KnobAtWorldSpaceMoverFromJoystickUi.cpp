@@ -4,9 +4,10 @@
 #include "engine/data/Register.h"
 #include "src/control/ControlMath.h"
 #include "src/control/JoystickOnUiTolvar.h"
+#include "src/utilities/AppOf.h"
 
 void KnobAtWorldSpaceMoverFromJoystickUi::Update() {
-    const float dt = Engine::Application::Current().DeltaTime();
+    const float dt = Zub::Utilities::AppOf(*this).DeltaTime();
     const JoystickOnUiTolvar* stick = joystickOnUiTolvar.Get();
     if (stick && stick->joystickEnabled)
         tarPos = ControlMath::KnobOffsetFromStick(stick->output, multiplier);

@@ -4,6 +4,7 @@
 #include "engine/data/Register.h"
 #include "src/control/ControlMath.h"
 #include "src/control/JoystickDummy.h"
+#include "src/utilities/AppOf.h"
 
 namespace {
 const int kBlendX = Engine::Animator::StringToHash("BlendX");
@@ -14,7 +15,7 @@ void RootRbAnimBlendControl::ApplyBlend() {
     const JoystickDummy* stick = joystickDummy.Get();
     if (!stick) return;
     smoothedInput = ControlMath::EaseTowards(smoothedInput, stick->output,
-                                             Engine::Application::Current().DeltaTime(), smoothingSpeed);
+                                             Zub::Utilities::AppOf(*this).DeltaTime(), smoothingSpeed);
     if (Engine::Animator* animator = anim.Get()) {
         animator->SetFloat(kBlendX, smoothedInput.x);
         animator->SetFloat(kBlendY, smoothedInput.y);

@@ -29,29 +29,23 @@ class SceneLoader;
 class RoutineResolver;
 
 // The one way scripts reach the scene's singletons and the settings. Each singleton is found on
-// first use and cached until it is destroyed (at the latest by the next scene load); in steady
-// state an access is one liveness test.
+// first use and held by the scene until it is destroyed (Engine::Scene::Singleton); a new scene
+// holds none, so the first access there finds the new one. In steady state an access is one
+// liveness test.
 class CommonGameplayFacade {
 public:
-    static GameStateMachine* _stateMachine() {
-        if (GameStateMachine* m = _stateMachineCache.Get()) return m;
-        return ResolveLazy(_stateMachineCache);
-    }
+    static GameStateMachine* _stateMachine() { return LazySingleton<GameStateMachine>(); }
     // The machine if the scene has one, never creating it: for code that runs while a scene is
     // being torn down.
-    static GameStateMachine* ExistingStateMachine() {
-        if (GameStateMachine* m = _stateMachineCache.Get()) return m;
-        return Resolve(_stateMachineCache);
-    }
+    static GameStateMachine* ExistingStateMachine() { return SceneSingleton<GameStateMachine>(); }
 
     static CoreSettings* _coreData() { return CoreSettings::Instance(); }
     static GameplaySettings* _gameData() { return GameplaySettings::Instance(); }
     static HapticSettings* _hapticData() { return HapticSettings::Instance(); }
 
     // The accessors of the other scene singletons are declared here and defined beside their
-    // classes, each with its own cache (cleared by a static reset there), on ResolveLazy for the
-    // ILazy kinds and on Resolve for the others (_enemyFightSystem, _db, _level, _flyingSpawner,
-    // _poolHub, _mainCamera, _player).
+    // classes, on LazySingleton for the ILazy kinds and on SceneSingleton for the others
+    // (_enemyFightSystem, _db, _level, _flyingSpawner, _poolHub, _mainCamera, _player).
     static SceneLoader* _sceneLoader();
     static RoutineResolver* _routineResolver();
     static Databases::GameProgressionDatabase* _db();
@@ -63,28 +57,24 @@ public:
     // The camera on the first object carrying MainCameraMark.
     static Engine::Camera* _mainCamera();
 
-    // Finds (and may create) an ILazy singleton and caches it; none is cached too, so the search
-    // runs again on the next access.
-    template <class T>
-    static T* ResolveLazy(Engine::Ref<T>& cache) {
-        cache = Utilities::LazySugar::FindLazy<T>();
-        return cache.Get();
+    // The running application's scene; none before the first load or without an application.
+    static Engine::Scene* ActiveScene() {
+        return Engine::Application::HasCurrent() ? Engine::Application::Current().TryActiveScene() : nullptr;
     }
-    // Finds the first active T of the scene, never creating one.
+    // The scene's first active T, never creating one; none is held too, so the search runs again
+    // on the next access.
     template <class T>
-    static T* Resolve(Engine::Ref<T>& cache) {
-        T* found = nullptr;
-        if (Engine::Application::HasCurrent() && Engine::Application::Current().HasActiveScene())
-            found = Engine::Application::Current().ActiveScene().FindFirst<T>();
-        cache = found;
-        return found;
+    static T* SceneSingleton() {
+        Engine::Scene* scene = ActiveScene();
+        return scene ? scene->Singleton<T>() : nullptr;
     }
-
-    // Drops the state machine's cache; each application does this when it starts.
-    static void ResetCaches();
-
-private:
-    static inline Engine::Ref<GameStateMachine> _stateMachineCache;
+    // The same for an ILazy kind, made when the scene lacks it (LazySugar::FindLazy).
+    template <class T>
+    static T* LazySingleton() {
+        Engine::Scene* scene = ActiveScene();
+        if (!scene) return nullptr;
+        return scene->Singleton<T>([scene] { return Utilities::LazySugar::FindLazy<T>(*scene); });
+    }
 };
 
 }  // namespace Zub::Core

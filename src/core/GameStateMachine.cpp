@@ -32,8 +32,8 @@ void GameStateMachine::Subscribe(Kind kind, const std::function<void()>& action,
                                  const Engine::Object* target) {
     Subscriber s;
     s.action = action;
-    s.owner = ObjectWatch(owner);
-    s.target = ObjectWatch(target);
+    s.owner = owner;
+    s.target = target;
     if (!action) s.flags |= Subscriber::kNoAction;
     if (target) s.flags |= Subscriber::kHasTarget;
     _subscribersMap[kind].push_back(std::move(s), _walks > 0);
@@ -56,7 +56,7 @@ void GameStateMachine::NotifySubscribers(Kind kind) {
     list.Walk([this](Subscriber& s) {
         if (const uint8_t flags = s.flags) [[unlikely]] {
             if (flags & Subscriber::kRemoved) return;
-            if ((flags & Subscriber::kNoAction) || s.target.IsGone()) {
+            if ((flags & Subscriber::kNoAction) || s.target.IsDestroyed()) {
                 if (CoreSettings::Current().stateMachineOptimizedMode) {
                     s.flags |= Subscriber::kRemoved;
                     _unsettled = true;
@@ -82,7 +82,7 @@ void GameStateMachine::RemoveSubscriber(Engine::SceneObject* removingOwner) {
     if (!removingOwner || !removingOwner->IsAlive()) return;
     for (auto& [kind, list] : _subscribersMap)
         for (size_t i = 0; i < list.size(); ++i)
-            if (Subscriber& s = list[i]; !s.Removed() && s.owner.Is(removingOwner)) {
+            if (Subscriber& s = list[i]; !s.Removed() && s.owner == removingOwner) {
                 s.flags |= Subscriber::kRemoved;
                 _unsettled = true;
             }

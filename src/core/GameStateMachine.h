@@ -18,10 +18,10 @@ namespace Zub::Core {
 struct Subscriber {
     std::function<void()> action;
     // The scene object on whose behalf the subscription was made, or none.
-    ObjectWatch owner;
+    Engine::Ref<Engine::SceneObject> owner;
     // The object the callback reaches into, when the subscriber names one. Once it is destroyed
     // the callback is skipped: a subscription that outlives its listener never touches freed memory.
-    ObjectWatch target;
+    Engine::Ref<const Engine::Object> target;
     // kRemoved: removed while a notification was walking the list; dropped once every walk has
     // finished. kNoAction: subscribed without an action. kHasTarget: `target` was given. One
     // byte, so that a plain entry costs one test.

@@ -6,16 +6,19 @@
 
 namespace Zub::Core {
 
+namespace {
+// The running application's register: scene changes keep it, a new launch starts empty.
+struct Pausables {
+    std::vector<Engine::Ref<PausablesMember>> list;
+};
+}  // namespace
+
 std::vector<Engine::Ref<PausablesMember>>& PausablesHub::_pausables() {
-    static std::vector<Engine::Ref<PausablesMember>> list;
-    // A new launch starts with an empty register; scene changes keep it.
-    [[maybe_unused]] static const bool resetRegistered =
-        (Engine::Application::AddStaticReset([] { list.clear(); }), true);
-    return list;
+    return Engine::Application::Current().Local<Pausables>().list;
 }
 
 void PausablesMember::Awake() {
-    if (PausablesHub* hub = Utilities::LazySugar::FindLazy<PausablesHub>()) hub->AddPausable(this);
+    if (PausablesHub* hub = Utilities::LazySugar::FindLazy<PausablesHub>(GetScene())) hub->AddPausable(this);
 }
 
 void PausablesHub::AddPausable(PausablesMember* newPausable) { _pausables().emplace_back(newPausable); }
@@ -27,7 +30,7 @@ void PausablesHub::UpdatePausablesActivityAccordingToState() {
 }
 
 void PausablesHub::OnEnable() {
-    _gameStateMachine = Utilities::LazySugar::FindLazy<GameStateMachine>();
+    _gameStateMachine = Utilities::LazySugar::FindLazy<GameStateMachine>(GetScene());
     // The machine tells only the exact kind pushed, and nothing is ever of the base kind: this
     // subscription is there for a machine that one day notifies bases too.
     if (GameStateMachine* machine = _gameStateMachine.Get())

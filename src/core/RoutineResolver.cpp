@@ -6,20 +6,13 @@
 namespace Zub::Core {
 
 namespace {
-Engine::Ref<RoutineResolver> resolverCache;
-[[maybe_unused]] const bool cacheResetRegistered =
-    (Engine::Application::AddStaticReset([] { resolverCache.Reset(); }), true);
-
 void KillWithoutCompleting(const Engine::TweenHandle& t) {
     t.Pause();
     t.Kill(false);
 }
 }  // namespace
 
-RoutineResolver* CommonGameplayFacade::_routineResolver() {
-    if (RoutineResolver* r = resolverCache.Get()) return r;
-    return ResolveLazy(resolverCache);
-}
+RoutineResolver* CommonGameplayFacade::_routineResolver() { return LazySingleton<RoutineResolver>(); }
 
 void RoutineResolver::Run(Engine::TweenHandle tween, const std::string& id) {
     if (auto it = _tweens.find(id); it != _tweens.end()) KillWithoutCompleting(it->second);

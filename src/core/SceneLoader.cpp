@@ -9,16 +9,7 @@
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<SceneLoader> sceneLoaderCache;
-[[maybe_unused]] const bool cacheResetRegistered =
-    (Engine::Application::AddStaticReset([] { sceneLoaderCache.Reset(); }), true);
-}  // namespace
-
-SceneLoader* CommonGameplayFacade::_sceneLoader() {
-    if (SceneLoader* s = sceneLoaderCache.Get()) return s;
-    return ResolveLazy(sceneLoaderCache);
-}
+SceneLoader* CommonGameplayFacade::_sceneLoader() { return LazySingleton<SceneLoader>(); }
 
 std::string SceneLoader::CurrentSceneName() {
     Engine::Application& app = Engine::Application::Current();

@@ -20,42 +20,36 @@ public:
 
     // None while the asset is missing; every access tries again. A file that fails to load throws
     // once (the game loads every settings asset at launch, see LoadSettingsAssets) and then reads
-    // as missing, so that code running while the game shuts down never throws for it.
+    // as missing, so that code running while the game shuts down never throws for it. What was
+    // loaded belongs to the running application: the next one loads its own.
     static T* Instance() {
-        if (T* t = _instance) return t;
-        return Load();
+        if (!Engine::Application::HasCurrent()) return nullptr;
+        Engine::Application& app = Engine::Application::Current();
+        Loaded& loaded = app.Local<Loaded>();
+        if (T* t = loaded.asset.Get()) return t;
+        return Load(app, loaded);
     }
 
     static std::string ResourceName() { return Engine::ShortTypeName(Engine::TypeDisplayName(typeid(T))); }
 
-protected:
-    // A plain pointer that the asset clears when it goes: settings are read on every state
-    // notification, where a handle's extra indirection shows.
-    ~SingletonData() override {
-        if (static_cast<SingletonData*>(_instance) == this) _instance = nullptr;
-    }
-    static inline T* _instance = nullptr;
-    static inline bool _failed = false;
-
 private:
-    static T* Load() {
-        // A later launch must not see the previous launch's asset.
-        [[maybe_unused]] static const bool resetRegistered = (Engine::Application::AddStaticReset([] {
-                                                                  _instance = nullptr;
-                                                                  _failed = false;
-                                                              }),
-                                                              true);
-        if (_failed || !Engine::Application::HasCurrent()) return nullptr;
-        Engine::AssetDatabase& assets = Engine::Application::Current().Assets();
+    struct Loaded {
+        Engine::Ref<T> asset;
+        bool failed = false;
+    };
+
+    static T* Load(Engine::Application& app, Loaded& loaded) {
+        if (loaded.failed) return nullptr;
+        Engine::AssetDatabase& assets = app.Assets();
         const std::string name = ResourceName();
         if (!assets.Exists("Resources/" + name)) return nullptr;
         try {
-            _instance = assets.LoadResource<T>(name);
+            loaded.asset = assets.LoadResource<T>(name);
         } catch (...) {
-            _failed = true;
+            loaded.failed = true;
             throw;
         }
-        return _instance;
+        return loaded.asset.Get();
     }
 };
 

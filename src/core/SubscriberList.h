@@ -4,8 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Object.h"
-
 namespace Zub::Core {
 
 // The subscribers of one kind, in order. Walked by index while handlers may append to it: an
@@ -55,36 +53,6 @@ private:
     std::vector<T> main_;
     std::deque<T> side_;
     size_t size_ = 0;
-};
-
-// A weak watch on an object in one pointer (a handle is two): whether it was set, whether the
-// object still lives, and its identity.
-class ObjectWatch {
-public:
-    ObjectWatch() = default;
-    explicit ObjectWatch(const Engine::Object* o) : slot_(o ? o->Slot() : nullptr) {
-        if (slot_) slot_->Retain();
-    }
-    ObjectWatch(const ObjectWatch& o) : slot_(o.slot_) {
-        if (slot_) slot_->Retain();
-    }
-    ObjectWatch(ObjectWatch&& o) noexcept : slot_(std::exchange(o.slot_, nullptr)) {}
-    ObjectWatch& operator=(ObjectWatch o) noexcept {
-        std::swap(slot_, o.slot_);
-        return *this;
-    }
-    ~ObjectWatch() {
-        if (slot_) slot_->Release();
-    }
-
-    bool IsSet() const { return slot_ != nullptr; }
-    // Set, and the object has since been destroyed.
-    bool IsGone() const { return slot_ && !slot_->object; }
-    bool Is(const Engine::Object* o) const { return slot_ && slot_->object && slot_->object == o; }
-    Engine::Object* Get() const { return slot_ ? slot_->object : nullptr; }
-
-private:
-    Engine::detail::Slot* slot_ = nullptr;
 };
 
 }  // namespace Zub::Core

@@ -12,14 +12,17 @@
 namespace Zub {
 
 namespace {
-std::optional<int> apiLevel;
-std::exception_ptr readError;
-bool read = false;
-[[maybe_unused]] const bool resetRegistered =
-    (Engine::Application::AddStaticReset([] { AndroidHelper::Reset(); }), true);
+// Read once per run: a new launch reads again.
+struct PlatformVersion {
+    std::optional<int> apiLevel;
+    std::exception_ptr readError;
+    bool read = false;
+};
 }  // namespace
 
 int AndroidHelper::ApiLevel() {
+    PlatformVersion& version = Engine::Application::Current().Local<PlatformVersion>();
+    auto& [apiLevel, readError, read] = version;
     if (!read) {
         read = true;
         try {
@@ -39,9 +42,7 @@ int AndroidHelper::ApiLevel() {
 }
 
 void AndroidHelper::Reset() {
-    apiLevel.reset();
-    readError = nullptr;
-    read = false;
+    if (Engine::Application::HasCurrent()) Engine::Application::Current().Local<PlatformVersion>() = {};
 }
 
 }  // namespace Zub

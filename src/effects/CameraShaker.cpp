@@ -8,6 +8,7 @@
 #include "engine/routine/Routine.h"
 #include "src/ai/Unit.h"
 #include "src/core/GameState.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/LazySugar.h"
 
 namespace Zub::Cameras {
@@ -54,13 +55,13 @@ void CameraShaker::Begin(Engine::Ref<ShakeProfile> ref) {
 
 void CameraShaker::Update() {
     if (_shakeTimer <= 0 || !_vcam) return;
-    _shakeTimer -= Engine::Application::Current().DeltaTime();
+    _shakeTimer -= Zub::Utilities::AppOf(*this).DeltaTime();
     const float t = time_ > 0 ? std::clamp(1 - _shakeTimer / time_, 0.0f, 1.0f) : 1.0f;
     _vcam->Noise().amplitudeGain = intensity_ * (1 - t);
 }
 
 void GameplayCameraShaker::OnEnable() {
-    _gsm = Utilities::LazySugar::FindLazy<Core::GameStateMachine>();
+    _gsm = Utilities::LazySugar::FindLazy<Core::GameStateMachine>(GetScene());
     Core::GameStateMachine* gsm = _gsm.Get();
     if (!gsm) return;
     Engine::Ref<GameplayCameraShaker> self = this;

@@ -7,17 +7,19 @@
 namespace Zub {
 
 namespace {
-// The deadline is per run, not per scene: a new launch starts without one.
-[[maybe_unused]] const bool resetRegistered =
-    (Engine::Application::AddStaticReset([] { DHaptic::ResetLastTime(); }), true);
+// Per run, not per scene.
+struct HapticGap {
+    double timeOfNextHaptic = 0;
+};
 }  // namespace
 
 void DHaptic::Haptic(int d, int a) {
     Engine::Application& app = Engine::Application::Current();
     const double now = app.Time();
-    if (now < _timeOfNextHaptic) return;
+    double& next = app.Local<HapticGap>().timeOfNextHaptic;
+    if (now < next) return;
     app.Get<Engine::Vibration>().Vibrate(static_cast<int64_t>(d), a);
-    _timeOfNextHaptic = now + MinDelayBetweenHaptics;
+    next = now + MinDelayBetweenHaptics;
 }
 
 void DHaptic::HapticLight() {
@@ -35,6 +37,15 @@ void DHaptic::HapticHard() {
         Haptic(s->heavyDuration, s->heavyAmplitude);
 }
 
-void DHaptic::ResetLastTime() { _timeOfNextHaptic = 0; }
+void DHaptic::ResetLastTime() {
+    if (Engine::Application::HasCurrent())
+        Engine::Application::Current().Local<HapticGap>().timeOfNextHaptic = 0;
+}
+
+double DHaptic::TimeOfNextHaptic() {
+    return Engine::Application::HasCurrent()
+               ? Engine::Application::Current().Local<HapticGap>().timeOfNextHaptic
+               : 0;
+}
 
 }  // namespace Zub

@@ -20,10 +20,8 @@ public:
     // The next request vibrates at once.
     static void ResetLastTime();
 
-    static double TimeOfNextHaptic() { return _timeOfNextHaptic; }
-
-private:
-    static inline double _timeOfNextHaptic = 0;
+    // The running application's deadline: the gap is per run, so a new launch starts without one.
+    static double TimeOfNextHaptic();
 };
 
 }  // namespace Zub

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RawImage.h"
 #include "src/core/CommonGameplayFacade.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/EnumerableSugar.h"
 #include "src/utilities/GameplaySugar.h"
 
@@ -72,7 +73,7 @@ Engine::Routine FXCamera::PlayRoutine(Engine::Ref<FXRenderTextureType> ref) {
     if (!image || !particle) throw std::runtime_error("Some objects of this fx type was not prepared!");
     Utilities::GameplaySugar::Reactivate(&image->GameObject());
     Utilities::GameplaySugar::Reactivate(&particle->GameObject());
-    auto& app = Engine::Application::Current();
+    auto& app = Zub::Utilities::AppOf(*this);
     const double startedAt = app.Time();
     _lastTimeUsages[type] = startedAt;
     co_await Engine::Seconds(type->lifetime);
@@ -101,19 +102,13 @@ void FXCameraHub::PlayFX(FXRenderTextureType* type) {
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<Engine::Camera> mainCameraCache;
-[[maybe_unused]] const bool mainCameraResetRegistered =
-    (Engine::Application::AddStaticReset([] { mainCameraCache.Reset(); }), true);
-}  // namespace
-
 Engine::Camera* CommonGameplayFacade::_mainCamera() {
-    if (Engine::Camera* c = mainCameraCache.Get()) return c;
-    MainCameraMark* mark = nullptr;
-    if (Engine::Application::HasCurrent() && Engine::Application::Current().HasActiveScene())
-        mark = Engine::Application::Current().ActiveScene().FindFirst<MainCameraMark>();
-    mainCameraCache = mark ? mark->GetComponent<Engine::Camera>() : nullptr;
-    return mainCameraCache.Get();
+    Engine::Scene* scene = ActiveScene();
+    if (!scene) return nullptr;
+    return scene->Singleton<Engine::Camera, MainCameraMark>([scene]() -> Engine::Camera* {
+        MainCameraMark* mark = scene->FindFirst<MainCameraMark>();
+        return mark ? mark->GetComponent<Engine::Camera>() : nullptr;
+    });
 }
 
 }  // namespace Zub::Core

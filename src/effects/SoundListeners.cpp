@@ -7,6 +7,7 @@
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FeedbackPlayer.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 #include "src/utilities/EnumerableSugar.h"
 #include "src/utilities/GameplaySugar.h"
@@ -50,7 +51,7 @@ void PlayWinAudioOnWin::OnGameDraw() { PlayFrom(_drawClips); }
 void PlayWinAudioOnWin::OnGameLose() { PlayFrom(_loseClips); }
 
 void PlayFeedbackOnKey::Update() {
-    if (!Engine::Application::Current().GetInput().GetKeyDown(Engine::KeyCode::P)) return;
+    if (!Zub::Utilities::AppOf(*this).GetInput().GetKeyDown(Engine::KeyCode::P)) return;
     if (auto* player = Get<Engine::FeedbackPlayer>()) player->PlayFeedbacks();
 }
 

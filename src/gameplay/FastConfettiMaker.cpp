@@ -20,7 +20,7 @@ Engine::Vector3 FastConfettiMaker::Offset() {
 }
 
 Engine::Routine FastConfettiMaker::SpawnLoop() {
-    PoolHub* hub = Utilities::LazySugar::FindLazy<PoolHub>();
+    PoolHub* hub = Utilities::LazySugar::FindLazy<PoolHub>(GetScene());
     Engine::Ref<PoolHub> hubRef = hub;
     while (true) {
         if (!Enabled()) co_return;

@@ -10,7 +10,7 @@
 namespace Zub {
 
 void Finish::OnInteract(Player&) {
-    if (Core::GameStateMachine* machine = Utilities::LazySugar::FindLazy<Core::GameStateMachine>())
+    if (Core::GameStateMachine* machine = Utilities::LazySugar::FindLazy<Core::GameStateMachine>(GetScene()))
         machine->Push(std::make_shared<Core::WinState>());
     if (Engine::SceneObject* o = _activateOnWin.Get()) o->SetActive(true);
 }

@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "src/core/GameplaySettings.h"
 #include "src/gameplay/RagdollOperations.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/GameplaySugar.h"
 
 namespace Zub::Gameplay {
@@ -117,7 +118,7 @@ void Health::DieRagdoll() {
 
 void Health::Report(bool died) const {
     if (!Engine::Application::HasCurrent()) return;
-    Engine::Application::Current().Report(
+    Zub::Utilities::AppOf(*this).Report(
         "health", {{"object", GameObject().Name()}, {"points", _currentPoints}, {"died", died}});
 }
 

@@ -9,12 +9,13 @@
 #include "engine/tween/Tweens.h"
 #include "src/gameplay/HealthSugar.h"
 #include "src/gameplay/PoolHub.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DTime.h"
 #include "src/utilities/LazySugar.h"
 
 namespace Zub::Gameplay {
 
-void KitGun::Start() { nextShot_ = Engine::Application::Current().Time() + _firstShot; }
+void KitGun::Start() { nextShot_ = Zub::Utilities::AppOf(*this).Time() + _firstShot; }
 
 Health* KitGun::NextTarget() const {
     for (const auto& t : _targets)
@@ -23,7 +24,7 @@ Health* KitGun::NextTarget() const {
 }
 
 void KitGun::Update() {
-    Engine::Application& app = Engine::Application::Current();
+    Engine::Application& app = Zub::Utilities::AppOf(*this);
     if (app.Time() < nextShot_ || !_bullet) return;
     Health* target = NextTarget();
     if (!target) return;
@@ -32,7 +33,7 @@ void KitGun::Update() {
     Engine::Transform& self = GetTransform();
     const Engine::Vector3 direction = (aim - self.Position()).Normalized();
     self.SetRotation(Engine::Quaternion::LookRotation(direction));
-    PoolHub* pools = Utilities::LazySugar::FindLazy<PoolHub>();
+    PoolHub* pools = Utilities::LazySugar::FindLazy<PoolHub>(GetScene());
     if (!pools) return;
     Engine::SceneObject* bullet = pools->Spawn(_bullet.Get(), self.Position() + direction * 0.5f);
     bullet->GetTransform().SetRotation(self.Rotation());

@@ -6,13 +6,14 @@
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
 void AxisMover::Update() {
     if (!canMove) return;
     Engine::Transform& t = GetTransform();
-    t.SetPosition(t.Position() + _axis * (_speed * Engine::Application::Current().DeltaTime()));
+    t.SetPosition(t.Position() + _axis * (_speed * Zub::Utilities::AppOf(*this).DeltaTime()));
 }
 
 void FaceToCamera::Start() { _mainCamera = GetScene().FindFirst<Engine::Camera>(); }
@@ -52,7 +53,7 @@ void DragByMouseOnSurface::StopDragging() {
 }
 
 void DragByMouseOnSurface::Update() {
-    const Engine::Input& input = Engine::Application::Current().GetInput();
+    const Engine::Input& input = Zub::Utilities::AppOf(*this).GetInput();
     if (input.GetMouseButtonUp(0) || !input.GetMouseButton(0)) StopDragging();
     if (!input.GetMouseButton(0) || !_isDragging || !canDrag) return;
     Engine::Camera* camera = Engine::Camera::Main();

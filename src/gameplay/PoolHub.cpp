@@ -65,16 +65,7 @@ Pool* PoolHub::PoolOf(const PoolType* t) const {
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<PoolHub> g_poolHubCache;
-[[maybe_unused]] const bool g_poolHubReset =
-    (Engine::Application::AddStaticReset([] { g_poolHubCache.Reset(); }), true);
-}  // namespace
-
-PoolHub* CommonGameplayFacade::_poolHub() {
-    if (PoolHub* h = g_poolHubCache.Get()) return h;
-    return Resolve(g_poolHubCache);
-}
+PoolHub* CommonGameplayFacade::_poolHub() { return SceneSingleton<PoolHub>(); }
 
 }  // namespace Zub::Core
 

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 #include "src/utilities/EnumerableSugar.h"
 
@@ -71,7 +72,7 @@ void RandomChildrenSwitcher::Start() {
 void RandomMaterialApplier::Start() { Apply(); }
 
 void RandomMaterialApplier::Update() {
-    if (Engine::Application::Current().GetInput().GetKeyDown(Engine::KeyCode::F)) Apply();
+    if (Zub::Utilities::AppOf(*this).GetInput().GetKeyDown(Engine::KeyCode::F)) Apply();
 }
 
 void RandomMaterialApplier::Apply() {

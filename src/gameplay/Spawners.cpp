@@ -6,6 +6,7 @@
 #include "engine/data/Register.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/routine/Routine.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 #include "src/utilities/EnumerableSugar.h"
 
@@ -38,7 +39,7 @@ void TimeSpawnTrigger::Start() {
 }
 
 void TimeSpawner::Update() {
-    const double now = Engine::Application::Current().Time();
+    const double now = Zub::Utilities::AppOf(*this).Time();
     if (now < _timeOfNextSpawn || !Enabled()) return;
     _timeOfNextSpawn = now + Utilities::DMath::RandomFloat(_delayBetweenSpawns);
     if (Engine::Object* templ = prefab.Get())

@@ -38,11 +38,6 @@ void DelayedEventTolvarSpawner::DelayedEventInitiate(std::function<void()> event
         timer->StartTransition(nullptr, nullptr, std::move(eventToDelay), delay);
 }
 
-namespace {
-[[maybe_unused]] const bool kReset =
-    (Engine::Application::AddStaticReset([] { DelayedEventTolvarSpawner::instance = nullptr; }), true);
-}  // namespace
-
 ENGINE_REGISTER_COMPONENT(DelayedEventTolvar, Engine::Behaviour)
     .Field("transitionFromToRuntime", &DelayedEventTolvar::transitionFromToRuntime)
     .Operation("ShutDownDelayedEvent", &DelayedEventTolvar::ShutDownDelayedEvent);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "src/core/SceneInstance.h"
 #include "src/level_scripting/TransitionFromToRuntime.h"
 
 // A delayed call for code, on a TransitionFromToRuntime timer (its own object's when unset).
@@ -23,7 +24,7 @@ public:
 class DelayedEventTolvarSpawner : public Engine::Behaviour {
 public:
     // The last one created.
-    static inline Engine::Ref<DelayedEventTolvarSpawner> instance;
+    static inline Zub::Core::SceneInstance<DelayedEventTolvarSpawner> instance;
     Engine::Ref<DelayedEventTolvar> delayedEvent;
     std::vector<Engine::Ref<DelayedEventTolvar>> delayedEventsList;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
+#include "src/utilities/AppOf.h"
 
 void EventDelayedTask::StartEvent() {
     delayTimer = 0;
@@ -30,11 +31,11 @@ void EventDelayedTask::ShutDownEvent() {
 }
 
 void EventDelayedTask::Update() {
-    if (updateModeCurrent == UpdateMode::Update) Step(Engine::Application::Current().DeltaTime());
+    if (updateModeCurrent == UpdateMode::Update) Step(Zub::Utilities::AppOf(*this).DeltaTime());
 }
 
 void EventDelayedTask::FixedUpdate() {
-    if (updateModeCurrent == UpdateMode::FixedUpdate) Step(Engine::Application::Current().FixedDeltaTime());
+    if (updateModeCurrent == UpdateMode::FixedUpdate) Step(Zub::Utilities::AppOf(*this).FixedDeltaTime());
 }
 
 void EventDelayedTask::Step(float delta) {

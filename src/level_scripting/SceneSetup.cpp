@@ -8,6 +8,7 @@
 #include "engine/data/Register.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/tween/Tweens.h"
+#include "src/utilities/AppOf.h"
 
 void UiManageMain::Start() { DisableCountdownText(); }
 
@@ -35,7 +36,7 @@ void BulletMover::Start() { Engine::Destroy(&GameObject(), 2.0f); }
 
 void BulletMover::Update() {
     Engine::Transform& t = GetTransform();
-    const float step = speed * Engine::Application::Current().DeltaTime() * 20;
+    const float step = speed * Zub::Utilities::AppOf(*this).DeltaTime() * 20;
     t.SetPosition(t.Position() + (t.Rotation() * Engine::Vector3::Forward()) * step);
 }
 
@@ -56,11 +57,6 @@ Engine::TweenHandle Rotation::Play(Engine::Transform& target) const {
 }
 
 }  // namespace Utilities
-
-namespace {
-[[maybe_unused]] const bool kReset =
-    (Engine::Application::AddStaticReset([] { UiManageMain::instance = nullptr; }), true);
-}  // namespace
 
 ENGINE_REGISTER_COMPONENT(UiManageMain, Engine::Behaviour)
     .Field("countdownText", &UiManageMain::countdownText)

@@ -4,11 +4,12 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/Text.h"
+#include "src/core/SceneInstance.h"
 
 // The countdown text of an older prototype; the last one created is `instance`.
 class UiManageMain : public Engine::Behaviour {
 public:
-    static inline Engine::Ref<UiManageMain> instance;
+    static inline Zub::Core::SceneInstance<UiManageMain> instance;
     Engine::Ref<Engine::Text> countdownText;
 
     void Awake() override { instance = this; }

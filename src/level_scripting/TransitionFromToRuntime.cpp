@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "src/level_scripting/ScriptingSupport.h"
+#include "src/utilities/AppOf.h"
 
 void TransitionFromToRuntime::StartTransition(std::shared_ptr<Engine::EventList> editorEventStart,
                                               std::function<void(float)> updateVal,
@@ -54,7 +55,7 @@ void TransitionFromToRuntime::RunTransition() {
         return;
     }
     if (!running) return;
-    const float dt = Engine::Application::Current().DeltaTime();
+    const float dt = Zub::Utilities::AppOf(*this).DeltaTime();
     transitionVal = std::min(transitionVal + dt * transitionSpeed, 1.0f);
     actionDuringUpdateValue.Invoke(transitionVal);
     if (transitionVal == 1.0f) {

@@ -6,6 +6,7 @@
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
 #include "src/level_scripting/ScriptingSupport.h"
+#include "src/utilities/AppOf.h"
 
 void VelocitypdateRuntime::Start() {
     if (Engine::SceneObject* o = objToChangeVelocity.Get()) initialPos = o->GetTransform().Position();
@@ -15,7 +16,7 @@ void VelocitypdateRuntime::Start() {
 }
 
 void VelocitypdateRuntime::Update() {
-    auto& app = Engine::Application::Current();
+    auto& app = Zub::Utilities::AppOf(*this);
     if (running)
         if (Engine::SceneObject* o = objToChangeVelocity.Get())
             o->GetTransform().Translate(currentVelocity * app.DeltaTime(), Engine::Space::Self);

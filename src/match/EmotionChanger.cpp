@@ -6,6 +6,7 @@
 #include "engine/data/Register.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/math/Random.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/TransformSugar.h"
 
 void EmotionChanger::Angry() {
@@ -35,7 +36,7 @@ void EmotionChanger::Update() {
         AssignMaskMeshRenderer();
         return;
     }
-    const float k = std::clamp(Engine::Application::Current().DeltaTime() * emotionChangeSpeed, 0.0f, 1.0f);
+    const float k = std::clamp(Zub::Utilities::AppOf(*this).DeltaTime() * emotionChangeSpeed, 0.0f, 1.0f);
     angry += ((emotion == Emotion::Angry ? 100.0f : 0.0f) - angry) * k;
     sad += ((emotion == Emotion::Sad ? 100.0f : 0.0f) - sad) * k;
     Engine::BlendShapeMesh& mesh = *maskMeshRenderer;

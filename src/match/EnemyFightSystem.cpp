@@ -5,19 +5,11 @@
 #include "engine/input/Input.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/match/MatchLabel.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<EnemyFightSystem> refereeCache;
-[[maybe_unused]] const bool refereeCacheResetRegistered =
-    (Engine::Application::AddStaticReset([] { refereeCache.Reset(); }), true);
-}  // namespace
-
-EnemyFightSystem* CommonGameplayFacade::_enemyFightSystem() {
-    if (EnemyFightSystem* referee = refereeCache.Get()) return referee;
-    return Resolve(refereeCache);
-}
+EnemyFightSystem* CommonGameplayFacade::_enemyFightSystem() { return SceneSingleton<EnemyFightSystem>(); }
 
 }  // namespace Zub::Core
 
@@ -33,7 +25,7 @@ void EnemyFightSystem::Update() { DetectInteraction(); }
 
 void EnemyFightSystem::DetectInteraction() {
     if (fightEnd) return;
-    Engine::Application& app = Engine::Application::Current();
+    Engine::Application& app = Zub::Utilities::AppOf(*this);
 
     if (app.GetInput().GetMouseButtonDown(0) && !fightStart) {
         fightStart = true;

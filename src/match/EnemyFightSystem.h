@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "src/control/JoystickOnUiTolvar.h"
+#include "src/core/SceneInstance.h"
 #include "src/match/EmotionChanger.h"
 #include "src/match/RandomAnimAttackPlayer.h"
 
@@ -24,7 +25,7 @@ public:
     static constexpr float kGrippyBoxWidth = 0.58f;
 
     // The referee of the current scene: the one created last.
-    static inline Engine::Ref<EnemyFightSystem> instance;
+    static inline Zub::Core::SceneInstance<EnemyFightSystem> instance;
 
     Engine::Ref<Engine::SceneObject> heroNail;
     Engine::Ref<Engine::SceneObject> enemyNail;

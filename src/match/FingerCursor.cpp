@@ -4,6 +4,7 @@
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
+#include "src/utilities/AppOf.h"
 
 void FingerCursor::Start() {
     if (Engine::Image* hand = _hand.Get()) _handTransform = &hand->GetTransform();
@@ -14,7 +15,7 @@ void FingerCursor::Start() {
 void FingerCursor::Update() {
     Engine::Transform* picture = _handTransform.Get();
     if (!picture) return;
-    const Engine::Input& input = Engine::Application::Current().GetInput();
+    const Engine::Input& input = Zub::Utilities::AppOf(*this).GetInput();
     const Engine::Vector2 pointer = input.MousePosition();
     picture->SetPosition(Engine::Vector3{pointer.x, pointer.y, 0} + _followOffset);
     if (input.GetMouseButtonDown(0)) {

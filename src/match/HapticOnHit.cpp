@@ -5,12 +5,13 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/Collision.h"
 #include "src/effects/DHaptic.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 
 void HapticOnHit::OnCollisionEnter(const Engine::Collision& collision) {
     const Engine::Rigidbody* body = rb.Get();
     if (!body || body->Velocity().Magnitude() < velocityMinimum) return;
-    const float now = Engine::Application::Current().Time();
+    const float now = Zub::Utilities::AppOf(*this).Time();
     if (now - lastCollideTime < hapticCooldown) return;
     lastCollideTime = now;
     Zub::DHaptic::HapticLight();

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchLabel.h"
+#include "src/utilities/AppOf.h"
 
 namespace {
 const int kLookBack = Engine::Animator::StringToHash("LookBack");
@@ -20,7 +21,7 @@ void ShowLabel(const Engine::Ref<Engine::Component>& label, bool shown) {
 }  // namespace
 
 void MatchSystem::Awake() {
-    if (!instance) instance = this;
+    if (!instance.In(GetScene())) instance = this;
     startRoundOnClick = true;
 }
 
@@ -28,7 +29,7 @@ void MatchSystem::Start() {
     // Plain captures are safe: the tokens drop the handlers in OnDestroy at the latest.
     if (MatchTimer* timer = matchTimer.Get())
         roundFinished_ = timer->RoundFinished.Connect([this] { Draw(); });
-    referee_ = EnemyFightSystem::instance;
+    referee_ = EnemyFightSystem::instance.In(GetScene());
     if (EnemyFightSystem* referee = referee_.Get()) {
         auto hideClock = [this] {
             if (MatchTimer* timer = matchTimer.Get()) timer->DisableTimer();
@@ -46,7 +47,7 @@ void MatchSystem::OnDestroy() {
 }
 
 void MatchSystem::Update() {
-    if (!startRoundOnClick || !Engine::Application::Current().GetInput().GetMouseButtonDown(0)) return;
+    if (!startRoundOnClick || !Zub::Utilities::AppOf(*this).GetInput().GetMouseButtonDown(0)) return;
     StartNextRound();
     if (Engine::Animator* a = animator.Get()) a->SetTrigger(kLookBack);
     startRoundOnClick = false;
@@ -65,7 +66,7 @@ void MatchSystem::StartNextRound() {
     ShowLabel(tapToStart, false);
     HideAllShortRoundResults();
     roundInPlay_ = true;
-    Engine::Application::Current().Report("roundStart", {{"round", currentRound}});
+    Zub::Utilities::AppOf(*this).Report("roundStart", {{"round", currentRound}});
 }
 
 void MatchSystem::ShowContinueRound() {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/routine/Routine.h"
+#include "src/core/SceneInstance.h"
 #include "src/core/_1_PushWinLoseState.h"
 #include "src/match/MatchTimer.h"
 
@@ -22,7 +23,7 @@ public:
     static constexpr float kMatchEndJingleGap = 0.3333f;
 
     // The first match created in the scene.
-    static inline Engine::Ref<MatchSystem> instance;
+    static inline Zub::Core::SceneInstance<MatchSystem> instance;
 
     Engine::Ref<Engine::Animator> animator;
     Engine::Ref<MatchTimer> matchTimer;

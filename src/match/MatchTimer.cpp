@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "src/match/EnemyFightSystem.h"
+#include "src/utilities/AppOf.h"
 
 void MatchTimer::StartRound() {
     EnableTimer();
@@ -24,7 +25,7 @@ void MatchTimer::EnableTimer() { GameObject().SetActive(true); }
 void MatchTimer::DisableTimer() { GameObject().SetActive(false); }
 
 void MatchTimer::Start() {
-    referee_ = EnemyFightSystem::instance;
+    referee_ = EnemyFightSystem::instance.In(GetScene());
     if (EnemyFightSystem* referee = referee_.Get()) {
         // A plain capture is safe: the token drops the handler in OnDestroy at the latest.
         fightStarted_ = referee->OnFightStarted.Connect([this] { StartRound(); });
@@ -46,7 +47,7 @@ void MatchTimer::Update() {
         roundStarted = false;
         DisableTimer();
     }
-    timeLeft -= Engine::Application::Current().DeltaTime();
+    timeLeft -= Zub::Utilities::AppOf(*this).DeltaTime();
     ShowFill(roundTime > 0 ? timeLeft / roundTime : 0);
 }
 

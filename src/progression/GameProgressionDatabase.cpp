@@ -8,19 +8,13 @@
 #include "engine/persist/StoredSettings.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/progression/Level.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<Databases::GameProgressionDatabase> dbCache;
-[[maybe_unused]] const bool cacheResetRegistered =
-    (Engine::Application::AddStaticReset([] { dbCache.Reset(); }), true);
-}  // namespace
-
 Databases::GameProgressionDatabase* CommonGameplayFacade::_db() {
-    if (Databases::GameProgressionDatabase* d = dbCache.Get()) return d;
-    return Resolve(dbCache);
+    return SceneSingleton<Databases::GameProgressionDatabase>();
 }
 
 }  // namespace Zub::Core
@@ -55,7 +49,7 @@ void GameProgressionDatabase::SaveCoins(float value) {
 }
 
 double GameProgressionDatabase::TimeElapsedFromSceneLoad() const {
-    return Engine::Application::Current().Time() - TimeOfSceneLoad;
+    return Utilities::AppOf(*this).Time() - TimeOfSceneLoad;
 }
 
 void GameProgressionDatabase::OnEnable() {
@@ -65,7 +59,7 @@ void GameProgressionDatabase::OnEnable() {
             SaveCoins(value);
             AnyMoneyChanged.Invoke(value);
         });
-    TimeOfSceneLoad = Engine::Application::Current().Time();
+    TimeOfSceneLoad = Utilities::AppOf(*this).Time();
 }
 
 void GameProgressionDatabase::Start() {

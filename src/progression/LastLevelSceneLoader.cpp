@@ -9,8 +9,8 @@ namespace Zub::Gameplay {
 
 void LastLevelSceneLoader::Start() {
     using Utilities::LazySugar;
-    auto* loader = LazySugar::FindLazy<Core::SceneLoader>();
-    auto* db = LazySugar::FindLazy<Databases::GameProgressionDatabase>();
+    auto* loader = LazySugar::FindLazy<Core::SceneLoader>(GetScene());
+    auto* db = LazySugar::FindLazy<Databases::GameProgressionDatabase>(GetScene());
     if (loader && db) loader->LoadLevel(db->LastSceneNumber.Value());
 }
 

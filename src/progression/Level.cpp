@@ -8,16 +8,7 @@
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<Gameplay::Level> levelCache;
-[[maybe_unused]] const bool cacheResetRegistered =
-    (Engine::Application::AddStaticReset([] { levelCache.Reset(); }), true);
-}  // namespace
-
-Gameplay::Level* CommonGameplayFacade::_level() {
-    if (Gameplay::Level* l = levelCache.Get()) return l;
-    return Resolve(levelCache);
-}
+Gameplay::Level* CommonGameplayFacade::_level() { return SceneSingleton<Gameplay::Level>(); }
 
 }  // namespace Zub::Core
 

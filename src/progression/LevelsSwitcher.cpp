@@ -11,6 +11,7 @@
 #include "engine/data/Register.h"
 #include "engine/data/SceneLoader.h"
 #include "src/core/CommonGameplayFacade.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 #include "src/utilities/EnumerableSugar.h"
 
@@ -112,15 +113,16 @@ void LevelsSwitcher::Build(const Levels& levels, int index) {
 
 void LevelsSwitcher::ReportFailure(const std::string& error) {
     // Each broken template is told once per launch, not at every level that falls back.
-    static std::set<std::string> told;
-    [[maybe_unused]] static const bool resetRegistered =
-        (Engine::Application::AddStaticReset([] { told.clear(); }), true);
-    if (!told.insert(error).second) return;
+    struct Told {
+        std::set<std::string> errors;
+    };
+    Engine::Application& app = Utilities::AppOf(*this);
+    if (!app.Local<Told>().errors.insert(error).second) return;
     const std::string instead = _builtLevel ? _builtLevel->Name() : std::string();
     std::fprintf(stderr, "thumbduel: %s; built the level template %s instead\n", error.c_str(),
                  instead.c_str());
     std::fflush(stderr);
-    Engine::Application::Current().Report("levelError", {{"error", error}, {"instead", instead}});
+    app.Report("levelError", {{"error", error}, {"instead", instead}});
 }
 
 bool LevelsSwitcher::TryBuild(const Levels& levels, int index, std::string& error) {

@@ -6,13 +6,14 @@
 #include "src/core/CommonGameplayFacade.h"
 #include "src/core/SceneLoader.h"
 #include "src/progression/GameProgressionDatabase.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
 using Status = Engine::Quelvane::ProgressionStatus;
 
 void AnalyticsNuro::Start() {
-    _timeSinceStart = Engine::Application::Current().Time();
+    _timeSinceStart = Zub::Utilities::AppOf(*this).Time();
     Databases::GameProgressionDatabase* db = Core::CommonGameplayFacade::_db();
     _levelNumber = (db ? db->PassedLevels.Value() : 0) + 1;
     Engine::Quelvane::Instance().TrackProgressionEvent(Status::Start, "Level " + std::to_string(_levelNumber),
@@ -27,7 +28,7 @@ void AnalyticsNuro::SendResult(bool won) {
     auto& services = Engine::Quelvane::Instance();
     services.TrackProgressionEvent(won ? Status::Complete : Status::Fail, "Level " + number, 0);
     services.TrackDesignEvent("Levels:Duration:" + number,
-                              static_cast<float>(Engine::Application::Current().Time() - _timeSinceStart));
+                              static_cast<float>(Zub::Utilities::AppOf(*this).Time() - _timeSinceStart));
 }
 
 }  // namespace Zub

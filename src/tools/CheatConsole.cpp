@@ -10,13 +10,14 @@
 #include "src/core/GameStateMachine.h"
 #include "src/core/SceneLoader.h"
 #include "src/progression/GameProgressionDatabase.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
 using Core::CommonGameplayFacade;
 
 void CheatConsole::Update() {
-    const Engine::Input& input = Engine::Application::Current().GetInput();
+    const Engine::Input& input = Zub::Utilities::AppOf(*this).GetInput();
     if (input.GetKeyDown(Engine::KeyCode::Space)) PushWin();
     if (input.GetKeyDown(Engine::KeyCode::R)) ReloadLevel();
 }

@@ -10,7 +10,7 @@ namespace Zub {
 void PlayerSpawnUtilityPanel::OnValidate() {
     Engine::Transform* spawn = _currentSpawn.Get();
     if (!spawn) return;
-    if (Player* player = Engine::Application::Current().ActiveScene().FindFirst<Player>(true))
+    if (Player* player = GetScene().FindFirst<Player>(true))
         player->GetTransform().SetPosition(spawn->Position());
 }
 

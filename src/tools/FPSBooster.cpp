@@ -4,16 +4,17 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Register.h"
 #include "engine/render/MeshRenderer.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::Utilities {
 
 void FPSBooster::Start() {
-    Engine::Application::Current().SetTargetFrameRate(_desiredFPS);
-    Engine::Application::Current().SetLogEnabled(false);
+    Zub::Utilities::AppOf(*this).SetTargetFrameRate(_desiredFPS);
+    Zub::Utilities::AppOf(*this).SetLogEnabled(false);
 }
 
 void FPSBooster::Apply() {
-    auto& app = Engine::Application::Current();
+    auto& app = Zub::Utilities::AppOf(*this);
     // A rate of zero or below would make the step infinite; the current step stays then.
     if (_physFPS > 0) app.SetFixedDeltaTime(1.0f / _physFPS);
     for (Engine::Light* light : app.ActiveScene().FindAll<Engine::Light>(true)) light->shadows = _shadows;

@@ -8,6 +8,7 @@
 #include "engine/math/Mathf.h"
 #include "src/level_scripting/ViewConeTolvar.h"
 #include "src/tools/HeistPlayer.h"
+#include "src/utilities/AppOf.h"
 
 namespace {
 using Engine::KeyCode;
@@ -18,7 +19,7 @@ constexpr std::int64_t kFinger = 7;
 
 void HeistBot::Start() {
     // A test or the app's own bot may already feed the input; they come first.
-    Engine::Input& input = Engine::Application::Current().GetInput();
+    Engine::Input& input = Zub::Utilities::AppOf(*this).GetInput();
     if (!playing || input.Source()) return;
     input.SetSource(this);
     attached_ = true;
@@ -26,7 +27,7 @@ void HeistBot::Start() {
 
 void HeistBot::Detach() {
     if (!attached_ || !Engine::Application::HasCurrent()) return;
-    Engine::Input& input = Engine::Application::Current().GetInput();
+    Engine::Input& input = Zub::Utilities::AppOf(*this).GetInput();
     if (input.Source() == this) input.SetSource(nullptr);
     attached_ = false;
 }
@@ -38,7 +39,7 @@ bool HeistBot::PersonTookOver(const Engine::Input& input) const {
     for (KeyCode k : kKeys)
         if (input.GetKey(k) && k != held_) return true;
     // The bot's own swipe holds the pointer for its few frames; any other press is a person's.
-    const int frame = Engine::Application::Current().FrameCount();
+    const int frame = Zub::Utilities::AppOf(*this).FrameCount();
     const bool ownSwipe = swipeFrame_ >= 0 && frame <= swipeFrame_ + 4;
     return !ownSwipe && (input.GetMouseButton(0) || input.TouchCount() > 0);
 }
@@ -75,7 +76,7 @@ void HeistBot::Feed(Engine::Input& input, int frame) {
         Detach();
         return;
     }
-    auto& app = Engine::Application::Current();
+    auto& app = Zub::Utilities::AppOf(*this);
     const float dt = app.UnscaledDeltaTime() > 0 ? app.UnscaledDeltaTime() : 1.0f / 60.0f;
     Engine::SceneObject* p = player.Get();
     const auto& path = Route();

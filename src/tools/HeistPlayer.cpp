@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "engine/physics/CharacterController.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DInput.h"
 #include "src/utilities/DSwipes.h"
 
@@ -37,7 +38,7 @@ void HeistPlayer::OnSwipe(const SwipeData& swipe) {
 }
 
 void HeistPlayer::Update() {
-    const float dt = Engine::Application::Current().DeltaTime();
+    const float dt = Zub::Utilities::AppOf(*this).DeltaTime();
     Engine::Vector3 dir = Zub::Utilities::DInput::GetDirectionVectorFromArrowKeys(Engine::Vector3{}, true);
     if (dir.SqrMagnitude() > 0) swipeLeft_ = 0;
     if (swipeLeft_ > 0) {

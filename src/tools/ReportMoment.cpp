@@ -5,9 +5,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
+#include "src/utilities/AppOf.h"
 
 void ReportMoment::Report(std::string kind) {
-    Engine::Application::Current().Report(kind, {{"object", GameObject().Name()}});
+    Zub::Utilities::AppOf(*this).Report(kind, {{"object", GameObject().Name()}});
 }
 
 ENGINE_REGISTER_COMPONENT(ReportMoment, Engine::Behaviour).Operation("Report", &ReportMoment::Report);

@@ -47,7 +47,7 @@ void All::Start() {
         const float d = Engine::Vector3::Distance(here, player->GetTransform().Position());
         // Standing on the player also asks to drop the shared gameplay settings; a sample leaves
         // what the whole game reads alone.
-        if (d < 0.01f) Engine::Application::Current().ActiveScene().Destroy(&GameObject());
+        if (d < 0.01f) GetScene().Destroy(&GameObject());
     }
 }
 

@@ -3,10 +3,11 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/platform/DebugConsole.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
-void ShowDebugConsoleOnClick::OnClick() { Engine::Application::Current().Get<Engine::DebugConsole>().Open(); }
+void ShowDebugConsoleOnClick::OnClick() { Zub::Utilities::AppOf(*this).Get<Engine::DebugConsole>().Open(); }
 
 }  // namespace Zub
 

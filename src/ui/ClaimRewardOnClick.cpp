@@ -15,6 +15,7 @@
 #include "src/progression/Level.h"
 #include "src/ui/FlyingUISpawner.h"
 #include "src/ui/ValueText.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/GameplaySugar.h"
 
 namespace Zub {
@@ -33,7 +34,7 @@ void ClaimRewardOnClick::Start() {
 }
 
 void ClaimRewardOnClick::Update() {
-    if (!_isButton && Engine::Application::Current().GetInput().GetMouseButtonDown(0)) Claim();
+    if (!_isButton && Zub::Utilities::AppOf(*this).GetInput().GetMouseButtonDown(0)) Claim();
 }
 
 void ClaimRewardOnClick::OnClick() {
@@ -53,7 +54,7 @@ void ClaimRewardOnClick::ApplyReward() {
     if (!db) return;
     const float reward = CurrentReward();
     db->Money.SetValue(db->Money.Value() + reward);
-    Engine::Application::Current().Report("reward", {{"amount", reward}});
+    Zub::Utilities::AppOf(*this).Report("reward", {{"amount", reward}});
 }
 
 void ClaimRewardOnClick::LoadNextLevel() {

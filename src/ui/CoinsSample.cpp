@@ -7,14 +7,15 @@
 #include "src/core/CommonGameplayFacade.h"
 #include "src/progression/GameProgressionDatabase.h"
 #include "src/ui/FlyingUISpawner.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::UI {
 
-void CoinsSampleDirector::Start() { _nextWave = Engine::Application::Current().Time() + _period; }
+void CoinsSampleDirector::Start() { _nextWave = Zub::Utilities::AppOf(*this).Time() + _period; }
 
 void CoinsSampleDirector::Update() {
-    Engine::Application& app = Engine::Application::Current();
+    Engine::Application& app = Zub::Utilities::AppOf(*this);
     if (app.Time() < _nextWave) return;
     _nextWave += _period;
     FlyingUISpawner* spawner = Core::CommonGameplayFacade::_flyingSpawner();

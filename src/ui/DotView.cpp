@@ -3,17 +3,18 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "src/animation/TweenSugar.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::UI {
 
-void Dot::Start() { _timeSinceStart = static_cast<float>(Engine::Application::Current().Time()); }
+void Dot::Start() { _timeSinceStart = static_cast<float>(Zub::Utilities::AppOf(*this).Time()); }
 
 void Dot::SetIsFilled(bool filled) {
     Engine::SceneObject* shown = filled ? _onBody.Get() : _offBody.Get();
     Engine::SceneObject* hidden = filled ? _offBody.Get() : _onBody.Get();
     if (shown) shown->SetActive(true);
     if (hidden) hidden->SetActive(false);
-    if (shown && Engine::Application::Current().Time() - _timeSinceStart >= 0.1)
+    if (shown && Zub::Utilities::AppOf(*this).Time() - _timeSinceStart >= 0.1)
         Utilities::TweenSugar::PunchUI(&shown->GetTransform());
 }
 

@@ -19,16 +19,7 @@
 
 namespace Zub::Core {
 
-namespace {
-Engine::Ref<FlyingUISpawner> spawnerCache;
-[[maybe_unused]] const bool cacheResetRegistered =
-    (Engine::Application::AddStaticReset([] { spawnerCache.Reset(); }), true);
-}  // namespace
-
-FlyingUISpawner* CommonGameplayFacade::_flyingSpawner() {
-    if (FlyingUISpawner* s = spawnerCache.Get()) return s;
-    return Resolve(spawnerCache);
-}
+FlyingUISpawner* CommonGameplayFacade::_flyingSpawner() { return SceneSingleton<FlyingUISpawner>(); }
 
 }  // namespace Zub::Core
 

@@ -7,6 +7,7 @@
 #include "engine/data/Register.h"
 #include "engine/ui/WorldText.h"
 #include "src/progression/GameProgressionDatabase.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 #include "src/utilities/EnumerableSugar.h"
 #include "src/utilities/LazySugar.h"
@@ -15,7 +16,7 @@ namespace Zub::UI {
 
 void LabelBase::Start() {
     Redraw();
-    if (UpdateRate() > 0) _nextRedraw = Engine::Application::Current().Time() + StartRate();
+    if (UpdateRate() > 0) _nextRedraw = Zub::Utilities::AppOf(*this).Time() + StartRate();
 }
 
 void LabelBase::Update() {
@@ -25,7 +26,7 @@ void LabelBase::Update() {
         return;
     }
     if (rate == 0 || _nextRedraw < 0) return;
-    const double now = Engine::Application::Current().Time();
+    const double now = Zub::Utilities::AppOf(*this).Time();
     if (now < _nextRedraw) return;
     Redraw();
     _nextRedraw += rate;
@@ -38,12 +39,12 @@ void LabelBase::Redraw() {
 }
 
 std::string LevelLabel::GetText() {
-    auto* db = Utilities::LazySugar::FindLazy<Databases::GameProgressionDatabase>();
+    auto* db = Utilities::LazySugar::FindLazy<Databases::GameProgressionDatabase>(GetScene());
     return std::to_string((db ? db->PassedLevels.Value() : 0) + 1);
 }
 
 std::string FPSLabel::GetText() {
-    const float frame = Engine::Application::Current().UnscaledDeltaTime();
+    const float frame = Zub::Utilities::AppOf(*this).UnscaledDeltaTime();
     return std::to_string(frame > 0 ? Utilities::DMath::Round(1.0f / frame) : 0);
 }
 

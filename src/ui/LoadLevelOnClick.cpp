@@ -7,7 +7,8 @@
 namespace Zub::UI {
 
 void LoadLevelOnClick::OnClick() {
-    if (auto* loader = Utilities::LazySugar::FindLazy<Core::SceneLoader>()) loader->LoadLevel(levelNumber);
+    if (auto* loader = Utilities::LazySugar::FindLazy<Core::SceneLoader>(GetScene()))
+        loader->LoadLevel(levelNumber);
 }
 
 }  // namespace Zub::UI

@@ -3,13 +3,14 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/persist/Stores.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
 void SaveWarning::Refresh() {
     Engine::SceneObject* shown = label.Get();
     if (!shown) return;
-    const bool unsaved = Engine::Application::Current().GetStores().Unsaved();
+    const bool unsaved = Zub::Utilities::AppOf(*this).GetStores().Unsaved();
     if (shown->ActiveSelf() != unsaved) shown->SetActive(unsaved);
 }
 

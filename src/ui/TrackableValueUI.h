@@ -13,6 +13,7 @@
 #include "src/progression/TrackableValue.h"
 #include "src/ui/PunchMode.h"
 #include "src/ui/ValueText.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::UI {
@@ -34,7 +35,7 @@ public:
         if (Engine::SceneObject* icon = _icon.Get())
             _iconOriginalLocalScale = icon->GetTransform().LocalScale();
         if (Engine::Text* label = _label.Get()) _labelOriginalLocalScale = label->GetTransform().LocalScale();
-        _timeSinceStart = static_cast<float>(Engine::Application::Current().Time());
+        _timeSinceStart = static_cast<float>(Zub::Utilities::AppOf(*this).Time());
         if (!_trackable) return;
         _subscription = _trackable->Changed.Subscribe([this](T value) { Redraw(value); });
         Redraw(_trackable->Value());
@@ -72,7 +73,7 @@ protected:
 private:
     // The first redraw after enabling shows the value without a bounce.
     bool CanPunch() const {
-        const double now = Engine::Application::Current().Time();
+        const double now = Zub::Utilities::AppOf(*this).Time();
         return now - _timeSinceStart > 0.1 && _punchMode != PunchMode::None;
     }
 

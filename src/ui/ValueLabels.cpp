@@ -10,7 +10,7 @@
 namespace Zub::UI {
 
 Databases::TrackableValue<float>* MoneyLabel::FindTrackable() {
-    auto* db = Utilities::LazySugar::FindLazy<Databases::GameProgressionDatabase>();
+    auto* db = Utilities::LazySugar::FindLazy<Databases::GameProgressionDatabase>(GetScene());
     SetTrackableOwner(db);
     return db ? &db->Money : nullptr;
 }

@@ -36,20 +36,21 @@ private:
     };
     // Keyed by instance id, which is never reused, unlike an address.
     using Map = std::unordered_map<uint64_t, Entry>;
+    // One map per kind and application, so that a new launch remembers nothing.
+    template <class T>
+    struct KindMap {
+        Map map;
+    };
 
     template <class T>
-    static Map& MapFor() {
-        static Map* map = [] {
-            auto* m = new Map();
-            Engine::Application::AddStaticReset([m] { m->clear(); });
-            return m;
-        }();
-        return *map;
+    static Map& MapFor(const Engine::SceneObject& o) {
+        Engine::Application* app = o.GetScene().App();
+        return (app ? *app : Engine::Application::Current()).Local<KindMap<T>>().map;
     }
 
     template <class T>
     static T* Lookup(const Engine::SceneObject& o) {
-        Map& map = MapFor<T>();
+        Map& map = MapFor<T>(o);
         if (auto it = map.find(o.InstanceId()); it != map.end())
             return it->second.alive ? static_cast<T*>(it->second.component) : nullptr;
         T* found = o.GetComponent<T>();

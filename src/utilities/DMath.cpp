@@ -13,10 +13,10 @@ namespace Zub::Utilities {
 
 namespace {
 
-std::optional<Databases::DataContainer<int>>& SeedSlot() {
-    static std::optional<Databases::DataContainer<int>> seed;
-    return seed;
-}
+// The launch counter of the running application, bound to its save store.
+struct LaunchSeed {
+    std::optional<Databases::DataContainer<int>> seed;
+};
 
 double HalfToEven(double v) {
     double r = std::floor(v);
@@ -33,11 +33,8 @@ int CutToInt(float v) {
     return static_cast<int>(t);
 }
 
-[[maybe_unused]] const bool registered = [] {
-    Engine::Application::AddStaticReset([] { SeedSlot().reset(); });
-    Engine::Application::AddLaunchHook([](Engine::Application& app) { DMath::SeedOnLaunch(app); });
-    return true;
-}();
+[[maybe_unused]] const bool registered =
+    (Engine::Application::AddLaunchHook([](Engine::Application& app) { DMath::SeedOnLaunch(app); }), true);
 
 }  // namespace
 
@@ -98,7 +95,7 @@ bool DMath::Almost(Engine::Vector3 a, Engine::Vector3 b, float threshold) {
 Engine::Vector3 DMath::Multiply(Engine::Vector3 a, Engine::Vector3 b) { return Engine::Vector3::Scale(a, b); }
 
 Databases::DataContainer<int>& DMath::Seed() {
-    auto& seed = SeedSlot();
+    auto& seed = Engine::Application::Current().Local<LaunchSeed>().seed;
     if (!seed) seed.emplace("_seed", 0, true, true);
     return *seed;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Register.h"
 #include "engine/math/Quaternion.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::Utilities {
 
@@ -73,7 +74,7 @@ namespace Zub {
 void DRay::FixedUpdate() {
     // A delay of 0 never casts: a remainder by zero is never zero.
     if (_checkFramesDelay >= 0 &&
-        std::fmod(static_cast<float>(Engine::Application::Current().FrameCount()), _checkFramesDelay) != 0)
+        std::fmod(static_cast<float>(Utilities::AppOf(*this).FrameCount()), _checkFramesDelay) != 0)
         return;
     _hit = Utilities::DRay::GetForwardHit(GetTransform(), _distance, _layer);
     _is = _hit.has_value();

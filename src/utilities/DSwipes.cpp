@@ -5,11 +5,12 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::Utilities {
 
 void DSwipes::Update() {
-    for (const Engine::Touch& touch : Engine::Application::Current().GetInput().Touches()) {
+    for (const Engine::Touch& touch : AppOf(*this).GetInput().Touches()) {
         if (touch.phase == Engine::TouchPhase::Began) {
             fingerUpPosition = touch.position;
             fingerDownPosition = touch.position;
@@ -38,11 +39,6 @@ void DSwipes::DetectSwipe() {
     if (!SwipeHappened.Empty()) SwipeHappened.Invoke(data);
     fingerUpPosition = fingerDownPosition;
 }
-
-namespace {
-[[maybe_unused]] const bool kReset =
-    (Engine::Application::AddStaticReset([] { DSwipes::SwipeHappened.Clear(); }), true);
-}  // namespace
 
 }  // namespace Zub::Utilities
 

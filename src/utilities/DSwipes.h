@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/math/Vector.h"
+#include "src/utilities/ApplicationEvent.h"
 #include "src/utilities/ILazy.h"
 
 enum class SwipeDirection { Up = 0, Down = 1, Left = 2, Right = 3 };
@@ -26,7 +27,7 @@ public:
     Engine::Vector2 fingerUpPosition;
 
     // Stays subscribed across scenes; a new launch starts with no subscribers.
-    static inline Engine::Event<const SwipeData&> SwipeHappened;
+    static inline ApplicationEvent<DSwipes, const SwipeData&> SwipeHappened;
 
     void Update() override;
 

@@ -13,24 +13,28 @@ struct LazySugar {
     // Suffix of the name of a singleton made because the scene had none.
     static constexpr const char* kCreatedAtRuntime = " [created at runtime]";
 
-    // The first active T of the loaded scene; when there is none and runtime creation is enabled,
-    // a new object "<ClassName> [created at runtime]" carrying a new T. Does not cache.
+    // The first active T of the scene; when there is none and runtime creation is enabled, a new
+    // object "<ClassName> [created at runtime]" carrying a new T. Does not cache.
     template <class T>
-    static T* FindLazy() {
+    static T* FindLazy(Engine::Scene& scene) {
         static_assert(std::is_base_of_v<ILazy, T>, "only ILazy components are found lazily");
         static_assert(std::is_base_of_v<Engine::Component, T>, "only components are found lazily");
-        if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene())
-            return nullptr;
-        Engine::Scene& scene = Engine::Application::Current().ActiveScene();
         if (T* found = scene.FindFirst<T>()) return found;
         if (!Core::CoreSettings::Current().lazyRuntimeCreationEnabled) return nullptr;
         Engine::SceneObject* holder =
             scene.CreateObject(Engine::ShortTypeName(Engine::TypeDisplayName(typeid(T))) + kCreatedAtRuntime);
         return holder->AddComponent<T>();
     }
+    // The same in the running application's scene; none without one.
     template <class T>
-    static T* FindLazy(const Engine::Component&) {
-        return FindLazy<T>();
+    static T* FindLazy() {
+        if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene())
+            return nullptr;
+        return FindLazy<T>(Engine::Application::Current().ActiveScene());
+    }
+    template <class T>
+    static T* FindLazy(const Engine::Component& c) {
+        return FindLazy<T>(c.GetScene());
     }
 };
 

@@ -8,12 +8,7 @@
 namespace Zub::Utilities {
 
 namespace {
-Engine::Ref<Engine::SceneObject>& MadeFolder() {
-    static Engine::Ref<Engine::SceneObject> folder;
-    return folder;
-}
-[[maybe_unused]] const bool resetRegistered =
-    (Engine::Application::AddStaticReset([] { MadeFolder().Reset(); }), true);
+struct MadeProjectilesFolder;
 }  // namespace
 
 Engine::Transform* TransformFolders::Projectiles() {
@@ -21,8 +16,8 @@ Engine::Transform* TransformFolders::Projectiles() {
     if (Engine::SceneObject* authored = scene.FindObject("Projectiles")) return &authored->GetTransform();
     // The made folder's name differs from the one searched for, so it is remembered; without
     // that every call would add another folder.
-    Engine::Ref<Engine::SceneObject>& made = MadeFolder();
-    if (!made) made = scene.CreateObject(std::string("Projectiles") + LazySugar::kCreatedAtRuntime);
+    Engine::SceneObject* made = scene.Singleton<Engine::SceneObject, MadeProjectilesFolder>(
+        [&scene] { return scene.CreateObject(std::string("Projectiles") + LazySugar::kCreatedAtRuntime); });
     return &made->GetTransform();
 }
 

@@ -9,6 +9,7 @@
 #include "src/ai/gathering/EnemyDetector.h"
 #include "src/ai/gathering/GathererStates.h"
 #include "src/ai/gathering/WoodDropper.h"
+#include "src/utilities/AppOf.h"
 
 void Gatherer::Awake() {
     auto* agent = GetComponent<Engine::NavMeshAgent>();
@@ -75,7 +76,7 @@ void Gatherer::DropAllResources() {
     if (_gathered <= 0) return;
     if (WoodDropper* dropper = GetScene().FindFirst<WoodDropper>())
         dropper->Drop(_gathered, GetTransform().Position());
-    Engine::Application::Current().Report("drop", {{"gatherer", GameObject().Name()}, {"units", _gathered}});
+    Zub::Utilities::AppOf(*this).Report("drop", {{"gatherer", GameObject().Name()}, {"units", _gathered}});
     _gathered = 0;
     OnGatheredChanged.Invoke(0);
 }

@@ -9,6 +9,7 @@
 #include "engine/nav/NavMesh.h"
 #include "src/ai/gathering/EnemyDetector.h"
 #include "src/ai/gathering/Gatherer.h"
+#include "src/utilities/AppOf.h"
 
 const int MoveToSelectedResource::Speed = Engine::Animator::StringToHash("Speed");
 const int ReturnToStockpile::Speed = Engine::Animator::StringToHash("Speed");
@@ -52,8 +53,7 @@ void MoveToSelectedResource::Tick() {
     Gatherer* g = _gatherer.Get();
     if (!g) return;
     Engine::Vector3 at = g->GetTransform().Position();
-    if (Engine::Vector3::Distance(at, _lastPosition) == 0)
-        TimeStuck += Engine::Application::Current().DeltaTime();
+    if (Engine::Vector3::Distance(at, _lastPosition) == 0) TimeStuck += Zub::Utilities::AppOf(*g).DeltaTime();
     _lastPosition = at;
 }
 
@@ -65,7 +65,7 @@ void MoveToSelectedResource::OnExit() {
 void HarvestResource::Tick() {
     Gatherer* g = _gatherer.Get();
     if (!g || !g->Target()) return;
-    const double now = Engine::Application::Current().Time();
+    const double now = Zub::Utilities::AppOf(*g).Time();
     if (now < _nextTakeResourceTime) return;
     _nextTakeResourceTime = now + 1.0 / _resourcesPerSecond;
     g->TakeFromTarget();

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "src/ai/AILabels.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/MathSugar.h"
 
 const int StockPile::Pct = Engine::Animator::StringToHash("Pct");
@@ -26,7 +27,7 @@ void StockPile::Add() {
     if (Engine::Animator* a = _animator.Get())
         a->SetFloat(Pct, Zub::Utilities::MathSugar::Clamp(fill, 0.0f, 1.0f));
     Zub::AILabels::Set(_stockpileText.Get(), std::to_string(_gathered) + "/" + std::to_string(_maxHeld));
-    Engine::Application::Current().Report("stock", {{"name", GameObject().Name()}, {"count", _gathered}});
+    Zub::Utilities::AppOf(*this).Report("stock", {{"name", GameObject().Name()}, {"count", _gathered}});
 }
 
 // After the agents have moved and the camera has followed, so the label sits on the pile.

@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+
+namespace Zub::Core {
+
+// A kind's static `instance`, held by the scene instead of the process: it reads the one the
+// running scene holds, none once that one is destroyed and none in a new scene until a component
+// makes itself the instance there. Which one that is (the first or the last created) is the
+// kind's own choice, made where it assigns.
+template <class T>
+class SceneInstance {
+public:
+    T* Get() const {
+        if (!Engine::Application::HasCurrent()) return nullptr;
+        const Engine::Scene* scene = Engine::Application::Current().TryActiveScene();
+        return scene ? In(*scene) : nullptr;
+    }
+    // The instance of a given scene, for a component that asks about its own.
+    T* In(const Engine::Scene& scene) const { return scene.HeldSingleton<T, SceneInstance>(); }
+    T* operator->() const { return Get(); }
+    operator T*() const { return Get(); }
+
+    // Makes c the instance of its own scene; none clears the running scene's.
+    SceneInstance& operator=(T* c) {
+        if (c) {
+            c->GetScene().template HoldSingleton<T, SceneInstance>(c);
+        } else if (Engine::Application::HasCurrent() && Engine::Application::Current().HasActiveScene()) {
+            Engine::Application::Current().ActiveScene().template HoldSingleton<T, SceneInstance>(nullptr);
+        }
+        return *this;
+    }
+};
+
+}  // namespace Zub::Core
