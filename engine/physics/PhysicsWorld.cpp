@@ -473,7 +473,12 @@ void PhysicsWorld::UpdateMass(Rigidbody& rb) {
     rb.comOffset_ = com;
     btTransform worldCom = objectPose * Offset(com);
     btVector3 v = rb.body_->getLinearVelocity(), w = rb.body_->getAngularVelocity();
+    // Bullet reads a kinematic body's speed off the pose it had at the last step; that pose moves
+    // with the centre of mass too, or the shift would count as a jump (and the body would leave
+    // with it once it turns dynamic).
+    btTransform lastPose = rb.body_->getInterpolationWorldTransform() * Offset(shift);
     rb.body_->setCenterOfMassTransform(worldCom);
+    if (rb.body_->isKinematicObject()) rb.body_->setInterpolationWorldTransform(lastPose);
     rb.body_->setLinearVelocity(
         v + w.cross(worldCom.getOrigin() - (objectPose * Offset(com - shift)).getOrigin()));
     compound->recalculateLocalAabb();
