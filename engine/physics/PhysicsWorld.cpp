@@ -89,7 +89,11 @@ bool PhysicsWorld::FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0
 PhysicsWorld::PhysicsWorld(Application&) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // When most bodies move at once (a crowd of ragdolls knocked over), one pass over the tree
+    // finds the new pairs for less than a query per moved body.
+    broadphase->m_deferedcollide = true;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter_ = std::make_unique<FilterCallback>();
     filter_->world = this;
