@@ -27,6 +27,29 @@ bool Near(const Quaternion& a, const Quaternion& b, float eps) {
 
 btTransform Offset(Vector3 v) { return btTransform(btQuaternion::getIdentity(), ToBt(v)); }
 
+Vector3 SafeDivide(Vector3 v, Vector3 s) {
+    return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+}
+
+// A world point in t's space, outermost parent first as Transform does it, without the list it
+// builds on the way; the poses of every moving body go through here each step.
+Vector3 IntoSpaceOf(const Transform& t, Vector3 p) {
+    if (const Transform* up = t.Parent()) p = IntoSpaceOf(*up, p);
+    return SafeDivide(Quaternion::Inverse(t.LocalRotation()) * (p - t.LocalPosition()), t.LocalScale());
+}
+
+// Sets a transform's world pose; the same values as SetRotation and SetPosition.
+void PlaceInWorld(Transform& t, Vector3 position, Quaternion rotation) {
+    const Transform* parent = t.Parent();
+    if (!parent) {
+        t.SetRotation(rotation);
+        t.SetPosition(position);
+        return;
+    }
+    t.SetLocalRotation(Quaternion::Inverse(parent->Rotation()) * rotation);
+    t.SetLocalPosition(IntoSpaceOf(*parent, position));
+}
+
 }  // namespace
 
 // Child shapes of compounds report their collider's layer to Bullet's per-child pair test.
@@ -89,7 +112,11 @@ bool PhysicsWorld::FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0
 PhysicsWorld::PhysicsWorld(Application&) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // When most bodies move at once (a crowd of ragdolls knocked over), one pass over the tree
+    // finds the new pairs for less than a query per moved body.
+    broadphase->m_deferedcollide = true;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter_ = std::make_unique<FilterCallback>();
     filter_->world = this;
@@ -473,7 +500,12 @@ void PhysicsWorld::UpdateMass(Rigidbody& rb) {
     rb.comOffset_ = com;
     btTransform worldCom = objectPose * Offset(com);
     btVector3 v = rb.body_->getLinearVelocity(), w = rb.body_->getAngularVelocity();
+    // Bullet reads a kinematic body's speed off the pose it had at the last step; that pose moves
+    // with the centre of mass too, or the shift would count as a jump (and the body would leave
+    // with it once it turns dynamic).
+    btTransform lastPose = rb.body_->getInterpolationWorldTransform() * Offset(shift);
     rb.body_->setCenterOfMassTransform(worldCom);
+    if (rb.body_->isKinematicObject()) rb.body_->setInterpolationWorldTransform(lastPose);
     rb.body_->setLinearVelocity(
         v + w.cross(worldCom.getOrigin() - (objectPose * Offset(com - shift)).getOrigin()));
     compound->recalculateLocalAabb();
@@ -706,8 +738,7 @@ void PhysicsWorld::PostStep() {
         bool write = rb->isKinematic_ ? rb->moved_ : (b->isActive() || t.Version() != rb->version_);
         if (write) {
             btTransform pose = b->getWorldTransform() * Offset(-rb->comOffset_);
-            t.SetRotation(FromBt(pose.getRotation()));
-            t.SetPosition(FromBt(pose.getOrigin()));
+            PlaceInWorld(t, FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         }
         rb->version_ = t.Version();
     }

@@ -252,5 +252,36 @@ TEST_F(RigidbodyTest, CentreOfMassAndInertiaFollowTheColliders) {
     EXPECT_NEAR(rb->WorldCenterOfMass().z, 0, 1e-3f);
 }
 
+// Limbs of a ragdoll are like this: the shape hangs below the joint at the object's origin, and
+// the body stands still, kinematic, until it is let go.
+TEST_F(RigidbodyTest, MovingTheCentreOfMassOfAKinematicBodyDoesNotSetItMoving) {
+    struct Case {
+        const char* name;
+        bool shiftLater;  // the shape moves off-centre after the body has stepped once
+    };
+    const std::vector<Case> cases = {{"built off-centre", false}, {"re-centred while kinematic", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewScene();
+        SceneObject* limb = At("Limb", {0, 2, 0});
+        auto* box = limb->AddComponent<BoxCollider>();
+        box->SetSize({0.1f, 0.4f, 0.1f});
+        if (!c.shiftLater) box->SetCenter({0, -0.3f, 0});
+        auto* rb = limb->AddComponent<Rigidbody>();
+        rb->SetIsKinematic(true);
+        Step();
+        if (c.shiftLater) {
+            box->SetCenter({0, -0.3f, 0});
+            Step();
+        }
+        EXPECT_LT(rb->Velocity().Magnitude(), 1e-4f);
+
+        rb->SetIsKinematic(false);
+        Step();
+        EXPECT_NEAR(rb->Velocity().y, -kG * kStep, 1e-3f) << "it falls from rest";
+        EXPECT_NEAR(PositionOf(rb).y, 2 - kG * kStep * kStep, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace Engine::Testing
