@@ -8,7 +8,6 @@
 namespace Engine {
 
 namespace {
-double Now() { return Application::HasCurrent() ? Application::Current().Time() : 0.0; }
 bool OrderLess(const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); }
 }  // namespace
 
@@ -257,7 +256,9 @@ void Scene::Reparented(SceneObject& o, Transform* oldParent) {
 
 void Scene::Destroy(Object* target, float delay) {
     if (!target) return;
-    pending_.push_back({Ref<Object>(target), Now() + std::max(0.0f, delay)});
+    // A scene made on its own keeps the time of whichever application runs.
+    const Application* app = app_ ? app_ : (Application::HasCurrent() ? &Application::Current() : nullptr);
+    pending_.push_back({Ref<Object>(target), (app ? app->Time() : 0.0) + std::max(0.0f, delay)});
 }
 
 void Scene::RunDestroys(double gameTime, bool all) {

@@ -9,8 +9,10 @@ namespace Engine {
 void FeedbackPlayer::PlayFeedbacks() {
     if (!IsActiveAndEnabled()) return;
     ++plays_;
-    if (vibrationDuration > 0)
-        Application::Current().Get<Vibration>().Vibrate(vibrationDuration, vibrationAmplitude);
+    if (vibrationDuration > 0) {
+        Application* app = GetScene().App();
+        (app ? *app : Application::Current()).Get<Vibration>().Vibrate(vibrationDuration, vibrationAmplitude);
+    }
     feedbacks.Invoke();
 }
 
