@@ -55,6 +55,8 @@ public:
 
     static Application& Current();
     static bool HasCurrent() { return current_ != nullptr; }
+    // The application that runs a scene; the current one for a scene made on its own.
+    static Application& Of(const Scene& scene) { return scene.App() ? *scene.App() : Current(); }
 
     const ApplicationOptions& Options() const { return options_; }
     bool IsHeadless() const { return options_.headless; }

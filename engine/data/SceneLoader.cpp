@@ -381,7 +381,7 @@ StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const st
 namespace Engine {
 
 SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent) {
-    AssetDatabase& assets = (scene.App() ? *scene.App() : Application::Current()).Assets();
+    AssetDatabase& assets = Application::Of(scene).Assets();
     StagedObjects staged;
     staged = BuildObjects(scene, prefab.objects, prefab.AssetPath(), assets);
     if (staged.roots.size() != 1) {

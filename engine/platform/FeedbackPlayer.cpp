@@ -9,10 +9,8 @@ namespace Engine {
 void FeedbackPlayer::PlayFeedbacks() {
     if (!IsActiveAndEnabled()) return;
     ++plays_;
-    if (vibrationDuration > 0) {
-        Application* app = GetScene().App();
-        (app ? *app : Application::Current()).Get<Vibration>().Vibrate(vibrationDuration, vibrationAmplitude);
-    }
+    if (vibrationDuration > 0)
+        Application::Of(GetScene()).Get<Vibration>().Vibrate(vibrationDuration, vibrationAmplitude);
     feedbacks.Invoke();
 }
 

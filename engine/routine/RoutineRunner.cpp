@@ -30,11 +30,9 @@ void PrintError(std::exception_ptr error) {
     }
 }
 
-// A component's routines run in the application of its scene; a scene made on its own borrows
-// the current one.
+// A component's routines run in the application of its scene.
 RoutineRunner& RunnerOf(const Component& owner) {
-    Application* app = owner.GetScene().App();
-    return (app ? *app : Application::Current()).Get<RoutineRunner>();
+    return Application::Of(owner.GetScene()).Get<RoutineRunner>();
 }
 
 }  // namespace
