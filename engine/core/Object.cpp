@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include <sys/mman.h>
+
 namespace Engine {
 namespace {
 uint64_t g_nextId = 1;
@@ -11,7 +13,8 @@ constexpr bool kPooled = true;
 #endif
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargestPooled = 1024;
-constexpr std::size_t kSlabBytes = std::size_t{256} << 10;
+// One huge page: a large scene then spans a few address translations instead of thousands.
+constexpr std::size_t kSlabBytes = std::size_t{2} << 20;
 
 struct FreeBlockNode {
     FreeBlockNode* next;
@@ -39,7 +42,10 @@ void* detail::AllocateBlock(std::size_t size) {
     const std::size_t bytes = c * kGrain;
     if (static_cast<std::size_t>(pool.end - pool.next) < bytes) {
         // What is left of the old slab is too small for this block and stays unused.
-        pool.next = static_cast<char*>(::operator new(kSlabBytes));
+        pool.next = static_cast<char*>(::operator new (kSlabBytes, std::align_val_t{kSlabBytes}));
+#ifdef MADV_HUGEPAGE
+        madvise(pool.next, kSlabBytes, MADV_HUGEPAGE);
+#endif
         pool.end = pool.next + kSlabBytes;
     }
     void* block = pool.next;
