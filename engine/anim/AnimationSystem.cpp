@@ -7,9 +7,9 @@
 
 namespace Engine {
 
-void PoseDriver::OnEnable() { Application::Current().Get<AnimationSystem>().Add(*this); }
+void PoseDriver::OnEnable() { Application::Of(GetScene()).Get<AnimationSystem>().Add(*this); }
 
-void PoseDriver::OnDisable() { Application::Current().Get<AnimationSystem>().Remove(*this); }
+void PoseDriver::OnDisable() { Application::Of(GetScene()).Get<AnimationSystem>().Remove(*this); }
 
 AnimationSystem::AnimationSystem(Application& app) : app_(app) {}
 

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/data/AssetDatabase.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
-#include "engine/persist/Stores.h"
 
 namespace Engine {
 
@@ -31,6 +28,14 @@ std::vector<std::function<void(Application&)>>& QuitHooks() {
     static std::vector<std::function<void(Application&)>> hooks;
     return hooks;
 }
+Application::AssetsMaker& AssetsMakerSlot() {
+    static Application::AssetsMaker make;
+    return make;
+}
+Application::StoresMaker& StoresMakerSlot() {
+    static Application::StoresMaker make;
+    return make;
+}
 std::vector<std::function<void()>>& StaticResets() {
     static std::vector<std::function<void()>> resets;
     return resets;
@@ -51,6 +56,13 @@ void Application::AddQuitHook(std::function<void(Application&)> hook) {
     QuitHooks().push_back(std::move(hook));
 }
 void Application::AddStaticReset(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
+void Application::ProvideAssets(AssetsMaker make) { AssetsMakerSlot() = std::move(make); }
+void Application::ProvideStores(StoresMaker make) { StoresMakerSlot() = std::move(make); }
+
+void Application::MissingPiece(Piece piece) {
+    static const char* const names[] = {"asset database", "stores", "save store", "stored settings"};
+    throw std::logic_error(std::string("this program has no ") + names[static_cast<int>(piece)]);
+}
 
 int detail::NextLocalIndex() {
     static int next = 0;
@@ -72,14 +84,9 @@ Application::Application(ApplicationOptions options)
     for (auto& reset : StaticResets()) reset();
     input_ = std::make_unique<Input>();
     input_->SetScreenSize(screenWidth_, screenHeight_);
-    assets_ =
-        std::make_unique<AssetDatabase>(options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir);
-    if (options_.inMemoryStores) {
-        stores_ = Stores::OpenInMemory();
-    } else {
-        stores_ =
-            Stores::OpenInFolder(options_.dataDir.empty() ? Stores::DefaultDataDir() : options_.dataDir);
-    }
+    if (auto& make = AssetsMakerSlot())
+        assets_ = make(*this, options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir);
+    if (auto& make = StoresMakerSlot()) stores_ = make(*this);
     auto& regs = detail::ServiceRegistrations();
     services_.resize(regs.size());
     for (size_t i = 0; i < regs.size(); ++i) services_[i] = regs[i].make(*this);
@@ -107,13 +114,11 @@ Application::~Application() {
     for (auto it = services_.rbegin(); it != services_.rend(); ++it) it->reset();
     services_.clear();
     ordered_.clear();
+    for (void*& where : pieces_) where = nullptr;
     assets_.reset();
     stores_.reset();
     current_ = previous_;
 }
-
-SaveStore& Application::Save() { return stores_->Save(); }
-StoredSettings& Application::Settings() { return stores_->Settings(); }
 
 void Application::SetTimeScale(float s) {
     if (!(s >= 0)) throw std::invalid_argument("time scale must be zero or more");
@@ -139,15 +144,7 @@ Scene& Application::ActiveScene() {
 void Application::ReadBuildList() {
     if (buildListRead_) return;
     buildListRead_ = true;
-    if (!assets_->Exists("build.json")) return;
-    auto j = assets_->ReadJson("build.json");
-    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
-        throw LoadError("build.json: /: expected {\"scenes\": [paths]}");
-    for (size_t i = 0; i < j["scenes"].size(); ++i) {
-        if (!j["scenes"][i].is_string())
-            throw LoadError("build.json: /scenes/" + std::to_string(i) + ": expected a path");
-        buildList_.push_back(j["scenes"][i].get<std::string>());
-    }
+    if (assets_) buildList_ = assets_->BuildList();
 }
 
 int Application::SceneCount() {
@@ -215,19 +212,17 @@ Scene& Application::CreateScene(const std::string& name) {
 }
 
 void Application::DoLoad(int buildIndex, const std::string& name, const std::string& path) {
-    auto j = assets_->ReadJson(path);
+    if (!assets_) MissingPiece(Piece::Assets);
     auto next = std::make_unique<Scene>(name, buildIndex, path);
     next->app_ = this;
-    if (!j.is_object() || !j.contains("objects"))
-        throw LoadError(path + ": /: a scene file holds {\"objects\": [...]}");
-    StagedObjects staged = BuildObjects(*next, j["objects"], path, *assets_);
+    std::vector<SceneObject*> staged = assets_->StageScene(*next, path);
     if (scene_) {
         EachService([&](Service& s) { s.SceneUnloading(*scene_); });
         scene_->DestroyAll();
     }
     scene_ = std::move(next);
     EachService([&](Service& s) { s.SceneLoaded(*scene_); });
-    scene_->Attach(staged.roots);
+    scene_->Attach(staged);
     if (++scenesLoaded_ == 1) RunLaunchHooks();
     SceneLoaded.Invoke(*scene_);
 }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/ApplicationParts.h"
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
@@ -16,11 +17,7 @@
 
 namespace Engine {
 
-class AssetDatabase;
 class Input;
-class Stores;
-class SaveStore;
-class StoredSettings;
 
 struct ApplicationOptions {
     bool headless = true;
@@ -68,6 +65,8 @@ public:
 
     static Application& Current();
     static bool HasCurrent() { return current_ != nullptr; }
+    // The application that runs a scene; the current one for a scene made on its own.
+    static Application& Of(const Scene& scene) { return scene.App() ? *scene.App() : Current(); }
 
     const ApplicationOptions& Options() const { return options_; }
     bool IsHeadless() const { return options_.headless; }
@@ -98,10 +97,33 @@ public:
     Rect SafeArea() const { return {0, 0, float(screenWidth_), float(screenHeight_)}; }
 
     Input& GetInput() { return *input_; }
-    AssetDatabase& Assets() { return *assets_; }
-    Stores& GetStores() { return *stores_; }
-    SaveStore& Save();
-    StoredSettings& Settings();
+    // The asset database, the stores, the save store and the stored settings.
+    template <Piece P = Piece::Assets>
+    typename PieceType<P>::Type& Assets() {
+        return PieceOf<P>();
+    }
+    template <Piece P = Piece::Stores>
+    typename PieceType<P>::Type& GetStores() {
+        return PieceOf<P>();
+    }
+    template <Piece P = Piece::Save>
+    typename PieceType<P>::Type& Save() {
+        return PieceOf<P>();
+    }
+    template <Piece P = Piece::Settings>
+    typename PieceType<P>::Type& Settings() {
+        return PieceOf<P>();
+    }
+
+    // How the areas above core make their pieces of every application; each maker tells the
+    // application where its pieces are with SetPiece. The assets come first: the stores' maker
+    // may read them.
+    using AssetsMaker =
+        std::function<std::unique_ptr<SceneSource>(Application&, const std::filesystem::path& root)>;
+    using StoresMaker = std::function<std::shared_ptr<void>(Application&)>;
+    static void ProvideAssets(AssetsMaker make);
+    static void ProvideStores(StoresMaker make);
+    void SetPiece(Piece piece, void* where) { pieces_[static_cast<int>(piece)] = where; }
 
     template <class S>
     S& Get() {
@@ -171,6 +193,13 @@ public:
     static void AddStaticReset(std::function<void()> reset);
 
 private:
+    template <Piece P>
+    typename PieceType<P>::Type& PieceOf() const {
+        void* where = pieces_[static_cast<int>(P)];
+        if (!where) MissingPiece(P);
+        return *static_cast<typename PieceType<P>::Type*>(where);
+    }
+    [[noreturn]] static void MissingPiece(Piece piece);
     void DoLoad(int buildIndex, const std::string& name, const std::string& path);
     void RunLaunchHooks();
     void ReadBuildList();
@@ -190,8 +219,10 @@ private:
     bool logEnabled_ = true;
     int screenWidth_, screenHeight_;
     std::unique_ptr<Input> input_;
-    std::unique_ptr<AssetDatabase> assets_;
-    std::unique_ptr<Stores> stores_;
+    std::unique_ptr<SceneSource> assets_;
+    // Owned here alone; shared only for its deleter, which knows the type.
+    std::shared_ptr<void> stores_;
+    void* pieces_[static_cast<int>(Piece::Count)] = {};
     std::vector<std::unique_ptr<Service>> services_;
     std::vector<Service*> ordered_;
     std::vector<std::shared_ptr<void>> locals_;

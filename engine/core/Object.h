@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -9,6 +11,12 @@ namespace Engine {
 class Object;
 
 namespace detail {
+// Blocks for objects and their handle slots. A scene makes and drops them by the ten thousand;
+// taking them from free lists per size, carved in creation order, keeps that cheap and keeps an
+// object near its transform and components. Memory returns to the lists, not to the system.
+void* AllocateBlock(std::size_t size);
+void FreeBlock(void* block, std::size_t size);
+
 // Shared by an object and every handle to it; cleared when the object is destroyed. Counted by
 // hand (everything runs on the main thread); empty handles point at a shared dead slot so that
 // a check is one load and one compare.
@@ -20,6 +28,8 @@ struct Slot {
     void Release() {
         if (--refs == 0) delete this;
     }
+    static void* operator new(std::size_t size) { return AllocateBlock(size); }
+    static void operator delete(void* block, std::size_t size) { FreeBlock(block, size); }
 };
 }  // namespace detail
 
@@ -30,6 +40,15 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    static void* operator new(std::size_t size) { return detail::AllocateBlock(size); }
+    static void operator delete(void* block, std::size_t size) { detail::FreeBlock(block, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) {
+        ::operator delete(block, size, align);
+    }
 
     const std::string& Name() const { return name_; }
     virtual void SetName(std::string name) { name_ = std::move(name); }

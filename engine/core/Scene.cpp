@@ -8,7 +8,6 @@
 namespace Engine {
 
 namespace {
-double Now() { return Application::HasCurrent() ? Application::Current().Time() : 0.0; }
 bool OrderLess(const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); }
 }  // namespace
 
@@ -51,8 +50,9 @@ void Scene::Unlist(Component& c, int which) {
     detail::TypeList& l = *c.typeList_;
     auto& entries = l.entries[which];
     entries[slot].component = nullptr;
-    // Closing the holes once they are half the list keeps removal linear overall.
-    if (++l.holes[which] * 2 <= entries.size()) return;
+    // Closing the holes once they are half the list keeps removal linear overall. When the whole
+    // scene goes the lists go with it, and closing them would touch every survivor again.
+    if (++l.holes[which] * 2 <= entries.size() || destroyingAll_) return;
     size_t kept = 0;
     for (auto& e : entries) {
         if (!e.component) continue;
@@ -261,7 +261,9 @@ void Scene::Reparented(SceneObject& o, Transform* oldParent) {
 
 void Scene::Destroy(Object* target, float delay) {
     if (!target) return;
-    pending_.push_back({Ref<Object>(target), Now() + std::max(0.0f, delay)});
+    // A scene made on its own keeps the time of whichever application runs.
+    const Application* app = app_ ? app_ : (Application::HasCurrent() ? &Application::Current() : nullptr);
+    pending_.push_back({Ref<Object>(target), (app ? app->Time() : 0.0) + std::max(0.0f, delay)});
 }
 
 void Scene::RunDestroys(double gameTime, bool all) {
@@ -302,16 +304,38 @@ void Scene::DestroyComponentNow(Component& c) {
 
 void Scene::DestroyObjectNow(SceneObject& root) {
     if (root.destroying_) return;
-    // Depth first, parents before children, without recursion (hierarchies may be deep).
-    std::vector<SceneObject*> subtree;
-    std::vector<SceneObject*> stack{&root};
+    // Depth first, parents before children, without recursion (hierarchies may be deep). The
+    // outermost destroy reuses the scene's lists; one started by a hook meanwhile has its own.
+    std::vector<SceneObject*> ownSubtree, ownStack;
+    std::vector<Component*> ownComps;
+    const bool outermost = !destroyScratchBusy_;
+    std::vector<SceneObject*>& subtree = outermost ? destroyScratch_.subtree : ownSubtree;
+    std::vector<SceneObject*>& stack = outermost ? destroyScratch_.stack : ownStack;
+    std::vector<Component*>& comps = outermost ? destroyScratch_.components : ownComps;
+    struct Release {
+        bool& busy;
+        bool outermost;
+        ~Release() {
+            if (outermost) busy = false;
+        }
+    } release{destroyScratchBusy_, outermost};
+    destroyScratchBusy_ = true;
+    subtree.clear();
+    stack.assign(1, &root);
+    comps.clear();
     size_t componentCount = 0;
     while (!stack.empty()) {
         SceneObject& x = *stack.back();
         stack.pop_back();
         if (x.destroying_) continue;
         x.destroying_ = true;
-        for (auto& c : x.components_) UnlistAll(*c);
+        // The handle slots live apart from their objects; fetching them now hides the wait for
+        // memory behind the hooks, before the objects are marked and freed.
+        __builtin_prefetch(x.Slot(), 1);
+        for (auto& c : x.components_) {
+            __builtin_prefetch(c->Slot(), 1);
+            UnlistAll(*c);
+        }
         componentCount += x.components_.size();
         subtree.push_back(&x);
         const auto& children = x.transform_->children_;
@@ -319,7 +343,6 @@ void Scene::DestroyObjectNow(SceneObject& root) {
     }
     // Plain pointers hold: a component of an object being destroyed is never freed before its
     // object (DestroyComponentNow leaves it to this loop).
-    std::vector<Component*> comps;
     comps.reserve(componentCount);
     for (SceneObject* x : subtree)
         for (auto& c : x->components_) comps.push_back(c.get());

@@ -240,6 +240,12 @@ private:
     };
     std::vector<PendingDestroy> pending_;
     bool destroyingAll_ = false;
+    // Kept between destroys so that unloading a scene does not allocate per root.
+    struct DestroyScratch {
+        std::vector<SceneObject*> subtree, stack;
+        std::vector<Component*> components;
+    } destroyScratch_;
+    bool destroyScratchBusy_ = false;
 
     std::unordered_map<std::type_index, std::unique_ptr<detail::TypeList>> typeLists_;
     std::vector<detail::TypeList*> typeListOrder_;

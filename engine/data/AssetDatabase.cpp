@@ -3,8 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Application.h"
 #include "engine/data/Fields.h"
 #include "engine/data/JsonText.h"
+#include "engine/data/SceneLoader.h"
 
 namespace Engine {
 
@@ -13,6 +15,15 @@ std::unordered_map<std::string, AssetDatabase::FileLoader>& Loaders() {
     static std::unordered_map<std::string, AssetDatabase::FileLoader> loaders;
     return loaders;
 }
+
+[[maybe_unused]] const bool g_provided = [] {
+    Application::ProvideAssets([](Application& app, const std::filesystem::path& root) {
+        auto assets = std::make_unique<AssetDatabase>(root);
+        app.SetPiece(Piece::Assets, assets.get());
+        return assets;
+    });
+    return true;
+}();
 
 bool Inside(const std::filesystem::path& folder, const std::filesystem::path& file) {
     auto f = folder.begin();
@@ -47,6 +58,27 @@ std::string AssetDatabase::CheckFile(const std::string& key) const {
 
 AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {}
 AssetDatabase::~AssetDatabase() = default;
+
+std::vector<std::string> AssetDatabase::BuildList() {
+    std::vector<std::string> list;
+    if (!Exists("build.json")) return list;
+    auto j = ReadJson("build.json");
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        throw LoadError("build.json: /: expected {\"scenes\": [paths]}");
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        if (!j["scenes"][i].is_string())
+            throw LoadError("build.json: /scenes/" + std::to_string(i) + ": expected a path");
+        list.push_back(j["scenes"][i].get<std::string>());
+    }
+    return list;
+}
+
+std::vector<SceneObject*> AssetDatabase::StageScene(Scene& scene, const std::string& path) {
+    auto j = ReadJson(path);
+    if (!j.is_object() || !j.contains("objects"))
+        throw LoadError(path + ": /: a scene file holds {\"objects\": [...]}");
+    return BuildObjects(scene, j["objects"], path, *this).roots;
+}
 
 void AssetDatabase::RegisterLoader(const std::string& extension, FileLoader loader) {
     Loaders()[extension] = std::move(loader);

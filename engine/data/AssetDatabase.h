@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ApplicationParts.h"
 #include "engine/data/Registry.h"
 
 namespace Engine {
@@ -30,13 +31,13 @@ public:
     nlohmann::json objects;
 };
 
-class AssetDatabase {
+class AssetDatabase : public SceneSource {
 public:
     using FileLoader =
         std::function<std::unique_ptr<Object>(const std::filesystem::path& file, const std::string& name)>;
 
     explicit AssetDatabase(std::filesystem::path root);
-    ~AssetDatabase();
+    ~AssetDatabase() override;
     const std::filesystem::path& Root() const { return root_; }
 
     // By path inside the assets folder; ".json" may be left out. Loaded once, then shared.
@@ -60,6 +61,10 @@ public:
     nlohmann::json ReadJson(const std::string& path) const;
     std::filesystem::path Resolve(const std::string& path) const;
 
+    // From build.json ("scenes": list of scene file paths).
+    std::vector<std::string> BuildList() override;
+    std::vector<SceneObject*> StageScene(Scene& scene, const std::string& path) override;
+
     static void RegisterLoader(const std::string& extension, FileLoader loader);
 
     // Largest file an asset may be read from.
@@ -73,6 +78,11 @@ private:
     std::filesystem::path root_;
     std::unordered_map<std::string, std::unique_ptr<Object>> assets_;
     std::vector<std::string> loading_;
+};
+
+template <>
+struct PieceType<Piece::Assets> {
+    using Type = AssetDatabase;
 };
 
 }  // namespace Engine

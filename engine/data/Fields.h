@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/EventList.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/EventList.h"
 #include "engine/data/Registry.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"

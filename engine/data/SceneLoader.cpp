@@ -381,7 +381,7 @@ StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const st
 namespace Engine {
 
 SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent) {
-    AssetDatabase& assets = Application::Current().Assets();
+    AssetDatabase& assets = Application::Of(scene).Assets();
     StagedObjects staged;
     staged = BuildObjects(scene, prefab.objects, prefab.AssetPath(), assets);
     if (staged.roots.size() != 1) {
@@ -482,8 +482,19 @@ SceneObject* Instantiate(Object& templ, Vector3 position, Quaternion rotation, T
 }
 
 void Destroy(Object* target, float delay) {
-    if (!target || !target->IsAlive() || !Application::HasCurrent()) return;
-    Application::Current().ActiveScene().Destroy(target, delay);
+    if (!target || !target->IsAlive()) return;
+    Scene* scene = nullptr;
+    if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        scene = &o->GetScene();
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        scene = &c->GetScene();
+    }
+    // The scene that holds the target removes it, when an application runs that scene.
+    if (scene && scene->App()) {
+        scene->Destroy(target, delay);
+    } else if (Application::HasCurrent()) {
+        Application::Current().ActiveScene().Destroy(target, delay);
+    }
 }
 
 void DestroyImmediate(Object* target) {

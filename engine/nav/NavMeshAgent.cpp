@@ -10,7 +10,7 @@ NavMeshAgent::~NavMeshAgent() {
     if (world_) world_->Remove(*this);
 }
 
-void NavMeshAgent::OnEnable() { Application::Current().Get<NavWorld>().Add(*this); }
+void NavMeshAgent::OnEnable() { Application::Of(GetScene()).Get<NavWorld>().Add(*this); }
 
 void NavMeshAgent::OnDisable() {
     if (world_) world_->Remove(*this);

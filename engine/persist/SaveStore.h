@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/ApplicationParts.h"
 #include "engine/persist/StoreDatabase.h"
 
 namespace Engine {
@@ -134,6 +135,11 @@ private:
     std::optional<nlohmann::json> LoadJson(const std::string& key) const;
 
     StoreDatabase& db_;
+};
+
+template <>
+struct PieceType<Piece::Save> {
+    using Type = SaveStore;
 };
 
 }  // namespace Engine

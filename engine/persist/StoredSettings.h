@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/ApplicationParts.h"
 #include "engine/persist/StoreDatabase.h"
 
 namespace Engine {
@@ -29,6 +30,11 @@ public:
 
 private:
     StoreDatabase& db_;
+};
+
+template <>
+struct PieceType<Piece::Settings> {
+    using Type = StoredSettings;
 };
 
 }  // namespace Engine

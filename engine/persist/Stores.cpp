@@ -7,7 +7,25 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/Application.h"
+
 namespace Engine {
+
+namespace {
+[[maybe_unused]] const bool g_provided = [] {
+    Application::ProvideStores([](Application& app) {
+        const ApplicationOptions& o = app.Options();
+        std::shared_ptr<Stores> stores =
+            o.inMemoryStores ? Stores::OpenInMemory()
+                             : Stores::OpenInFolder(o.dataDir.empty() ? Stores::DefaultDataDir() : o.dataDir);
+        app.SetPiece(Piece::Stores, stores.get());
+        app.SetPiece(Piece::Save, &stores->Save());
+        app.SetPiece(Piece::Settings, &stores->Settings());
+        return std::shared_ptr<void>(std::move(stores));
+    });
+    return true;
+}();
+}  // namespace
 
 Stores::Stores(std::unique_ptr<StoreDatabase> db) : db_(std::move(db)), save_(*db_), settings_(*db_) {}
 

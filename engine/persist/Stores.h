@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/ApplicationParts.h"
 #include "engine/persist/SaveStore.h"
 #include "engine/persist/StoreDatabase.h"
 #include "engine/persist/StoredSettings.h"
@@ -52,6 +53,11 @@ private:
     std::unique_ptr<StoreDatabase> db_;
     SaveStore save_;
     StoredSettings settings_;
+};
+
+template <>
+struct PieceType<Piece::Stores> {
+    using Type = Stores;
 };
 
 }  // namespace Engine

@@ -10,7 +10,7 @@ void FeedbackPlayer::PlayFeedbacks() {
     if (!IsActiveAndEnabled()) return;
     ++plays_;
     if (vibrationDuration > 0)
-        Application::Current().Get<Vibration>().Vibrate(vibrationDuration, vibrationAmplitude);
+        Application::Of(GetScene()).Get<Vibration>().Vibrate(vibrationDuration, vibrationAmplitude);
     feedbacks.Invoke();
 }
 

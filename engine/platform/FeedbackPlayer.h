@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
-#include "engine/core/EventList.h"
+#include "engine/data/EventList.h"
 
 namespace Engine {
 

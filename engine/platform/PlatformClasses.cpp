@@ -5,18 +5,23 @@
 namespace Engine::PlatformClasses {
 
 namespace {
-StaticIntReader& Reader() {
-    static StaticIntReader reader;
-    return reader;
-}
-[[maybe_unused]] const bool resetRegistered = (Application::AddStaticReset([] { Reader() = {}; }), true);
+// The reader one application was given; the next starts with the desktop's.
+class Bridge : public Service {
+public:
+    explicit Bridge(Application&) {}
+    StaticIntReader reader;
+};
+ENGINE_REGISTER_SERVICE(Bridge, 0);
 }  // namespace
 
 std::optional<int> ReadStaticInt(const std::string& className, const std::string& field) {
-    if (const StaticIntReader& r = Reader()) return r(className, field);
+    if (!Application::HasCurrent()) return std::nullopt;
+    if (const StaticIntReader& r = Application::Current().Get<Bridge>().reader) return r(className, field);
     return std::nullopt;
 }
 
-void SetStaticIntReader(StaticIntReader reader) { Reader() = std::move(reader); }
+void SetStaticIntReader(StaticIntReader reader) {
+    Application::Current().Get<Bridge>().reader = std::move(reader);
+}
 
 }  // namespace Engine::PlatformClasses

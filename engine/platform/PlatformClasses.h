@@ -13,8 +13,9 @@ using StaticIntReader =
 
 std::optional<int> ReadStaticInt(const std::string& className, const std::string& field);
 
-// Replaces the reader (tests, and a phone build that wires the real bridge); an empty function
-// brings back the desktop one.
+// Replaces the current application's reader (tests, and a phone build that wires the real
+// bridge at launch); an empty function brings back the desktop one. Throws when no application
+// runs.
 void SetStaticIntReader(StaticIntReader reader);
 
 }  // namespace Engine::PlatformClasses

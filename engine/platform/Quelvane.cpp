@@ -5,19 +5,16 @@
 
 namespace Engine {
 
-Quelvane& Quelvane::Instance() {
-    Application::Current();  // throws when none runs
-    static Quelvane facade;
-    return facade;
-}
+ENGINE_REGISTER_SERVICE(Quelvane, 0);
+
+Quelvane& Quelvane::Instance() { return Application::Current().Get<Quelvane>(); }
 
 void Quelvane::TrackProgressionEvent(ProgressionStatus status, const std::string& progression01, int score) {
-    Application::Current().Get<AnalyticsLog>().Record("progression", progression01, static_cast<int>(status),
-                                                      score);
+    app_.Get<AnalyticsLog>().Record("progression", progression01, static_cast<int>(status), score);
 }
 
 void Quelvane::TrackDesignEvent(const std::string& eventName, float eventValue) {
-    Application::Current().Get<AnalyticsLog>().Record("design", eventName, 0, eventValue);
+    app_.Get<AnalyticsLog>().Record("design", eventName, 0, eventValue);
 }
 
 }  // namespace Engine

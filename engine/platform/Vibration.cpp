@@ -16,9 +16,10 @@ void RecordingVibrationDevice::Vibrate(int64_t durationMs, int amplitude) {
     VibrationRecord r;
     r.durationMs = durationMs;
     r.amplitude = amplitude;
-    if (Application::HasCurrent()) {
-        r.time = Application::Current().Time();
-        r.unscaledTime = Application::Current().UnscaledTime();
+    const Application* app = app_ ? app_ : (Application::HasCurrent() ? &Application::Current() : nullptr);
+    if (app) {
+        r.time = app->Time();
+        r.unscaledTime = app->UnscaledTime();
     }
     records_.push_back(r);
 }
@@ -93,6 +94,7 @@ Vibration::~Vibration() = default;
 void Vibration::UseDevice(std::unique_ptr<VibrationDevice> device) {
     device_ = std::move(device);
     recorder_ = dynamic_cast<RecordingVibrationDevice*>(device_.get());
+    if (recorder_) recorder_->app_ = &app_;
 }
 
 void Vibration::Vibrate(int64_t durationMs, int amplitude) {

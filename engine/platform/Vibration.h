@@ -38,6 +38,8 @@ public:
 private:
     friend class Vibration;
     std::vector<VibrationRecord> records_;
+    // Whose clocks the records read: the application whose motor this is, else the current one.
+    const Application* app_ = nullptr;
 };
 
 // A haptic device or a game controller with rumble, through SDL.

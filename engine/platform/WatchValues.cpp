@@ -7,23 +7,27 @@
 namespace Engine {
 
 namespace {
-std::map<std::string, std::string>& Values() {
-    static std::map<std::string, std::string> values;
-    return values;
+// One application's values: a run never sees what an earlier one published.
+class WatchList : public Service {
+public:
+    explicit WatchList(Application&) {}
+    std::map<std::string, std::string> values;
+    unsigned long version = 0;
+};
+ENGINE_REGISTER_SERVICE(WatchList, 0);
+
+WatchList* Current() {
+    return Application::HasCurrent() ? &Application::Current().Get<WatchList>() : nullptr;
 }
-unsigned long version = 0;
-[[maybe_unused]] const bool resetRegistered = (Application::AddStaticReset([] {
-                                                   Values().clear();
-                                                   ++version;
-                                               }),
-                                               true);
 }  // namespace
 
 void WatchValues::Set(const std::string& name, const std::string& text) {
-    auto& slot = Values()[name];
+    WatchList* list = Current();
+    if (!list) return;
+    auto& slot = list->values[name];
     if (slot == text) return;
     slot = text;
-    ++version;
+    ++list->version;
 }
 
 void WatchValues::Set(const std::string& name, float value) {
@@ -33,23 +37,37 @@ void WatchValues::Set(const std::string& name, float value) {
 }
 
 void WatchValues::Remove(const std::string& name) {
-    if (Values().erase(name)) ++version;
+    if (WatchList* list = Current(); list && list->values.erase(name)) ++list->version;
 }
 
 void WatchValues::Clear() {
-    Values().clear();
-    ++version;
+    if (WatchList* list = Current()) {
+        list->values.clear();
+        ++list->version;
+    }
 }
 
-bool WatchValues::Has(const std::string& name) { return Values().count(name) != 0; }
+bool WatchValues::Has(const std::string& name) {
+    WatchList* list = Current();
+    return list && list->values.count(name) != 0;
+}
 
 std::string WatchValues::Get(const std::string& name) {
-    auto it = Values().find(name);
-    return it == Values().end() ? std::string() : it->second;
+    WatchList* list = Current();
+    if (!list) return {};
+    auto it = list->values.find(name);
+    return it == list->values.end() ? std::string() : it->second;
 }
 
-const std::map<std::string, std::string>& WatchValues::All() { return Values(); }
+const std::map<std::string, std::string>& WatchValues::All() {
+    static const std::map<std::string, std::string> none;
+    WatchList* list = Current();
+    return list ? list->values : none;
+}
 
-unsigned long WatchValues::Version() { return version; }
+unsigned long WatchValues::Version() {
+    WatchList* list = Current();
+    return list ? list->version : 0;
+}
 
 }  // namespace Engine

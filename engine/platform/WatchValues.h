@@ -5,7 +5,8 @@
 namespace Engine {
 
 // Named values that running code publishes for people to watch (the developer console lists
-// them): each name holds its latest text. Every application starts with an empty list.
+// them): each name holds its latest text. The values belong to the current application, so every
+// application starts with an empty list; without one, nothing is kept.
 class WatchValues {
 public:
     static void Set(const std::string& name, const std::string& text);

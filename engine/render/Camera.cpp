@@ -12,28 +12,46 @@
 namespace Engine {
 
 namespace {
-std::vector<Camera*>& EnabledCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+// The enabled cameras of one application, in the order they became enabled.
+class EnabledCameras : public Service {
+public:
+    explicit EnabledCameras(Application&) {}
+    std::vector<Camera*> list;
+};
+ENGINE_REGISTER_SERVICE(EnabledCameras, 0);
+
+// A scene made on its own (tools, tests) has no cameras that count.
+EnabledCameras* ListOf(const Camera& c) {
+    Application* app = c.GetScene().App();
+    return app ? &app->Get<EnabledCameras>() : nullptr;
 }
-[[maybe_unused]] const bool resetRegistered = [] {
-    Application::AddStaticReset([] { EnabledCameras().clear(); });
-    return true;
-}();
+
+const Application* AppOf(const Camera& c) {
+    if (const Application* app = c.GetScene().App()) return app;
+    return Application::HasCurrent() ? &Application::Current() : nullptr;
+}
 }  // namespace
 
 void Camera::OnEnable() {
-    auto& list = EnabledCameras();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    if (EnabledCameras* cameras = ListOf(*this))
+        if (std::find(cameras->list.begin(), cameras->list.end(), this) == cameras->list.end())
+            cameras->list.push_back(this);
 }
 
-void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
+void Camera::OnDisable() {
+    if (EnabledCameras* cameras = ListOf(*this)) std::erase(cameras->list, this);
+}
 
-const std::vector<Camera*>& Camera::AllCameras() { return EnabledCameras(); }
+const std::vector<Camera*>& Camera::AllCameras(Application& app) { return app.Get<EnabledCameras>().list; }
 
-Camera* Camera::Main() {
+const std::vector<Camera*>& Camera::AllCameras() {
+    static const std::vector<Camera*> none;
+    return Application::HasCurrent() ? AllCameras(Application::Current()) : none;
+}
+
+Camera* Camera::Main(Application& app) {
     Camera* first = nullptr;
-    for (Camera* c : EnabledCameras()) {
+    for (Camera* c : AllCameras(app)) {
         if (!c->IsActiveAndEnabled()) continue;
         if (c->GameObject().CompareTag("MainCamera")) return c;
         if (!first) first = c;
@@ -41,14 +59,18 @@ Camera* Camera::Main() {
     return first;
 }
 
+Camera* Camera::Main() { return Application::HasCurrent() ? Main(Application::Current()) : nullptr; }
+
 int Camera::PixelWidth() const {
     if (targetTexture) return targetTexture->width;
-    return Application::HasCurrent() ? Application::Current().ScreenWidth() : 0;
+    const Application* app = AppOf(*this);
+    return app ? app->ScreenWidth() : 0;
 }
 
 int Camera::PixelHeight() const {
     if (targetTexture) return targetTexture->height;
-    return Application::HasCurrent() ? Application::Current().ScreenHeight() : 0;
+    const Application* app = AppOf(*this);
+    return app ? app->ScreenHeight() : 0;
 }
 
 float Camera::Aspect() const {

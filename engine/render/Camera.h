@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+class Application;
+
 // A half-line: points origin + direction * d for d >= 0. Direction is unit length.
 struct Ray {
     Vector3 origin;
@@ -45,10 +47,14 @@ public:
     Ref<RenderTexture> targetTexture;
 
     // The first enabled camera on an object tagged "MainCamera", else the first enabled camera;
-    // null when there is none. "First" is the order in which the cameras became enabled.
+    // null when there is none. "First" is the order in which the cameras became enabled. Each
+    // application has its own cameras (those of the scenes it runs); without an argument, the
+    // current application's.
     static Camera* Main();
+    static Camera* Main(Application& app);
     // The enabled cameras on active objects, in the order they became enabled.
     static const std::vector<Camera*>& AllCameras();
+    static const std::vector<Camera*>& AllCameras(Application& app);
 
     bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1; }
 

@@ -148,7 +148,7 @@ void ParticleSystem::OnEnable() {
     PlaySelf();
 }
 
-void ParticleSystem::Update() { Simulate(Application::Current().DeltaTime() * simulationSpeed); }
+void ParticleSystem::Update() { Simulate(Application::Of(GetScene()).DeltaTime() * simulationSpeed); }
 
 ENGINE_REGISTER_ENUM(Engine::ParticleShape, {"Sphere", ParticleShape::Sphere}, {"Cone", ParticleShape::Cone});
 ENGINE_REGISTER_ENUM(Engine::ParticleSimulationSpace, {"Local", ParticleSimulationSpace::Local},

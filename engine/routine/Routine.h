@@ -158,8 +158,9 @@ RoutineHandle StartRoutine(Routine r);
 RoutineHandle StartRoutine(Component& owner, Routine r, RoutineStop stop = RoutineStop::OnDisable);
 // Stops every routine bound to `owner`; returns how many.
 int StopRoutines(const Component& owner);
-// Receives every exception that leaves a started routine. The default prints it on stderr;
-// nullptr restores the default. Each new application starts with the default.
+// Receives every exception that leaves a routine of the current application. The default prints
+// it on stderr; nullptr restores the default. The handler belongs to that application, so the
+// next one starts with the default.
 void SetUnobservedErrorHandler(std::function<void(std::exception_ptr)> handler);
 
 }  // namespace Engine

@@ -20,11 +20,6 @@ namespace {
 // Float frame times do not sum to round numbers: 50 steps of 0.02f fall just short of one second.
 constexpr double kTimeEpsilon = 1e-5;
 
-std::function<void(std::exception_ptr)>& Handler() {
-    static std::function<void(std::exception_ptr)> handler;
-    return handler;
-}
-
 void PrintError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -35,10 +30,10 @@ void PrintError(std::exception_ptr error) {
     }
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
-    Application::AddStaticReset([] { Handler() = nullptr; });
-    return true;
-}();
+// A component's routines run in the application of its scene.
+RoutineRunner& RunnerOf(const Component& owner) {
+    return Application::Of(owner.GetScene()).Get<RoutineRunner>();
+}
 
 }  // namespace
 
@@ -94,15 +89,13 @@ RoutineHandle StartRoutine(Routine r) {
 }
 
 RoutineHandle StartRoutine(Component& owner, Routine r, RoutineStop stop) {
-    return Application::Current().Get<RoutineRunner>().Start(std::move(r), &owner, stop);
+    return RunnerOf(owner).Start(std::move(r), &owner, stop);
 }
 
-int StopRoutines(const Component& owner) {
-    return Application::Current().Get<RoutineRunner>().StopOwned(owner);
-}
+int StopRoutines(const Component& owner) { return RunnerOf(owner).StopOwned(owner); }
 
 void SetUnobservedErrorHandler(std::function<void(std::exception_ptr)> handler) {
-    Handler() = std::move(handler);
+    Application::Current().Get<RoutineRunner>().SetUnobservedErrorHandler(std::move(handler));
 }
 
 // --- the runner --------------------------------------------------------------------------------
@@ -121,12 +114,13 @@ RoutineRunner::~RoutineRunner() {
 RoutineRunner* RoutineRunner::Find(uint32_t serial) { return InstanceRegistry<RoutineRunner>::Find(serial); }
 
 void RoutineRunner::Report(std::exception_ptr error) {
-    auto& handler = Handler();
-    if (!handler) {
+    if (!handler_) {
         PrintError(error);
         return;
     }
     try {
+        // A copy: the handler may replace itself.
+        auto handler = handler_;
         handler(error);
     } catch (...) {
         // A failing handler must not take the other routines down with it.

@@ -51,7 +51,11 @@ public:
     size_t RunningCount() const { return static_cast<size_t>(live_); }
 
     static RoutineRunner* Find(uint32_t serial);
-    static void Report(std::exception_ptr error);
+    // Where exceptions that leave this application's routines go; empty prints them.
+    void SetUnobservedErrorHandler(std::function<void(std::exception_ptr)> handler) {
+        handler_ = std::move(handler);
+    }
+    void Report(std::exception_ptr error);
 
     // Called by the awaiters when a routine suspends.
     void Suspend(detail::RoutineState& s, std::coroutine_handle<> leaf, detail::RoutineWait kind,
@@ -72,6 +76,7 @@ private:
 
     Application& app_;
     uint32_t serial_;
+    std::function<void(std::exception_ptr)> handler_;
     std::vector<std::unique_ptr<detail::RoutineState[]>> chunks_;
     uint32_t used_ = 0;
     uint32_t nextGeneration_ = 1;

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/EventList.h"
+#include "engine/data/EventList.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vector.h"
 

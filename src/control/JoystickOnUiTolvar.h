@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/EventList.h"
 #include "engine/core/Transform.h"
+#include "engine/data/EventList.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/Image.h"
 

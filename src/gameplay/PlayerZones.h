@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/EventList.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/EventList.h"
 
 namespace Zub {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/EventList.h"
+#include "engine/data/EventList.h"
 #include "engine/render/ParticleSystem.h"
 
 // Calls its list once, when something (with the tag, if asked) enters this object's trigger.

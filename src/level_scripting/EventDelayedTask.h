@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/EventList.h"
+#include "engine/data/EventList.h"
 
 // A normalised timer: once started, `delayTimer` climbs from 0 to `timerTarget` at `speed` units
 // per second, and the progress (0..1) goes to `acionAtUpdateTransionVal` at the start and on every

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/core/EventList.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/EventList.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/EventList.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/EventList.h"
 
 // Calls its list once, the first frame a target comes within `range` of this object.
 class RangedTriggerEvent : public Engine::Behaviour {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/EventList.h"
+#include "engine/data/EventList.h"
 
 // The progress timer of level transitions and delayed events: once started, `transitionVal`
 // climbs from 0 to 1 at `transitionSpeed` per second of frames, and handlers receive it each

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/EventList.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/EventList.h"
 #include "engine/math/Color.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"

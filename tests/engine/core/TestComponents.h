@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EventList.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/data/EventList.h"
 #include "engine/math/Color.h"
 
 namespace Engine::Testing {

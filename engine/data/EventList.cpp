@@ -1,4 +1,4 @@
-#include "engine/core/EventList.h"
+#include "engine/data/EventList.h"
 
 #include <stdexcept>
 
