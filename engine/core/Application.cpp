@@ -69,10 +69,7 @@ int detail::NextLocalIndex() {
     return next++;
 }
 
-Application& Application::Current() {
-    if (!current_) throw std::logic_error("no application is running");
-    return *current_;
-}
+void Application::NoCurrent() { throw std::logic_error("no application is running"); }
 
 Application::Application(ApplicationOptions options)
     : options_(std::move(options)),

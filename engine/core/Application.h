@@ -63,8 +63,14 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    static Application& Current();
+    static Application& Current() {
+        if (!current_) [[unlikely]]
+            NoCurrent();
+        return *current_;
+    }
     static bool HasCurrent() { return current_ != nullptr; }
+    // The running application, or null: for lookups that are called often and may run outside one.
+    static Application* CurrentOrNull() { return current_; }
     // The application that runs a scene; the current one for a scene made on its own.
     static Application& Of(const Scene& scene) { return scene.App() ? *scene.App() : Current(); }
 
@@ -193,6 +199,7 @@ public:
     static void AddStaticReset(std::function<void()> reset);
 
 private:
+    [[noreturn]] static void NoCurrent();
     template <Piece P>
     typename PieceType<P>::Type& PieceOf() const {
         void* where = pieces_[static_cast<int>(P)];

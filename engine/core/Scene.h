@@ -40,7 +40,7 @@ int QueryIndex() {
 int NextSingletonIndex();
 // A dense number per singleton key, so that a scene keeps its singletons in a plain vector.
 template <class Key>
-int SingletonIndex() {
+[[gnu::always_inline]] inline int SingletonIndex() {
     static const int index = NextSingletonIndex();
     return index;
 }
@@ -156,18 +156,24 @@ public:
     // The same with the caller's lookup, for kinds found another way or made when missing. Key
     // keeps apart singletons of one kind held under different rules.
     template <class T, class Key = T, class Find>
-    T* Singleton(Find&& find) {
-        if (T* held = HeldSingleton<T, Key>()) return held;
-        T* found = find();
-        HoldSingleton<T, Key>(found);
-        return found;
+    [[gnu::always_inline]] T* Singleton(Find&& find) {
+        if (T* held = HeldSingleton<T, Key>()) [[likely]]
+            return held;
+        return FindAndHold<T, Key>(find);
     }
     // What the scene holds under Key, without a lookup: none if nothing was held or it is gone.
     template <class T, class Key = T>
-    T* HeldSingleton() const {
+    [[gnu::always_inline]] T* HeldSingleton() const {
         const size_t i = static_cast<size_t>(detail::SingletonIndex<Key>());
         if (i >= singletons_.size() || !singletons_[i].object) return nullptr;
         return static_cast<T*>(singletons_[i].pointer);
+    }
+    // The slow path of Singleton, kept out of line so that the held case stays a few loads.
+    template <class T, class Key, class Find>
+    [[gnu::noinline]] T* FindAndHold(Find& find) {
+        T* found = find();
+        HoldSingleton<T, Key>(found);
+        return found;
     }
     // Makes p the singleton held under Key (none drops it), whatever a lookup would find.
     template <class T, class Key = T>

@@ -58,19 +58,20 @@ public:
     static Engine::Camera* _mainCamera();
 
     // The running application's scene; none before the first load or without an application.
-    static Engine::Scene* ActiveScene() {
-        return Engine::Application::HasCurrent() ? Engine::Application::Current().TryActiveScene() : nullptr;
+    [[gnu::always_inline]] static Engine::Scene* ActiveScene() {
+        Engine::Application* app = Engine::Application::CurrentOrNull();
+        return app ? app->TryActiveScene() : nullptr;
     }
     // The scene's first active T, never creating one; none is held too, so the search runs again
     // on the next access.
     template <class T>
-    static T* SceneSingleton() {
+    [[gnu::always_inline]] static T* SceneSingleton() {
         Engine::Scene* scene = ActiveScene();
         return scene ? scene->Singleton<T>() : nullptr;
     }
     // The same for an ILazy kind, made when the scene lacks it (LazySugar::FindLazy).
     template <class T>
-    static T* LazySingleton() {
+    [[gnu::always_inline]] static T* LazySingleton() {
         Engine::Scene* scene = ActiveScene();
         if (!scene) return nullptr;
         return scene->Singleton<T>([scene] { return Utilities::LazySugar::FindLazy<T>(*scene); });
