@@ -6,10 +6,7 @@
 namespace Zub::Utilities {
 
 // The application that runs a scene; the current one for a scene made on its own (tools, tests).
-inline Engine::Application& AppOf(const Engine::Scene& scene) {
-    Engine::Application* app = scene.App();
-    return app ? *app : Engine::Application::Current();
-}
+inline Engine::Application& AppOf(const Engine::Scene& scene) { return Engine::Application::Of(scene); }
 inline Engine::Application& AppOf(const Engine::Component& c) { return AppOf(c.GetScene()); }
 
 }  // namespace Zub::Utilities
