@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/AssetDatabase.h"
@@ -17,19 +17,8 @@
 
 namespace {
 
-// CPU time of this thread: on a shared machine the ratios should not count time spent descheduled.
-double ThreadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-Engine::ApplicationOptions Headless() {
-    Engine::ApplicationOptions o;
-    o.headless = true;
-    o.inMemoryStores = true;
-    return o;
-}
+using BenchSupport::Headless;
+using BenchSupport::ThreadSeconds;
 
 constexpr float kDt = 1 / 60.0f;
 // Long enough that no move finishes while the benchmark runs.

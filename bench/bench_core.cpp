@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Application.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/core/GameStateMachine.h"
@@ -12,13 +13,8 @@ namespace {
 using namespace Engine;
 using namespace Zub::Core;
 
-ApplicationOptions Headless() {
-    ApplicationOptions o;
-    o.headless = true;
-    o.inMemoryStores = true;
-    o.assetsDir = Engine::ProjectAssetsDir();  // the shipped CoreSettings
-    return o;
-}
+// The shipped CoreSettings.
+ApplicationOptions Headless() { return BenchSupport::Headless(Engine::ProjectAssetsDir()); }
 
 // The same callback in both benchmarks: one counter bump through a captured pointer.
 std::function<void()> Bump(long* counter) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/data/SceneLoader.h"
@@ -45,17 +46,21 @@ ENGINE_REGISTER_COMPONENT(Tinted, Engine::Behaviour)
     .Field("layerMask", &Tinted::layerMask);
 
 ApplicationOptions Headless(const std::filesystem::path& assets = {}) {
-    ApplicationOptions o;
-    o.headless = true;
-    o.inMemoryStores = true;
-    o.assetsDir = assets;
+    ApplicationOptions o = BenchSupport::Headless(assets);
     o.fixedDeltaTime = 1000;  // frame dispatch only: no fixed steps
     return o;
 }
 
-void BM_FrameDispatch(benchmark::State& state) {
+// Frames of range(0) idle behaviours; with a camera and a screen canvas, every service linked
+// into this program (interface, event system, renderer, physics, tweens, routines, audio) has work
+// to look for, and none of them may grow with behaviours that are not theirs.
+void DispatchFrames(benchmark::State& state, bool withServiceWork) {
     Application app(Headless());
     Scene& scene = app.CreateScene();
+    if (withServiceWork) {
+        scene.CreateObject("Camera")->AddComponent<Camera>();
+        scene.CreateObject("Canvas")->AddComponent<Canvas>();
+    }
     for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Idle>();
     app.Step(0.016f);
     for (auto _ : state) app.Step(0.016f);
@@ -63,23 +68,11 @@ void BM_FrameDispatch(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_FrameDispatch(benchmark::State& state) { DispatchFrames(state, false); }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The same frame with a camera and a screen canvas, so that every service linked into this
-// program (interface, event system, renderer, physics, tweens, routines, audio) has work to look
-// for: none of them may grow with behaviours that are not theirs.
-void BM_FrameDispatchAllServices(benchmark::State& state) {
-    Application app(Headless());
-    Scene& scene = app.CreateScene();
-    scene.CreateObject("Camera")->AddComponent<Camera>();
-    scene.CreateObject("Canvas")->AddComponent<Canvas>();
-    for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Idle>();
-    app.Step(0.016f);
-    for (auto _ : state) app.Step(0.016f);
-    state.counters["ns_per_behaviour"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void BM_FrameDispatchAllServices(benchmark::State& state) { DispatchFrames(state, true); }
 BENCHMARK(BM_FrameDispatchAllServices)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Unloading a scene of n objects in trees of ten, each with a behaviour.

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Application.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneLoader.h"
@@ -41,13 +42,7 @@ namespace {
 
 using namespace Engine;
 
-ApplicationOptions Headless() {
-    ApplicationOptions options;
-    options.headless = true;
-    options.inMemoryStores = true;
-    options.assetsDir = ProjectAssetsDir();
-    return options;
-}
+ApplicationOptions Headless() { return BenchSupport::Headless(ProjectAssetsDir()); }
 
 // The sample's dummies, `count` of them in rows on a floor; all pushed at once from the front,
 // then the one physics step after the push is timed.

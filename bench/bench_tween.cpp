@@ -1,29 +1,18 @@
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <tweeny/tweeny.h>
 
 #include <cstdint>
 #include <map>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Application.h"
 #include "engine/tween/Tweens.h"
 
 namespace {
 
-// CPU time of this thread: on a shared machine the ratios should not count time spent descheduled.
-double ThreadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-Engine::ApplicationOptions Headless() {
-    Engine::ApplicationOptions o;
-    o.headless = true;
-    o.inMemoryStores = true;
-    return o;
-}
+using BenchSupport::Headless;
+using BenchSupport::ThreadSeconds;
 
 // Long enough that no tween finishes while the benchmark runs.
 constexpr float kSeconds = 1e6f;

@@ -64,11 +64,6 @@ void Application::MissingPiece(Piece piece) {
     throw std::logic_error(std::string("this program has no ") + names[static_cast<int>(piece)]);
 }
 
-int detail::NextLocalIndex() {
-    static int next = 0;
-    return next++;
-}
-
 void Application::NoCurrent() { throw std::logic_error("no application is running"); }
 
 Application::Application(ApplicationOptions options)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/ApplicationParts.h"
+#include "engine/core/DenseIndex.h"
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
@@ -41,12 +42,10 @@ struct ApplicationOptions {
 std::filesystem::path ProjectAssetsDir();
 
 namespace detail {
-int NextLocalIndex();
-// A dense number per kind of per-application state.
+// An application keeps its per-run state of each kind by this number.
 template <class T>
 int LocalIndex() {
-    static const int index = NextLocalIndex();
-    return index;
+    return DenseIndex<IndexFamily::Local, T>();
 }
 }  // namespace detail
 

@@ -12,14 +12,6 @@ bool OrderLess(const Component* a, const Component* b) { return a->ExecutionOrde
 }  // namespace
 
 namespace detail {
-int NextQueryIndex() {
-    static int next = 0;
-    return next++;
-}
-int NextSingletonIndex() {
-    static int next = 0;
-    return next++;
-}
 Component* TypeList::Sample() const {
     for (const auto& e : entries[1])
         if (e.component) return e.component;

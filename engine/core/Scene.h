@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/DenseIndex.h"
 #include "engine/core/SceneObject.h"
 
 namespace Engine {
@@ -30,19 +31,14 @@ struct TypeList {
     size_t holes[2] = {0, 0};
     Component* Sample() const;
 };
-int NextQueryIndex();
-// A dense number per looked-up kind, so that a scene finds its cached matches by index.
+// A scene finds its cached matches of a looked-up kind, and its singletons, by these numbers.
 template <class T>
 int QueryIndex() {
-    static const int index = NextQueryIndex();
-    return index;
+    return DenseIndex<IndexFamily::Query, T>();
 }
-int NextSingletonIndex();
-// A dense number per singleton key, so that a scene keeps its singletons in a plain vector.
 template <class Key>
 [[gnu::always_inline]] inline int SingletonIndex() {
-    static const int index = NextSingletonIndex();
-    return index;
+    return DenseIndex<IndexFamily::Singleton, Key>();
 }
 template <class T>
 bool IsKind(const Component* c) {
