@@ -75,8 +75,11 @@ BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_FrameDispatchAllServices(benchmark::State& state) { DispatchFrames(state, true); }
 BENCHMARK(BM_FrameDispatchAllServices)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Unloading a scene of n objects in trees of ten, each with a behaviour.
-void BM_SceneTeardown(benchmark::State& state) {
+// Unloading a scene of n objects in trees of ten, each with a behaviour. A scene is unloaded long
+// after it was made, so its memory is met cold; a 10,000-object scene just built would still sit
+// in the caches where a 100,000-object one cannot, and the two sizes would then compare the caches
+// rather than the teardown. The warm variant shows that difference.
+void SceneTeardown(benchmark::State& state, bool cold) {
     Application app(Headless());
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,6 +90,7 @@ void BM_SceneTeardown(benchmark::State& state) {
             if (i % 10 == 0) parent = o;
             o->AddComponent<Idle>();
         }
+        if (cold) BenchSupport::EvictCaches();
         state.ResumeTiming();
         scene->DestroyAll();
         state.PauseTiming();
@@ -94,7 +98,12 @@ void BM_SceneTeardown(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_SceneTeardown(benchmark::State& state) { SceneTeardown(state, true); }
 BENCHMARK(BM_SceneTeardown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SceneTeardownWarm(benchmark::State& state) { SceneTeardown(state, false); }
+BENCHMARK(BM_SceneTeardownWarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RefDeref(benchmark::State& state) {
     Application app(Headless());
