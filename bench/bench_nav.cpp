@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
 #include "engine/nav/NavMesh.h"
@@ -21,10 +22,7 @@ struct Field {
     Scene* scene = nullptr;
 
     Field() {
-        ApplicationOptions o;
-        o.headless = true;
-        o.inMemoryStores = true;
-        app = std::make_unique<Application>(o);
+        app = std::make_unique<Application>(BenchSupport::Headless());
         scene = &app->CreateScene("Field");
         SceneObject* floor = scene->CreateObject("Floor");
         floor->GetTransform().SetPosition({0, -0.5f, 0});

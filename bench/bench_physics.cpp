@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Application.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -123,11 +124,7 @@ Hand BuildHand(Scene& scene, Vector3 at, int side) {
 }
 
 void BM_HandRigStep(benchmark::State& state) {
-    ApplicationOptions options;
-    options.headless = true;
-    options.inMemoryStores = true;
-    options.assetsDir = std::filesystem::temp_directory_path();
-    Application app(options);
+    Application app(BenchSupport::Headless(std::filesystem::temp_directory_path()));
     Scene& scene = app.CreateScene("Duel");
     SceneObject* table = scene.CreateObject("Table");
     table->GetTransform().SetPosition({0, -0.1f, 0});

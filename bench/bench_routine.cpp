@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Application.h"
 #include "engine/routine/Routine.h"
 
@@ -15,10 +16,7 @@ Engine::Routine EveryFrame(long* resumes) {
 // Whole frames of an otherwise empty application in which N routines wait for the next frame;
 // the per-resume figure includes the frame's own fixed cost spread over the routines.
 void BM_RoutineResume(benchmark::State& state) {
-    Engine::ApplicationOptions o;
-    o.headless = true;
-    o.inMemoryStores = true;
-    Engine::Application app(o);
+    Engine::Application app(BenchSupport::Headless());
     const int n = static_cast<int>(state.range(0));
     long resumes = 0;
     for (int i = 0; i < n; ++i) Engine::StartRoutine(EveryFrame(&resumes));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -16,10 +17,7 @@ namespace {
 // always mid-blend between two of them: the work of one frame's camera step.
 void BM_VcamBrain(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    Engine::ApplicationOptions o;
-    o.headless = true;
-    o.inMemoryStores = true;
-    Engine::Application app(o);
+    Engine::Application app(BenchSupport::Headless());
     Engine::Scene& scene = app.CreateScene("Bench");
     Engine::SceneObject* target = scene.CreateObject("Target");
     Engine::SceneObject* cam = scene.CreateObject("Main Camera");
