@@ -452,8 +452,7 @@ def camera_effects():
 
 camera_effects()
 
-import os, sys
-path = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "Duel.json"))
+path = os.path.normpath(os.path.join(ROOT, "assets", "scenes", "Duel.json"))
 text = json.dumps({"objects": objs}, indent=1)
 # --check: the committed scene must be what this script writes (edit here, run, commit both).
 if CHECK:
