@@ -18,19 +18,18 @@
 #include "src/effects/FXCamera.h"
 #include "src/level_scripting/CameraPriorities.h"
 #include "src/level_scripting/SceneSetup.h"
-#include "tests/support/EngineTest.h"
+#include "tests/src/core/CoreTestSupport.h"
 
 namespace Zub::Testing {
 namespace {
 
-class SceneSetupTest : public Engine::Testing::EngineTest {
+// The machine is made before anything that listens to it.
+class SceneSetupTest : public CoreTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        NewScene("Setup");
-        machine = Make("Game")->AddComponent<Core::GameStateMachine>();
+        CoreTest::SetUp();
+        Machine();
     }
-    Core::GameStateMachine* machine = nullptr;
 };
 
 TEST_F(SceneSetupTest, TheCountdownTextStartsHiddenAndShowsOneDecimal) {
@@ -83,8 +82,8 @@ TEST_F(SceneSetupTest, AWinClipPlaysAfterTheDelayWithTheCrossFade) {
     o->SetActive(true);
     Frame();
     ASSERT_EQ(player->CurrentClip(), idle);
-    machine->Push(std::make_shared<Core::RunningState>());
-    machine->Push(std::make_shared<Core::WinState>());
+    Push<Core::RunningState>();
+    Push<Core::WinState>();
     Frames(20, 0.02f);
     EXPECT_NE(player->CurrentClip(), win) << "still waiting";
     Frames(6, 0.02f);
@@ -127,8 +126,8 @@ TEST_F(SceneSetupTest, CameraSideHelpersHookUpBeforeTheFirstFrame) {
     EXPECT_EQ(vcam->follow.Get(), &hero->GetTransform());
     EXPECT_EQ(vcam->lookAt.Get(), nullptr);
     EXPECT_EQ(child->GetTransform().Parent(), nullptr);
-    machine->Push(std::make_shared<Core::RunningState>());
-    machine->Push(std::make_shared<Core::LoseState>());
+    Push<Core::RunningState>();
+    Push<Core::LoseState>();
     EXPECT_FALSE(winFx->ActiveSelf()) << "a loss shows no win effect; an unset lose effect is fine";
 }
 
