@@ -287,7 +287,7 @@ TEST_F(CameraSwitchTest, PrioritiesRaisedWithTheRunAndAfterADelay) {
     EXPECT_EQ(brain->ActiveCamera(), late);
 }
 
-TEST_F(CameraSwitchTest, ZoomsAddUpAndTheDistanceAnimationStartsOnlyWithADelayOfZeroOrMore) {
+TEST_F(CameraEffectsTest, RelativeZoomsAddUpOnTheZoomAlreadyPlaying) {
     Engine::SceneObject* o = Make("Vcam");
     o->SetActive(false);
     auto* vcam = o->AddComponent<Engine::VirtualCamera>();
@@ -303,8 +303,11 @@ TEST_F(CameraSwitchTest, ZoomsAddUpAndTheDistanceAnimationStartsOnlyWithADelayOf
     EXPECT_NEAR(vcam->framing.cameraDistance, 7.5f, 0.05f);
     Wait(0.6f);
     EXPECT_NEAR(vcam->framing.cameraDistance, 7, 1e-3f);
+}
 
+TEST_F(CameraEffectsTest, TheDistanceAnimationStartsOnlyWithADelayOfZeroOrMore) {
     for (float delay : {0.0f, -1.0f}) {
+        SCOPED_TRACE(delay);
         Engine::SceneObject* d = Make("Distance");
         d->SetActive(false);
         auto* cam = d->AddComponent<Engine::VirtualCamera>();
