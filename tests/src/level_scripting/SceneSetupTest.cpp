@@ -188,9 +188,9 @@ protected:
             << "is " << actual.EulerAngles().x << ", " << actual.EulerAngles().y << ", "
             << actual.EulerAngles().z;
     }
-    // Linear by default: half the duration is half the way.
+    // Plays the record on `target`; linear by default, so half the duration is half the way.
     void Half(const ::Utilities::AnimationSettingsBase& record, float duration = 1) {
-        handle = record.Play(target ? *target : Target());
+        handle = record.Play(*target);
         Frames(static_cast<int>(duration * 50 / 2 + 0.5f), 0.02f);
     }
     void Rest(float duration = 1) { Frames(static_cast<int>(duration * 50 / 2 + 0.5f) + 1, 0.02f); }
