@@ -30,10 +30,6 @@ protected:
     }
 };
 
-bool IsRed(Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; }
-bool IsGreen(Pixel p) { return p.g > 200 && p.r < 60 && p.b < 60; }
-bool IsBlue(Pixel p) { return p.b > 200 && p.r < 60 && p.g < 60; }
-
 // The effect (a red box on the effect layer, far below the level) is drawn only by the effect
 // camera, into its texture, and reaches the screen through the interface image of its kind while
 // the kind is on.

@@ -134,13 +134,15 @@ TEST_F(Registry, APointerPropertyIsAReferenceThatCopiesRemap) {
     ASSERT_NE(a, nullptr);
     ASSERT_NE(a->Partner(), nullptr);
     EXPECT_NE(a->Partner(), a);
+    EXPECT_EQ(&a->Partner()->GameObject().GetTransform().Parent()->GameObject(), &a->GameObject());
     SceneObject* copy = Instantiate(a->GameObject());
     auto* copied = copy->GetComponent<Gauge>();
     ASSERT_NE(copied->Partner(), nullptr);
     EXPECT_NE(copied->Partner(), a->Partner());
     EXPECT_EQ(&copied->Partner()->GameObject().GetTransform().Parent()->GameObject(), copy);
 
-    EXPECT_NE(Load(R"({"components": [{"type": "Gauge", "partner": {"ref": "ghost"}}]})"), "");
+    EXPECT_EQ(Load(R"({"components": [{"type": "Gauge", "partner": {"ref": "ghost"}}]})"),
+              "scenes/Main.json: /objects/0/components/0/partner: no object with id 'ghost' in this file");
 }
 
 TEST_F(Registry, ATakenShortNameOrATypeRegisteredTwiceIsRefused) {

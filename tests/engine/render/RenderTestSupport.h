@@ -49,6 +49,9 @@ struct Picture {
 };
 
 inline bool IsDark(Pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+inline bool IsRed(Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; }
+inline bool IsGreen(Pixel p) { return p.g > 200 && p.r < 60 && p.b < 60; }
+inline bool IsBlue(Pixel p) { return p.b > 200 && p.r < 60 && p.g < 60; }
 
 // Draws for real through the offscreen video driver (Mesa's software renderer) on a small
 // portrait screen. With THUMBDUEL_KEEP_SHOTS set to a folder, every picture taken is kept there

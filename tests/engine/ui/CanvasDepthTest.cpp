@@ -11,9 +11,6 @@
 namespace Engine::Testing {
 namespace {
 
-bool Red(Pixel p) { return p.r > 200 && p.g < 50 && p.b < 50; }
-bool Green(Pixel p) { return p.g > 200 && p.r < 50 && p.b < 50; }
-
 // An orthographic view 4 units high from z = -5: world (x, y) lands on pixel (60 + 40x, 80 + 40y).
 // A green wall covers the left half of the view; a red panel fills a canvas.
 class CanvasDepth : public RenderingTest {
@@ -62,10 +59,10 @@ TEST_F(CanvasDepth, AWallInFrontHidesAWorldCanvasAndOneBehindDoesNot) {
         Frame();
         Picture pic = Shot(c.name);
         // Left of the axis the wall and the panel overlap; right of it only the panel is.
-        EXPECT_EQ(pic.Count(25, 50, 58, 110, Red) == 0, c.leftHidden) << pic.At(40, 80);
-        EXPECT_EQ(pic.Count(25, 50, 58, 110, Green) > 0, c.leftHidden) << pic.At(40, 80);
-        EXPECT_TRUE(Red(pic.At(80, 80))) << pic.At(80, 80);
-        EXPECT_TRUE(Green(pic.At(10, 80))) << "the wall beside the panel: " << pic.At(10, 80);
+        EXPECT_EQ(pic.Count(25, 50, 58, 110, IsRed) == 0, c.leftHidden) << pic.At(40, 80);
+        EXPECT_EQ(pic.Count(25, 50, 58, 110, IsGreen) > 0, c.leftHidden) << pic.At(40, 80);
+        EXPECT_TRUE(IsRed(pic.At(80, 80))) << pic.At(80, 80);
+        EXPECT_TRUE(IsGreen(pic.At(10, 80))) << "the wall beside the panel: " << pic.At(10, 80);
     }
 }
 
@@ -74,7 +71,7 @@ TEST_F(CanvasDepth, AScreenCanvasStillDrawsOverEverythingInTheView) {
     Panel(false);
     Frame();
     Picture pic = Shot();
-    EXPECT_EQ(pic.Count(Red), pic.width * pic.height) << pic.At(10, 80);
+    EXPECT_EQ(pic.Count(IsRed), pic.width * pic.height) << pic.At(10, 80);
 }
 
 }  // namespace

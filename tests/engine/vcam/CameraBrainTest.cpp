@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -14,11 +18,14 @@ class BrainTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        MakeBrain();
+        brain->blendTime = 1;
+        brain->blendEase = Ease::Linear;
+    }
+    void MakeBrain() {
         SceneObject* o = Make("Main Camera");
         o->AddComponent<Camera>();
         brain = o->AddComponent<CameraBrain>();
-        brain->blendTime = 1;
-        brain->blendEase = Ease::Linear;
     }
     VirtualCamera* Vcam(const std::string& name, float x, int priority) {
         SceneObject* o = Make(name);
@@ -159,9 +166,7 @@ TEST_F(BrainTest, FramingFollowsTheTargetAtTheCameraDistanceAndLooksAtTheTarget)
 TEST_F(BrainTest, NoiseIsSeededAndFollowsTheGains) {
     auto run = [&](int seed, float amplitude, float frequency) {
         Restart(false);
-        SceneObject* o = Make("Main Camera");
-        o->AddComponent<Camera>();
-        brain = o->AddComponent<CameraBrain>();
+        MakeBrain();
         auto* v = Vcam("V", 0, 10);
         v->noise.seed = seed;
         v->noise.amplitudeGain = amplitude;

@@ -21,28 +21,22 @@
 #include "src/gameplay/PoolHub.h"
 #include "src/gameplay/PoolMember.h"
 #include "src/level_scripting/CameraPriorities.h"
-#include "tests/support/EngineTest.h"
+#include "tests/src/core/CoreTestSupport.h"
 
 namespace Zub::Testing {
 namespace {
 
-class CameraEffectsTest : public Engine::Testing::EngineTest {
+// The machine is made before anything that listens to it; routine errors are collected.
+class CameraEffectsTest : public CoreTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        NewScene("Cameras");
-        machine = Make("Game")->AddComponent<Core::GameStateMachine>();
-        Engine::SetUnobservedErrorHandler([this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                errors.push_back(x.what());
-            }
-        });
+        CoreTest::SetUp();
+        Prepare();
     }
-    template <class S>
-    void Push() {
-        machine->Push(std::make_shared<S>());
+    // The error handler belongs to the application, so a new launch needs it again.
+    void Fresh() {
+        CoreTest::Fresh();
+        Prepare();
     }
     Cameras::ShakeProfile* Profile(float intensity, float time, float delay, float frequency = 3) {
         auto p = std::make_unique<Cameras::ShakeProfile>();
@@ -58,9 +52,20 @@ protected:
         for (int i = 0, steps = static_cast<int>(seconds * 100 + 0.5f); i < steps; ++i) Frame(0.01f);
     }
 
-    Core::GameStateMachine* machine = nullptr;
     std::vector<std::string> errors;
     int n = 0;
+
+private:
+    void Prepare() {
+        Machine();
+        Engine::SetUnobservedErrorHandler([this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                errors.push_back(x.what());
+            }
+        });
+    }
 };
 
 TEST_F(CameraEffectsTest, AShakeWaitsItsDelayThenFadesLinearlyToZero) {
@@ -93,9 +98,7 @@ TEST_F(CameraEffectsTest, TheMatchEndShakesWithTheWinOrTheLoseProfile) {
                  {"lose", &CameraEffectsTest::Push<Core::LoseState>, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart(false);
-        NewScene("Cameras");
-        machine = Make("Game")->AddComponent<Core::GameStateMachine>();
+        Fresh();
         Engine::SceneObject* o = Make("Vcam");
         o->SetActive(false);
         auto* vcam = o->AddComponent<Engine::VirtualCamera>();
@@ -247,9 +250,7 @@ protected:
 TEST_F(CameraSwitchTest, TheWinCameraTakesOverOnAWinOnly) {
     for (bool win : {true, false}) {
         SCOPED_TRACE(win ? "win" : "lose");
-        Restart(false);
-        NewScene("Cameras");
-        machine = Make("Game")->AddComponent<Core::GameStateMachine>();
+        Fresh();
         Brain();
         Vcam("Fight", 0, 10);
         auto* result = Vcam("Result", 5, 0);
@@ -286,7 +287,7 @@ TEST_F(CameraSwitchTest, PrioritiesRaisedWithTheRunAndAfterADelay) {
     EXPECT_EQ(brain->ActiveCamera(), late);
 }
 
-TEST_F(CameraSwitchTest, ZoomsAddUpAndTheDistanceAnimationStartsOnlyWithADelayOfZeroOrMore) {
+TEST_F(CameraEffectsTest, RelativeZoomsAddUpOnTheZoomAlreadyPlaying) {
     Engine::SceneObject* o = Make("Vcam");
     o->SetActive(false);
     auto* vcam = o->AddComponent<Engine::VirtualCamera>();
@@ -302,8 +303,11 @@ TEST_F(CameraSwitchTest, ZoomsAddUpAndTheDistanceAnimationStartsOnlyWithADelayOf
     EXPECT_NEAR(vcam->framing.cameraDistance, 7.5f, 0.05f);
     Wait(0.6f);
     EXPECT_NEAR(vcam->framing.cameraDistance, 7, 1e-3f);
+}
 
+TEST_F(CameraEffectsTest, TheDistanceAnimationStartsOnlyWithADelayOfZeroOrMore) {
     for (float delay : {0.0f, -1.0f}) {
+        SCOPED_TRACE(delay);
         Engine::SceneObject* d = Make("Distance");
         d->SetActive(false);
         auto* cam = d->AddComponent<Engine::VirtualCamera>();

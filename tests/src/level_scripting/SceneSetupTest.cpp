@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/ClipPlayer.h"
@@ -17,19 +18,18 @@
 #include "src/effects/FXCamera.h"
 #include "src/level_scripting/CameraPriorities.h"
 #include "src/level_scripting/SceneSetup.h"
-#include "tests/support/EngineTest.h"
+#include "tests/src/core/CoreTestSupport.h"
 
 namespace Zub::Testing {
 namespace {
 
-class SceneSetupTest : public Engine::Testing::EngineTest {
+// The machine is made before anything that listens to it.
+class SceneSetupTest : public CoreTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        NewScene("Setup");
-        machine = Make("Game")->AddComponent<Core::GameStateMachine>();
+        CoreTest::SetUp();
+        Machine();
     }
-    Core::GameStateMachine* machine = nullptr;
 };
 
 TEST_F(SceneSetupTest, TheCountdownTextStartsHiddenAndShowsOneDecimal) {
@@ -49,15 +49,6 @@ TEST_F(SceneSetupTest, TheCountdownTextStartsHiddenAndShowsOneDecimal) {
     }
 }
 
-TEST_F(SceneSetupTest, ABulletFliesFortyUnitsInItsTwoSecondsAtSpeedOne) {
-    auto* bullet = Make("Bullet")->AddComponent<BulletMover>();
-    Engine::Ref<BulletMover> ref = bullet;
-    Frames(60, 1.0f / 60);
-    EXPECT_NEAR(bullet->GetTransform().Position().z, 20, 0.5f);
-    Frames(61, 1.0f / 60);
-    EXPECT_FALSE(ref) << "gone after two seconds";
-}
-
 TEST_F(SceneSetupTest, EveryJoystickReleaseFiresACopy) {
     Engine::SceneObject* templ = Make("Shot");
     templ->SetActive(false);
@@ -75,29 +66,33 @@ TEST_F(SceneSetupTest, EveryJoystickReleaseFiresACopy) {
 }
 
 TEST_F(SceneSetupTest, AWinClipPlaysAfterTheDelayWithTheCrossFade) {
-    auto clip = std::make_unique<Engine::AnimationClip>();
-    auto* win = static_cast<Engine::AnimationClip*>(app->Assets().Add("clips/win", std::move(clip)));
+    auto* idle = static_cast<Engine::AnimationClip*>(
+        app->Assets().Add("clips/idle", std::make_unique<Engine::AnimationClip>()));
+    idle->loop = true;
+    auto* win = static_cast<Engine::AnimationClip*>(
+        app->Assets().Add("clips/win", std::make_unique<Engine::AnimationClip>()));
     Engine::SceneObject* o = Make("Hero");
     o->SetActive(false);
     auto* player = o->AddComponent<Engine::ClipPlayer>();
+    player->clip = idle;
     auto* trigger = o->AddComponent<PlayAnimationClipOnGameState>();
     trigger->_delay = 0.5f;
+    trigger->_blend = 0.3f;
     trigger->_onWin = {win};
     o->SetActive(true);
     Frame();
-    machine->Push(std::make_shared<Core::RunningState>());
-    machine->Push(std::make_shared<Core::WinState>());
+    ASSERT_EQ(player->CurrentClip(), idle);
+    Push<Core::RunningState>();
+    Push<Core::WinState>();
     Frames(20, 0.02f);
     EXPECT_NE(player->CurrentClip(), win) << "still waiting";
     Frames(6, 0.02f);
     EXPECT_EQ(player->CurrentClip(), win);
+    EXPECT_TRUE(player->IsFading()) << "fades in from the idle clip";
+    Frames(16, 0.02f);
+    EXPECT_FALSE(player->IsFading()) << "over the blend time";
+    EXPECT_EQ(player->CurrentClip(), win);
 }
-
-}  // namespace
-}  // namespace Zub::Testing
-
-namespace Zub::Testing {
-namespace {
 
 TEST_F(SceneSetupTest, CameraSideHelpersHookUpBeforeTheFirstFrame) {
     Engine::SceneObject* camObj = Make("Main Camera");
@@ -131,35 +126,41 @@ TEST_F(SceneSetupTest, CameraSideHelpersHookUpBeforeTheFirstFrame) {
     EXPECT_EQ(vcam->follow.Get(), &hero->GetTransform());
     EXPECT_EQ(vcam->lookAt.Get(), nullptr);
     EXPECT_EQ(child->GetTransform().Parent(), nullptr);
-    machine->Push(std::make_shared<Core::RunningState>());
-    machine->Push(std::make_shared<Core::LoseState>());
+    Push<Core::RunningState>();
+    Push<Core::LoseState>();
     EXPECT_FALSE(winFx->ActiveSelf()) << "a loss shows no win effect; an unset lose effect is fine";
 }
 
-}  // namespace
-}  // namespace Zub::Testing
-
-namespace Zub::Testing {
-namespace {
-
 TEST_F(SceneSetupTest, ABulletAtSpeedOneFliesFortyUnitsInItsLifeAtAnySteadyFrameRate) {
-    for (float fps : {30.0f, 60.0f, 120.0f}) {
-        SCOPED_TRACE(fps);
+    struct Case {
+        float fps;
+        float yaw;
+    };
+    const std::vector<Case> cases = {{60, 0}, {30, 90}, {60, 90}, {120, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps, turned " << c.yaw);
         Engine::SceneObject* o = Make("Bullet");
-        o->GetTransform().SetRotation(Engine::Quaternion::Euler(0, 90, 0));
+        o->GetTransform().SetRotation(Engine::Quaternion::Euler(0, c.yaw, 0));
+        const Engine::Vector3 along = o->GetTransform().Forward();
         Engine::Ref<BulletMover> bullet = o->AddComponent<BulletMover>();
         Engine::Vector3 last;
         int frames = 0;
-        while (bullet && frames < 10 * static_cast<int>(fps)) {
+        while (bullet && frames < 10 * static_cast<int>(c.fps)) {
             last = bullet->GetTransform().Position();
-            Frame(1 / fps);
+            Frame(1 / c.fps);
             ++frames;
+            if (frames == static_cast<int>(c.fps)) {
+                ASSERT_TRUE(bullet) << "still flying at one second";
+                EXPECT_NEAR(Engine::Vector3::Dot(bullet->GetTransform().Position(), along), 20, 0.5f)
+                    << "half way at one second";
+            }
         }
         ASSERT_FALSE(bullet) << "gone within its life";
         // Along its own forward axis, to within the one step of the frame it went in.
-        EXPECT_NEAR(last.x, 40, 20 / fps + 1e-3f);
-        EXPECT_NEAR(last.z, 0, 1e-3f);
-        EXPECT_NEAR(frames / fps, 2, 1.5f / fps);
+        const float travelled = Engine::Vector3::Dot(last, along);
+        EXPECT_NEAR(travelled, 40, 20 / c.fps + 1e-3f);
+        EXPECT_LT((last - along * travelled).Magnitude(), 1e-3f);
+        EXPECT_NEAR(frames / c.fps, 2, 1.5f / c.fps);
     }
 }
 
@@ -187,9 +188,9 @@ protected:
             << "is " << actual.EulerAngles().x << ", " << actual.EulerAngles().y << ", "
             << actual.EulerAngles().z;
     }
-    // Linear by default: half the duration is half the way.
+    // Plays the record on `target`; linear by default, so half the duration is half the way.
     void Half(const ::Utilities::AnimationSettingsBase& record, float duration = 1) {
-        handle = record.Play(target ? *target : Target());
+        handle = record.Play(*target);
         Frames(static_cast<int>(duration * 50 / 2 + 0.5f), 0.02f);
     }
     void Rest(float duration = 1) { Frames(static_cast<int>(duration * 50 / 2 + 0.5f) + 1, 0.02f); }
