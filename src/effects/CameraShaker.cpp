@@ -67,7 +67,7 @@ void CameraPlayerAutoFollow::Start() {
 }
 
 void AttachSelfToCameraOnStart::Start() {
-    const auto& cameras = Engine::Camera::AllCameras();
+    const auto& cameras = Engine::Camera::AllCameras(Zub::Utilities::AppOf(*this));
     if (cameras.empty()) return;
     GetTransform().SetParent(&cameras.front()->GetTransform(), true);
     GetTransform().SetLocalPosition(_isZeroLocalPosition ? Engine::Vector3{} : swift);
