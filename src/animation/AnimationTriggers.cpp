@@ -7,16 +7,12 @@
 
 namespace _3rd::Zub_Scripts::Gameplay {
 
-namespace {
-void PlayIfAny(const std::vector<Engine::Ref<Zub::Animations::DAnimation>>& list) {
-    if (!list.empty()) Zub::Utilities::GameplaySugar::PlayAll(list);
-}
-}  // namespace
+using Zub::Utilities::GameplaySugar;
 
-void PlayDAnimationOnGameState::OnGameRun() { PlayIfAny(_onRunning); }
-void PlayDAnimationOnGameState::OnGameWin() { PlayIfAny(_onWin); }
-void PlayDAnimationOnGameState::OnGameLose() { PlayIfAny(_onLose); }
-void PlayDAnimationOnGameState::OnGameFinish() { PlayIfAny(_onGameFinish); }
+void PlayDAnimationOnGameState::OnGameRun() { GameplaySugar::PlayAll(_onRunning); }
+void PlayDAnimationOnGameState::OnGameWin() { GameplaySugar::PlayAll(_onWin); }
+void PlayDAnimationOnGameState::OnGameLose() { GameplaySugar::PlayAll(_onLose); }
+void PlayDAnimationOnGameState::OnGameFinish() { GameplaySugar::PlayAll(_onGameFinish); }
 
 }  // namespace _3rd::Zub_Scripts::Gameplay
 

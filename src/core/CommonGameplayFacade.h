@@ -4,6 +4,7 @@
 #include "src/core/GameStateMachine.h"
 #include "src/core/GameplaySettings.h"
 #include "src/core/HapticSettings.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/LazySugar.h"
 
 class EnemyFightSystem;
@@ -58,10 +59,7 @@ public:
     static Engine::Camera* _mainCamera();
 
     // The running application's scene; none before the first load or without an application.
-    [[gnu::always_inline]] static Engine::Scene* ActiveScene() {
-        Engine::Application* app = Engine::Application::CurrentOrNull();
-        return app ? app->TryActiveScene() : nullptr;
-    }
+    [[gnu::always_inline]] static Engine::Scene* ActiveScene() { return Utilities::RunningScene(); }
     // The scene's first active T, never creating one; none is held too, so the search runs again
     // on the next access.
     template <class T>

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::Core {
 
@@ -12,8 +12,7 @@ template <class T>
 class SceneInstance {
 public:
     T* Get() const {
-        if (!Engine::Application::HasCurrent()) return nullptr;
-        const Engine::Scene* scene = Engine::Application::Current().TryActiveScene();
+        const Engine::Scene* scene = Utilities::RunningScene();
         return scene ? In(*scene) : nullptr;
     }
     // The instance of a given scene, for a component that asks about its own.
@@ -25,8 +24,8 @@ public:
     SceneInstance& operator=(T* c) {
         if (c) {
             c->GetScene().template HoldSingleton<T, SceneInstance>(c);
-        } else if (Engine::Application::HasCurrent() && Engine::Application::Current().HasActiveScene()) {
-            Engine::Application::Current().ActiveScene().template HoldSingleton<T, SceneInstance>(nullptr);
+        } else if (Engine::Scene* scene = Utilities::RunningScene()) {
+            scene->template HoldSingleton<T, SceneInstance>(nullptr);
         }
         return *this;
     }

@@ -23,11 +23,11 @@ public:
     // as missing, so that code running while the game shuts down never throws for it. What was
     // loaded belongs to the running application: the next one loads its own.
     static T* Instance() {
-        if (!Engine::Application::HasCurrent()) return nullptr;
-        Engine::Application& app = Engine::Application::Current();
-        Loaded& loaded = app.Local<Loaded>();
+        Engine::Application* app = Engine::Application::CurrentOrNull();
+        if (!app) return nullptr;
+        Loaded& loaded = app->Local<Loaded>();
         if (T* t = loaded.asset.Get()) return t;
-        return Load(app, loaded);
+        return Load(*app, loaded);
     }
 
     static std::string ResourceName() { return Engine::ShortTypeName(Engine::TypeDisplayName(typeid(T))); }

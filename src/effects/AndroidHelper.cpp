@@ -21,8 +21,7 @@ struct PlatformVersion {
 }  // namespace
 
 int AndroidHelper::ApiLevel() {
-    PlatformVersion& version = Engine::Application::Current().Local<PlatformVersion>();
-    auto& [apiLevel, readError, read] = version;
+    auto& [apiLevel, readError, read] = Engine::Application::Current().Local<PlatformVersion>();
     if (!read) {
         read = true;
         try {
@@ -39,10 +38,6 @@ int AndroidHelper::ApiLevel() {
     }
     if (readError) std::rethrow_exception(readError);
     return *apiLevel;
-}
-
-void AndroidHelper::Reset() {
-    if (Engine::Application::HasCurrent()) Engine::Application::Current().Local<PlatformVersion>() = {};
 }
 
 }  // namespace Zub

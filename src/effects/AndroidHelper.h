@@ -12,9 +12,6 @@ public:
     // The platform's API level, 1..100; the default level where there is no phone platform.
     static int ApiLevel();
     static bool IsOldDevice() { return ApiLevel() < 26; }
-
-    // Forgets the value so that the next use reads again (a new launch does this).
-    static void Reset();
 };
 
 }  // namespace Zub

@@ -13,37 +13,26 @@
 
 namespace Zub::Cameras {
 
-namespace {
-// Waits out a shake's delay; a newer shake started meanwhile takes over.
-Engine::Routine AfterDelay(float delay, std::function<void()> then) {
-    co_await Engine::Seconds(delay);
-    then();
-}
-}  // namespace
-
 void CameraShaker::Shake(ShakeProfile* profile) {
     // The noise channel lives on the camera, so holding the camera is holding its channel.
     if (!_vcam) _vcam = GetComponent<Engine::VirtualCamera>();
     if (!profile) return;
     _shakeProfile = profile;
     const unsigned ticket = ++pending_;
-    Engine::Ref<ShakeProfile> ref = profile;
-    Engine::Ref<CameraShaker> self = this;
-    if (profile->delay <= 0) {
-        Begin(ref);
-        return;
-    }
-    Engine::StartRoutine(*this,
-                         AfterDelay(profile->delay,
-                                    [self, ref, ticket] {
-                                        if (CameraShaker* s = self.Get(); s && s->pending_ == ticket)
-                                            s->Begin(ref);
-                                    }),
-                         Engine::RoutineStop::OnDestroy);
+    if (profile->delay <= 0)
+        Begin(profile);
+    else
+        Engine::StartRoutine(*this, BeginLater(profile, profile->delay, ticket),
+                             Engine::RoutineStop::OnDestroy);
 }
 
-void CameraShaker::Begin(Engine::Ref<ShakeProfile> ref) {
-    ShakeProfile* profile = ref.Get();
+Engine::Routine CameraShaker::BeginLater(Engine::Ref<ShakeProfile> profile, float delay, unsigned ticket) {
+    co_await Engine::Seconds(delay);
+    // A newer shake started meanwhile takes over.
+    if (pending_ == ticket) Begin(profile.Get());
+}
+
+void CameraShaker::Begin(const ShakeProfile* profile) {
     if (!profile || !_vcam) return;
     Engine::NoiseChannel& noise = _vcam->Noise();
     noise.amplitudeGain = profile->intensity;
@@ -64,16 +53,9 @@ void GameplayCameraShaker::OnEnable() {
     _gsm = Utilities::LazySugar::FindLazy<Core::GameStateMachine>(GetScene());
     Core::GameStateMachine* gsm = _gsm.Get();
     if (!gsm) return;
-    Engine::Ref<GameplayCameraShaker> self = this;
-    gsm->On<Core::WinState>([self] {
-        if (auto* s = self.Get()) s->Shake(s->_winShake.Get());
-    });
-    gsm->On<Core::DrawState>([self] {
-        if (auto* s = self.Get()) s->Shake(s->_loseShake.Get());
-    });
-    gsm->On<Core::LoseState>([self] {
-        if (auto* s = self.Get()) s->Shake(s->_loseShake.Get());
-    });
+    // With this shaker as the target, the machine skips the calls once it is destroyed.
+    gsm->On<Core::WinState>([this] { Shake(_winShake.Get()); }, nullptr, this);
+    gsm->On<Core::DrawState, Core::LoseState>([this] { Shake(_loseShake.Get()); }, nullptr, this);
 }
 
 void CameraPlayerAutoFollow::Start() {
@@ -85,7 +67,7 @@ void CameraPlayerAutoFollow::Start() {
 }
 
 void AttachSelfToCameraOnStart::Start() {
-    const auto& cameras = Engine::Camera::AllCameras();
+    const auto& cameras = Engine::Camera::AllCameras(Zub::Utilities::AppOf(*this));
     if (cameras.empty()) return;
     GetTransform().SetParent(&cameras.front()->GetTransform(), true);
     GetTransform().SetLocalPosition(_isZeroLocalPosition ? Engine::Vector3{} : swift);

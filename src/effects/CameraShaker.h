@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/routine/Routine.h"
 #include "engine/vcam/VirtualCamera.h"
 #include "src/core/GameStateMachine.h"
 
@@ -26,8 +27,9 @@ public:
     void Update() override;
 
 private:
-    void Begin(Engine::Ref<ShakeProfile> profile);
-    // Frequency and intensity as they were when the shake began; the asset may change meanwhile.
+    Engine::Routine BeginLater(Engine::Ref<ShakeProfile> profile, float delay, unsigned ticket);
+    void Begin(const ShakeProfile* profile);
+    // Time and intensity as they were when the shake began; the asset may change meanwhile.
     float time_ = 0, intensity_ = 0;
     unsigned pending_ = 0;
 };

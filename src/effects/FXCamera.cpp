@@ -16,6 +16,14 @@ namespace Zub {
 
 namespace {
 std::string KindName(const FXRenderTextureType* type) { return type ? type->Name() : std::string("null"); }
+
+// The first live member of the list that shows the kind.
+template <class C>
+Engine::Ref<C> FirstOfKind(const std::vector<Engine::Ref<C>>& list, const FXRenderTextureType* type) {
+    for (const auto& c : list)
+        if (c && c->type.Get() == type) return c;
+    return {};
+}
 }  // namespace
 
 void FXRenderTexture::SetRenderTexture(Engine::RenderTexture* texture) {
@@ -58,18 +66,8 @@ void FXCamera::PlayRandom() {
 Engine::Routine FXCamera::PlayRoutine(Engine::Ref<FXRenderTextureType> ref) {
     FXRenderTextureType* type = ref.Get();
     if (!HasType(type)) throw std::runtime_error("FXCamera does not contain type: " + KindName(type));
-    Engine::Ref<FXRenderTexture> image;
-    Engine::Ref<FXRenderTextureParticle> particle;
-    for (const auto& t : _textures)
-        if (t && t->type.Get() == type) {
-            image = t;
-            break;
-        }
-    for (const auto& p : _particles)
-        if (p && p->type.Get() == type) {
-            particle = p;
-            break;
-        }
+    Engine::Ref<FXRenderTexture> image = FirstOfKind(_textures, type);
+    Engine::Ref<FXRenderTextureParticle> particle = FirstOfKind(_particles, type);
     if (!image || !particle) throw std::runtime_error("Some objects of this fx type was not prepared!");
     Utilities::GameplaySugar::Reactivate(&image->GameObject());
     Utilities::GameplaySugar::Reactivate(&particle->GameObject());

@@ -20,11 +20,10 @@ Engine::Vector3 FastConfettiMaker::Offset() {
 }
 
 Engine::Routine FastConfettiMaker::SpawnLoop() {
-    PoolHub* hub = Utilities::LazySugar::FindLazy<PoolHub>(GetScene());
-    Engine::Ref<PoolHub> hubRef = hub;
+    const Engine::Ref<PoolHub> hub = Utilities::LazySugar::FindLazy<PoolHub>(GetScene());
     while (true) {
         if (!Enabled()) co_return;
-        if (PoolHub* h = hubRef.Get()) h->Spawn(vfx.Get(), GetTransform().Position() + Offset());
+        if (PoolHub* h = hub.Get()) h->Spawn(vfx.Get(), GetTransform().Position() + Offset());
         // A zero delay would spin within one frame.
         if (_spawnDelay > 0)
             co_await Engine::Seconds(_spawnDelay);

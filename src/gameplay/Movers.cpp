@@ -53,10 +53,11 @@ void DragByMouseOnSurface::StopDragging() {
 }
 
 void DragByMouseOnSurface::Update() {
-    const Engine::Input& input = Zub::Utilities::AppOf(*this).GetInput();
+    Engine::Application& app = Zub::Utilities::AppOf(*this);
+    const Engine::Input& input = app.GetInput();
     if (input.GetMouseButtonUp(0) || !input.GetMouseButton(0)) StopDragging();
     if (!input.GetMouseButton(0) || !_isDragging || !canDrag) return;
-    Engine::Camera* camera = Engine::Camera::Main();
+    Engine::Camera* camera = Engine::Camera::Main(app);
     if (!camera) return;
     Engine::Vector2 p = input.MousePosition();
     Engine::Ray ray = camera->ScreenPointToRay({p.x, p.y, 0});

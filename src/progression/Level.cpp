@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "src/core/CommonGameplayFacade.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::Core {
 
@@ -30,8 +31,8 @@ int Level::SceneNumberOf(const std::string& sceneName) {
 }
 
 int Level::ActiveSceneNumber() {
-    if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene()) return -1;
-    return SceneNumberOf(Engine::Application::Current().ActiveScene().Name());
+    const Engine::Scene* scene = Utilities::RunningScene();
+    return scene ? SceneNumberOf(scene->Name()) : -1;
 }
 
 }  // namespace Zub::Gameplay

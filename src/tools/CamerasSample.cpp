@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "src/core/GameState.h"
+#include "src/utilities/AppOf.h"
 
 void CamerasDirector::Start() {
     Engine::StartRoutine(*this, StartLater(), Engine::RoutineStop::OnDestroy);
@@ -33,7 +34,7 @@ void CamerasDirector::OnGameRun() {
 
 void CamerasDirector::Update() {
     if (running_) {
-        const float dt = Engine::Application::Current().DeltaTime();
+        const float dt = Zub::Utilities::AppOf(*this).DeltaTime();
         remaining_ = std::max(0.0f, remaining_ - dt);
         if (UiManageMain* ui = _ui.Get()) ui->SetCoundownTextTo(remaining_);
         untilShot_ -= dt;
@@ -51,7 +52,7 @@ void CamerasDirector::Update() {
 void CamerasDirector::Fire() {
     // A press and a release, as a finger would: the turret fires on every release.
     if (JoystickOnUiTolvar* stick = _joystick.Get()) {
-        Engine::Application& app = Engine::Application::Current();
+        Engine::Application& app = Zub::Utilities::AppOf(*this);
         stick->FunctionOnMouseDown({app.ScreenWidth() * 0.5f, app.ScreenHeight() * 0.25f});
         stick->FunctionOnMouseUp();
         ++shots_;

@@ -9,12 +9,13 @@
 namespace Zub::Utilities {
 
 void FPSBooster::Start() {
-    Zub::Utilities::AppOf(*this).SetTargetFrameRate(_desiredFPS);
-    Zub::Utilities::AppOf(*this).SetLogEnabled(false);
+    Engine::Application& app = AppOf(*this);
+    app.SetTargetFrameRate(_desiredFPS);
+    app.SetLogEnabled(false);
 }
 
 void FPSBooster::Apply() {
-    auto& app = Zub::Utilities::AppOf(*this);
+    auto& app = AppOf(*this);
     // A rate of zero or below would make the step infinite; the current step stays then.
     if (_physFPS > 0) app.SetFixedDeltaTime(1.0f / _physFPS);
     for (Engine::Light* light : app.ActiveScene().FindAll<Engine::Light>(true)) light->shadows = _shadows;

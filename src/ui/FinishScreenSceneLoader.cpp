@@ -7,16 +7,17 @@
 #include "src/core/CommonGameplayFacade.h"
 #include "src/core/SceneLoader.h"
 #include "src/ui/IRewardClaim.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/LazySugar.h"
 
 namespace Zub {
 
 void FinishScreenSceneLoader::Update() {
-    if (!_isButton && Engine::Application::Current().GetInput().GetMouseButtonUp(0)) OnClick();
+    if (!_isButton && Utilities::AppOf(*this).GetInput().GetMouseButtonUp(0)) OnClick();
 }
 
 void FinishScreenSceneLoader::OnClick() {
-    const int frame = Engine::Application::Current().FrameCount();
+    const int frame = Utilities::AppOf(*this).FrameCount();
     if (frame == _lastTapFrame) return;
     _lastTapFrame = frame;
     if (Was) return;

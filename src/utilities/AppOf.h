@@ -9,4 +9,11 @@ namespace Zub::Utilities {
 inline Engine::Application& AppOf(const Engine::Scene& scene) { return Engine::Application::Of(scene); }
 inline Engine::Application& AppOf(const Engine::Component& c) { return AppOf(c.GetScene()); }
 
+// The running application's active scene; none before the first load or without an application.
+// For static helpers with no object at hand; on every facade access, so it stays inline.
+[[gnu::always_inline]] inline Engine::Scene* RunningScene() {
+    Engine::Application* app = Engine::Application::CurrentOrNull();
+    return app ? app->TryActiveScene() : nullptr;
+}
+
 }  // namespace Zub::Utilities

@@ -3,8 +3,8 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub::Utilities {
 
@@ -44,8 +44,7 @@ private:
 
     template <class T>
     static Map& MapFor(const Engine::SceneObject& o) {
-        Engine::Application* app = o.GetScene().App();
-        return (app ? *app : Engine::Application::Current()).Local<KindMap<T>>().map;
+        return AppOf(o.GetScene()).Local<KindMap<T>>().map;
     }
 
     template <class T>

@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/TweenHandle.h"
+#include "src/utilities/AppOf.h"
 
 namespace Engine {
 class BoxCollider;
@@ -54,12 +55,6 @@ std::string NameOf(const Engine::SceneObject* o);
 
 [[noreturn]] void SingleNotFound(const std::string& kind, const Engine::SceneObject* o);
 [[noreturn]] void ManyNotFound(const std::string& kind, const Engine::SceneObject* o);
-
-inline Engine::Scene* ActiveScene() {
-    if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene())
-        return nullptr;
-    return &Engine::Application::Current().ActiveScene();
-}
 }  // namespace LookupDetail
 
 // Static lookups, activity switches and timing used by the scripts instead of the raw engine
@@ -115,13 +110,13 @@ struct GameplaySugar {
     template <class T, class S>
     static T* Find(const S* other, bool canBeNull = true) {
         const Engine::SceneObject* asker = LookupDetail::ObjectOf(other);
-        Engine::Scene* scene = LookupDetail::ActiveScene();
+        Engine::Scene* scene = RunningScene();
         T* found = scene ? scene->FindFirst<T>() : nullptr;
         return Checked(found, asker, canBeNull);
     }
     template <class T, class S>
     static std::vector<T*> Finds(const S* other, bool canBeNull = true) {
-        Engine::Scene* scene = LookupDetail::ActiveScene();
+        Engine::Scene* scene = RunningScene();
         if (!scene) {
             if (!canBeNull)
                 LookupDetail::ManyNotFound(LookupDetail::FullName<T>(), LookupDetail::ObjectOf(other));

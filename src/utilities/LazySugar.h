@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/data/Registry.h"
 #include "src/core/CoreSettings.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/ILazy.h"
 
 namespace Zub::Utilities {
@@ -28,9 +29,8 @@ struct LazySugar {
     // The same in the running application's scene; none without one.
     template <class T>
     static T* FindLazy() {
-        if (!Engine::Application::HasCurrent() || !Engine::Application::Current().HasActiveScene())
-            return nullptr;
-        return FindLazy<T>(Engine::Application::Current().ActiveScene());
+        Engine::Scene* scene = RunningScene();
+        return scene ? FindLazy<T>(*scene) : nullptr;
     }
     template <class T>
     static T* FindLazy(const Engine::Component& c) {

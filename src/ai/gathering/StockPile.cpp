@@ -33,7 +33,7 @@ void StockPile::Add() {
 // After the agents have moved and the camera has followed, so the label sits on the pile.
 void StockPile::LateUpdate() {
     auto* label = dynamic_cast<Engine::Text*>(_stockpileText.Get());
-    Engine::Camera* camera = Engine::Camera::Main();
+    Engine::Camera* camera = Engine::Camera::Main(Zub::Utilities::AppOf(*this));
     if (!label || !camera) return;
     Engine::Vector3 screen = camera->WorldToScreenPoint(GetTransform().Position());
     label->GetTransform().SetPosition({screen.x, screen.y, 0});
