@@ -247,7 +247,6 @@ private:
         std::vector<SceneObject*> subtree, stack;
         std::vector<Component*> components;
     } destroyScratch_;
-    bool destroyScratchBusy_ = false;
 
     std::unordered_map<std::type_index, std::unique_ptr<detail::TypeList>> typeLists_;
     std::vector<detail::TypeList*> typeListOrder_;
