@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Application.h"
 
@@ -254,7 +255,7 @@ void Scene::Reparented(SceneObject& o, Transform* oldParent) {
 void Scene::Destroy(Object* target, float delay) {
     if (!target) return;
     // A scene made on its own keeps the time of whichever application runs.
-    const Application* app = app_ ? app_ : (Application::HasCurrent() ? &Application::Current() : nullptr);
+    const Application* app = app_ ? app_ : Application::CurrentOrNull();
     pending_.push_back({Ref<Object>(target), (app ? app->Time() : 0.0) + std::max(0.0f, delay)});
 }
 
@@ -297,21 +298,12 @@ void Scene::DestroyComponentNow(Component& c) {
 void Scene::DestroyObjectNow(SceneObject& root) {
     if (root.destroying_) return;
     // Depth first, parents before children, without recursion (hierarchies may be deep). The
-    // outermost destroy reuses the scene's lists; one started by a hook meanwhile has its own.
-    std::vector<SceneObject*> ownSubtree, ownStack;
-    std::vector<Component*> ownComps;
-    const bool outermost = !destroyScratchBusy_;
-    std::vector<SceneObject*>& subtree = outermost ? destroyScratch_.subtree : ownSubtree;
-    std::vector<SceneObject*>& stack = outermost ? destroyScratch_.stack : ownStack;
-    std::vector<Component*>& comps = outermost ? destroyScratch_.components : ownComps;
-    struct Release {
-        bool& busy;
-        bool outermost;
-        ~Release() {
-            if (outermost) busy = false;
-        }
-    } release{destroyScratchBusy_, outermost};
-    destroyScratchBusy_ = true;
+    // lists are taken from the scene and handed back, so a destroy started by a hook meanwhile
+    // finds none and makes its own.
+    DestroyScratch scratch = std::exchange(destroyScratch_, {});
+    std::vector<SceneObject*>& subtree = scratch.subtree;
+    std::vector<SceneObject*>& stack = scratch.stack;
+    std::vector<Component*>& comps = scratch.components;
     subtree.clear();
     stack.assign(1, &root);
     comps.clear();
@@ -356,6 +348,7 @@ void Scene::DestroyObjectNow(SceneObject& root) {
         x->MarkDestroyed();
         RemoveObject(x);
     }
+    destroyScratch_ = std::move(scratch);
 }
 
 // Order in the flat list means nothing (hierarchy order lives in the transforms), so removal

@@ -164,13 +164,6 @@ public:
         if (i >= singletons_.size() || !singletons_[i].object) return nullptr;
         return static_cast<T*>(singletons_[i].pointer);
     }
-    // The slow path of Singleton, kept out of line so that the held case stays a few loads.
-    template <class T, class Key, class Find>
-    [[gnu::noinline]] T* FindAndHold(Find& find) {
-        T* found = find();
-        HoldSingleton<T, Key>(found);
-        return found;
-    }
     // Makes p the singleton held under Key (none drops it), whatever a lookup would find.
     template <class T, class Key = T>
     void HoldSingleton(T* p) {
@@ -198,6 +191,13 @@ public:
 
 private:
     friend class Application;
+    // The slow path of Singleton, kept out of line so that the held case stays a few loads.
+    template <class T, class Key, class Find>
+    [[gnu::noinline]] T* FindAndHold(Find& find) {
+        T* found = find();
+        HoldSingleton<T, Key>(found);
+        return found;
+    }
     bool Walk(const std::function<bool(SceneObject&)>& visit, bool includeInactive) const;
     bool WalkFrom(SceneObject& o, const std::function<bool(SceneObject&)>& visit, bool includeInactive) const;
     void Activate(std::vector<Component*> comps);
@@ -247,7 +247,6 @@ private:
         std::vector<SceneObject*> subtree, stack;
         std::vector<Component*> components;
     } destroyScratch_;
-    bool destroyScratchBusy_ = false;
 
     std::unordered_map<std::type_index, std::unique_ptr<detail::TypeList>> typeLists_;
     std::vector<detail::TypeList*> typeListOrder_;

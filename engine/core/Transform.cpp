@@ -17,15 +17,30 @@ namespace {
 Vector3 SafeDivide(Vector3 v, Vector3 s) {
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
+
+// Calls f on t and its ancestors, outermost first. Every moving body's pose goes through here each
+// physics step, so an ordinary chain stays on the stack and only a deep one takes heap memory.
+template <class F>
+void FromOutermost(const Transform* t, F&& f) {
+    constexpr size_t kNear = 32;
+    const Transform* near[kNear];
+    size_t n = 0;
+    std::vector<const Transform*> far;
+    for (; t; t = t->Parent()) {
+        if (n < kNear)
+            near[n++] = t;
+        else
+            far.push_back(t);
+    }
+    for (auto it = far.rbegin(); it != far.rend(); ++it) f(**it);
+    while (n > 0) f(*near[--n]);
+}
 }  // namespace
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-    std::vector<const Transform*> chain;
-    for (const Transform* t = this; t; t = t->parent_) chain.push_back(t);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform* t = *it;
-        p = SafeDivide(Quaternion::Inverse(t->localRotation_) * (p - t->localPosition_), t->localScale_);
-    }
+    FromOutermost(this, [&](const Transform& t) {
+        p = SafeDivide(Quaternion::Inverse(t.localRotation_) * (p - t.localPosition_), t.localScale_);
+    });
     return p;
 }
 
@@ -36,10 +51,9 @@ Vector3 Transform::TransformVector(Vector3 v) const {
 }
 
 Vector3 Transform::InverseTransformVector(Vector3 v) const {
-    std::vector<const Transform*> chain;
-    for (const Transform* t = this; t; t = t->parent_) chain.push_back(t);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        v = SafeDivide(Quaternion::Inverse((*it)->localRotation_) * v, (*it)->localScale_);
+    FromOutermost(this, [&](const Transform& t) {
+        v = SafeDivide(Quaternion::Inverse(t.localRotation_) * v, t.localScale_);
+    });
     return v;
 }
 

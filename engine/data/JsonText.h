@@ -1,9 +1,6 @@
 #pragma once
-#include <cstddef>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "engine/core/TextLimits.h"
 

@@ -27,29 +27,6 @@ bool Near(const Quaternion& a, const Quaternion& b, float eps) {
 
 btTransform Offset(Vector3 v) { return btTransform(btQuaternion::getIdentity(), ToBt(v)); }
 
-Vector3 SafeDivide(Vector3 v, Vector3 s) {
-    return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
-}
-
-// A world point in t's space, outermost parent first as Transform does it, without the list it
-// builds on the way; the poses of every moving body go through here each step.
-Vector3 IntoSpaceOf(const Transform& t, Vector3 p) {
-    if (const Transform* up = t.Parent()) p = IntoSpaceOf(*up, p);
-    return SafeDivide(Quaternion::Inverse(t.LocalRotation()) * (p - t.LocalPosition()), t.LocalScale());
-}
-
-// Sets a transform's world pose; the same values as SetRotation and SetPosition.
-void PlaceInWorld(Transform& t, Vector3 position, Quaternion rotation) {
-    const Transform* parent = t.Parent();
-    if (!parent) {
-        t.SetRotation(rotation);
-        t.SetPosition(position);
-        return;
-    }
-    t.SetLocalRotation(Quaternion::Inverse(parent->Rotation()) * rotation);
-    t.SetLocalPosition(IntoSpaceOf(*parent, position));
-}
-
 }  // namespace
 
 // Child shapes of compounds report their collider's layer to Bullet's per-child pair test.
@@ -738,7 +715,8 @@ void PhysicsWorld::PostStep() {
         bool write = rb->isKinematic_ ? rb->moved_ : (b->isActive() || t.Version() != rb->version_);
         if (write) {
             btTransform pose = b->getWorldTransform() * Offset(-rb->comOffset_);
-            PlaceInWorld(t, FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            t.SetRotation(FromBt(pose.getRotation()));
+            t.SetPosition(FromBt(pose.getOrigin()));
         }
         rb->version_ = t.Version();
     }

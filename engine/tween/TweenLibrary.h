@@ -49,7 +49,7 @@ struct TweenCallback {
 };
 using TweenCallbacks = std::vector<TweenCallback>;
 
-// Kind, ease, loop type, timing and flags as TweenCore::State() reads them.
+// Ease, loop type and flags where TweenCore::State() reads them; kind and timing read as zero.
 constexpr uint64_t TweenState(Ease ease, LoopType loopType, uint16_t flags) {
     const auto f = std::bit_cast<std::array<uint8_t, 2>>(flags);
     return std::bit_cast<uint64_t>(std::array<uint8_t, 8>{
