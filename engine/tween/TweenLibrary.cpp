@@ -481,13 +481,13 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
         const size_t n = list.size();  // tweens made during the pass start on the next one
         for (size_t i = 0; i < n;) {
             TweenCore& c = *list[i];
-            const float dt = c.ignoreTimeScale ? unscaledDt : scaledDt;
             // The common case, float tweens in the middle of a plain run, without the general path.
             if ((c.flags & TweenCore::kPlainRunMask) == TweenCore::kPlainRun) {
                 const size_t stepper =
                     2 * static_cast<size_t>(c.ease) + (c.loopType == LoopType::Incremental ? 1 : 0);
                 const size_t stop =
-                    (this->*kSteppers[stepper])(list, i, n, c.State() & TweenCore::kPlainStateMask, dt);
+                    (this->*kSteppers[stepper])(list, i, n, c.State() & TweenCore::kPlainStateMask,
+                                                c.ignoreTimeScale ? unscaledDt : scaledDt);
                 if (stop != i) {
                     i = stop;
                     continue;
@@ -507,6 +507,7 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
                 }
             }
             if (!c.playing) continue;
+            const float dt = c.ignoreTimeScale ? unscaledDt : scaledDt;
             Advance(c, dt);
         }
     }
