@@ -176,5 +176,31 @@ TEST_F(Scenes, TransformsComposeAndReparentKeepingTheWorldPose) {
     EXPECT_EQ(p->GetTransform().Find("c"), &c->GetTransform());
 }
 
+// World-to-local walks the ancestors outermost first; long chains take another path than short
+// ones, so each depth round-trips a point and a world placement through turned, scaled links.
+TEST_F(Scenes, WorldAndLocalRoundTripThroughChainsOfAnyDepth) {
+    for (int depth : {1, 31, 32, 33, 40}) {
+        SCOPED_TRACE(depth);
+        NewScene();
+        SceneObject* tip = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            tip = Make("link", tip);
+            Transform& t = tip->GetTransform();
+            t.SetLocalPosition({0.5f, 0.1f * (i % 3), -0.2f});
+            t.SetLocalRotation(Quaternion::Euler(7.0f * (i % 5), 11.0f * (i % 4) - 15, 3.0f * i));
+            t.SetLocalScale(Vector3{1, 1, 1} * (i % 2 ? 1.02f : 0.99f));
+        }
+        Transform& t = tip->GetTransform();
+        const Vector3 local{0.3f, -1.2f, 2.0f};
+        const Vector3 back = t.InverseTransformPoint(t.TransformPoint(local));
+        EXPECT_NEAR((back - local).Magnitude(), 0, 1e-3f);
+        const Vector3 world{4, 5, -6};
+        t.SetPosition(world);
+        EXPECT_NEAR((t.Position() - world).Magnitude(), 0, 1e-3f);
+        const Vector3 dir = t.InverseTransformVector(t.TransformVector(local));
+        EXPECT_NEAR((dir - local).Magnitude(), 0, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace Engine::Testing
