@@ -72,6 +72,8 @@ public:
     static Application* CurrentOrNull() { return current_; }
     // The application that runs a scene; the current one for a scene made on its own.
     static Application& Of(const Scene& scene) { return scene.App() ? *scene.App() : Current(); }
+    // The same, or null where a scene made on its own runs outside any application.
+    static Application* TryOf(const Scene& scene) { return scene.App() ? scene.App() : current_; }
 
     const ApplicationOptions& Options() const { return options_; }
     bool IsHeadless() const { return options_.headless; }

@@ -255,7 +255,7 @@ void Scene::Reparented(SceneObject& o, Transform* oldParent) {
 void Scene::Destroy(Object* target, float delay) {
     if (!target) return;
     // A scene made on its own keeps the time of whichever application runs.
-    const Application* app = app_ ? app_ : Application::CurrentOrNull();
+    const Application* app = Application::TryOf(*this);
     pending_.push_back({Ref<Object>(target), (app ? app->Time() : 0.0) + std::max(0.0f, delay)});
 }
 

@@ -26,10 +26,7 @@ EnabledCameras* ListOf(const Camera& c) {
     return app ? &app->Get<EnabledCameras>() : nullptr;
 }
 
-const Application* AppOf(const Camera& c) {
-    if (const Application* app = c.GetScene().App()) return app;
-    return Application::HasCurrent() ? &Application::Current() : nullptr;
-}
+const Application* AppOf(const Camera& c) { return Application::TryOf(c.GetScene()); }
 }  // namespace
 
 void Camera::OnEnable() {

@@ -14,9 +14,9 @@ float CameraBrain::BlendProgress() const {
     return std::clamp(blendElapsed_ / blendDuration_, 0.0f, 1.0f);
 }
 
-VirtualCamera* CameraBrain::Choose() {
+VirtualCamera* CameraBrain::Choose() const {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* cam : VirtualCameraSystem::Current().Cameras()) {
+    for (VirtualCamera* cam : VirtualCameraSystem::Of(*this).Cameras()) {
         if (!cam->IsActiveAndEnabled()) continue;
         if (!best || cam->priority > best->priority ||
             (cam->priority == best->priority && cam->RaiseStamp() > best->RaiseStamp()))
@@ -73,9 +73,9 @@ void CameraBrain::Apply() {
     if (auto* cam = GetComponent<Camera>()) cam->fieldOfView = output_.fieldOfView;
 }
 
-void CameraBrain::OnEnable() { VirtualCameraSystem::Current().Add(*this); }
+void CameraBrain::OnEnable() { VirtualCameraSystem::Of(*this).Add(*this); }
 
-void CameraBrain::OnDisable() { VirtualCameraSystem::Current().Remove(*this); }
+void CameraBrain::OnDisable() { VirtualCameraSystem::Of(*this).Remove(*this); }
 
 }  // namespace Engine
 

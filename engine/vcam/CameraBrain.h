@@ -21,7 +21,7 @@ public:
     const CameraPose& Output() const { return output_; }
 
     // The live virtual camera that should be shown now, or null.
-    static VirtualCamera* Choose();
+    VirtualCamera* Choose() const;
 
     // Called once a frame by the virtual-camera service.
     void Step(float dt);

@@ -50,7 +50,8 @@ void NoiseChannel::Sample(double time, Vector3& positionOffset, Vector3& eulerOf
 
 void VirtualCamera::SetPriority(int value) {
     priority = value;
-    if (Application::HasCurrent()) raiseStamp_ = VirtualCameraSystem::Current().NextStamp();
+    if (Application* app = Application::TryOf(GetScene()))
+        raiseStamp_ = app->Get<VirtualCameraSystem>().NextStamp();
 }
 
 CameraPose VirtualCamera::Pose() const {
@@ -77,12 +78,12 @@ CameraPose VirtualCamera::Pose() const {
 }
 
 void VirtualCamera::OnEnable() {
-    auto& system = VirtualCameraSystem::Current();
+    auto& system = VirtualCameraSystem::Of(*this);
     raiseStamp_ = system.NextStamp();
     system.Add(*this);
 }
 
-void VirtualCamera::OnDisable() { VirtualCameraSystem::Current().Remove(*this); }
+void VirtualCamera::OnDisable() { VirtualCameraSystem::Of(*this).Remove(*this); }
 
 }  // namespace Engine
 

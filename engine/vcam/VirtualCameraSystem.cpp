@@ -10,8 +10,8 @@ namespace Engine {
 
 VirtualCameraSystem::VirtualCameraSystem(Application& app) : app_(app) {}
 
-VirtualCameraSystem& VirtualCameraSystem::Current() {
-    return Application::Current().Get<VirtualCameraSystem>();
+VirtualCameraSystem& VirtualCameraSystem::Of(const Component& c) {
+    return Application::Of(c.GetScene()).Get<VirtualCameraSystem>();
 }
 
 void VirtualCameraSystem::Add(VirtualCamera& cam) {

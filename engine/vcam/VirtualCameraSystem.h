@@ -9,6 +9,7 @@ namespace Engine {
 
 class Application;
 class CameraBrain;
+class Component;
 class VirtualCamera;
 
 // Steps the brains once a frame after the late updates and late tweens, so that the view follows
@@ -27,7 +28,8 @@ public:
     // Enabled virtual cameras, in the order they were switched on.
     const std::vector<VirtualCamera*>& Cameras() const { return cameras_; }
 
-    static VirtualCameraSystem& Current();
+    // The system of the application that runs the component's scene.
+    static VirtualCameraSystem& Of(const Component& c);
 
 private:
     Application& app_;

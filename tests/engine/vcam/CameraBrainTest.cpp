@@ -39,6 +39,24 @@ protected:
     CameraBrain* brain = nullptr;
 };
 
+// Cameras made while another application is the current one still belong to their own scene's.
+TEST_F(BrainTest, CamerasJoinTheApplicationOfTheirScene) {
+    auto* own = Vcam("Own", 4, 1);
+    ApplicationOptions o;
+    o.headless = true;
+    o.inMemoryStores = true;
+    Application other(o);
+    other.CreateScene("Other");
+    auto* late = Vcam("Made while the other runs", 6, 2);
+    app->Step(1.0f / 60);
+    EXPECT_EQ(brain->ActiveCamera(), late);
+    EXPECT_FLOAT_EQ(X(), 6);
+    other.Step(0);
+    own->SetPriority(2);
+    app->Step(1.0f / 60);
+    EXPECT_EQ(brain->ActiveCamera(), own) << "raised last, while the other application was current";
+}
+
 TEST_F(BrainTest, ShowsTheHighestPriorityAndBreaksTiesByTheLastRaised) {
     auto* low = Vcam("Low", 1, 5);
     auto* high = Vcam("High", 2, 20);
