@@ -25,6 +25,8 @@ constexpr float kRearSpeed = 0.3f;     // nail speed (units/s) away or upwards t
 constexpr float kLowNail = 1.25f;      // a nail below this height has come down and can be pressed on
 constexpr float kDodge = 1.0f;         // sideways stick while getting out from under a swing
 
+constexpr float kStandTall = 0.7f;  // up and to a side: where two players' thumbs stand tallest
+
 constexpr float kReactionSpread = 0.05f;  // a reaction is this much quicker or slower at most
 constexpr float kReactionHold = 0.5f;     // seconds a reaction time lasts before it changes
 
@@ -162,6 +164,10 @@ Engine::Vector2 Autoplay::Steer() {
                      enemy.position.z, enemy.velocity.y, referee->interacting, referee->countdownTimer);
     if (mode_ == "lose") return {side, -1.0f};
     if (mode_ == "hold") return {side * 0.5f, 1.0f};
+    // Two people's thumbs are equals: pushed straight up one leans over the other and dips its
+    // nail, up and to a side it stands tall. Standing tall beside the other thumb pins it as it
+    // comes over, and nothing reaches over a thumb that stands as tall.
+    if (TwoPlayers()) return {kStandTall, kStandTall};
     // Reading the opponent: a thumb that rears back is about to swing over the top, so get out
     // from under it until it has come down; one that has come down low is there to be pressed on.
     const bool low = enemy.position.y < kLowNail;
