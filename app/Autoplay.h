@@ -12,18 +12,27 @@ class Application;
 
 namespace Game {
 
+// The player a bot stands for: how late it reacts to what it sees (s), how far it pushes the
+// stick (a fraction of the ring) and how often "wiggle" switches sides (s).
+struct BotModel {
+    float reaction = 0.2f;
+    float push = 0.9f;
+    float period = 0.5f;
+};
+
 // A bot that plays through the same input a person uses: taps to start rounds and to continue,
 // and drags on the floating joystick. It reads the game's state to decide, but never touches it.
 // "win" reads the opponent's pose as a player would, a human reaction time late: it ducks under
 // an attack that rears up and rises to press on one that comes down; "hold" only stands tall and
-// follows sideways; "lose" crouches and lets itself be pinned; "idle" only taps.
+// follows sideways; "lose" crouches and lets itself be pinned; "idle" only taps; "wiggle" swings
+// the stick from side to side; "spam" keeps tapping.
 //
 // With two players on one device a second bot can take the right half: it steers the opponent's
 // thumb with a finger of its own and leaves the taps to the left player.
 class Autoplay : public Engine::InputSource {
 public:
     enum class Side { Left, Right };
-    Autoplay(Engine::Application& app, std::string mode, Side side = Side::Left);
+    Autoplay(Engine::Application& app, std::string mode, Side side = Side::Left, BotModel model = {});
     void Feed(Engine::Input& input, int frame) override;
 
 private:
@@ -47,6 +56,9 @@ private:
     Engine::Application& app_;
     std::string mode_;
     Side side_;
+    BotModel model_;
+    float dodgeFrom_ = -1;  // the cue last acted on
+    float dodgeWay_ = 0;
     bool pressed_ = false;
     int releaseAt_ = -1;
     int nextTapAt_ = 0;

@@ -252,8 +252,10 @@ int RunSession(const SessionOptions& o) {
     Trace trace(app, o.trace);
     std::unique_ptr<Autoplay> bot, bot2;
     std::unique_ptr<BotPair> bots;
-    if (!o.autoplay.empty()) bot = std::make_unique<Autoplay>(app, o.autoplay);
-    if (!o.autoplay2.empty()) bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right);
+    const BotModel model{o.botReaction, o.botPush, o.botPeriod};
+    if (!o.autoplay.empty()) bot = std::make_unique<Autoplay>(app, o.autoplay, Autoplay::Side::Left, model);
+    if (!o.autoplay2.empty())
+        bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right, model);
     if (bot && bot2) {
         bots = std::make_unique<BotPair>(*bot, *bot2);
         app.GetInput().SetSource(bots.get());
