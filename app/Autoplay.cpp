@@ -21,14 +21,16 @@ namespace Game {
 namespace {
 constexpr float kStickReach = 90;      // pixels of drag to the joystick's ring
 constexpr float kVelocitySpan = 0.1f;  // how far back the bot compares to tell where a thumb is heading
-constexpr float kLowNail = 1.25f;      // a nail below this height has come down and can be pressed on
 constexpr float kDodge = 1.0f;         // sideways stick while getting out from under a swing
+
+constexpr float kReactionSpread = 0.3f;  // each reaction within this share of the mean, either way
+constexpr unsigned kReactionSeed = 20270104;
 
 constexpr int kRightFinger = 1001;  // the right bot's own finger, as the device would number it
 }  // namespace
 
 Autoplay::Autoplay(Engine::Application& app, std::string mode, Side side, BotModel model)
-    : app_(app), mode_(std::move(mode)), side_(side), model_(model) {}
+    : app_(app), mode_(std::move(mode)), side_(side), model_(model), reactions_(kReactionSeed) {}
 
 bool Autoplay::TwoPlayers() const {
     auto* mode = app_.ActiveScene().FindFirst<TwoPlayerMode>();
@@ -138,23 +140,27 @@ Engine::Vector2 Autoplay::Steer() {
                      "t=%.2f hero=(%.2f %.2f %.2f) enemy=(%.2f %.2f %.2f) v=%.2f inter=%d count=%.2f\n",
                      app_.Time(), hero.x, hero.y, hero.z, enemy.position.x, enemy.position.y,
                      enemy.position.z, enemy.velocity.y, referee->interacting, referee->countdownTimer);
-    if (const char* fixed = std::getenv("XX_FIXED")) { float a=0,b=0; std::sscanf(fixed, "%f,%f", &a, &b); return {a, b}; }
     if (mode_ == "lose") return {side, -1.0f};
     if (mode_ == "hold") return {side * 0.5f, 1.0f};
-    if (mode_ == "wiggle") return {std::fmod(app_.Time(), 2 * model_.period) < model_.period ? -1.0f : 1.0f, 0.0f};
+    if (mode_ == "wiggle")
+        return {std::fmod(app_.Time(), 2 * model_.period) < model_.period ? -1.0f : 1.0f, 0.0f};
     // Reading the opponent: the cue says an attack is coming and which way is out; get out of
     // its way until it has come down, then stand tall over it and press.
     const float now = app_.Time();
     const AttackTell* tell = scene.FindFirst<AttackTell>();
-    if (tell && tell->Cued() && tell->Current().cueAt != dodgeFrom_ && now >= tell->Current().cueAt + model_.reaction &&
-        !referee->interacting) {
+    if (tell && tell->Cued() && tell->Current().cueAt != cueSeen_) {
+        cueSeen_ = tell->Current().cueAt;
+        std::uniform_real_distribution<float> spread(1 - kReactionSpread, 1 + kReactionSpread);
+        reaction_ = model_.reaction * spread(reactions_);
+    }
+    if (tell && tell->Cued() && tell->Current().cueAt != dodgeFrom_ &&
+        now >= tell->Current().cueAt + reaction_ && !referee->interacting) {
         dodgeFrom_ = tell->Current().cueAt;
         const int away = tell->Current().away;
         dodgeWay_ = away != 0 ? static_cast<float>(away) : (enemy.position.x > hero.x ? -1.0f : 1.0f);
         dodging_ = true;
     }
-    const bool low = enemy.position.y < kLowNail;
-    if (dodging_ && (low || (tell && now > tell->Current().downAt + model_.reaction + 0.5f))) dodging_ = false;
+    if (dodging_ && (!tell || now >= tell->Current().downAt + reaction_)) dodging_ = false;
     if (dodging_) return {mirror * dodgeWay_ * kDodge, 0.0f};
     return {side, 1.0f};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <random>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -59,6 +60,10 @@ private:
     BotModel model_;
     float dodgeFrom_ = -1;  // the cue last acted on
     float dodgeWay_ = 0;
+    // A person is not equally quick every time: each cue is met a little sooner or later.
+    std::minstd_rand reactions_;
+    float cueSeen_ = -1;
+    float reaction_ = 0;
     bool pressed_ = false;
     int releaseAt_ = -1;
     int nextTapAt_ = 0;

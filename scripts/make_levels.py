@@ -14,6 +14,10 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"
 LEVELS = 20
 # Levels that teach; the loop after the last level never comes back to them.
 TEACHING = 2
+# Each attack's warning against the level's: down, left, right, circle.
+LEAD_SPREAD = [0.85, 1.0, 1.0, 1.15]
+# A push of this share of the stick steers the thumb all the way.
+FULL_PUSH = 0.6
 
 
 def lerp(a, b, t):
@@ -24,14 +28,16 @@ def duel(n):
     """The opponent of level n (1-based): the warning shrinks, the rest between attacks shortens,
     the pin gets longer and the round shorter as the levels go."""
     t = (n - 1) / (LEVELS - 1)
-    lead = round(lerp(0.95, 0.42, t ** 0.9), 3)
-    # The swing keeps pace with the warning, so the cue comes with the wind-up.
-    speed = round(min(clips.REACH) / lead, 3)
+    lead = round(lerp(0.95, 0.55, t ** 0.9), 3)
+    # Some attacks warn longer than others, so a reaction time meets a slope, not a cliff.
+    leads = [round(lead * k, 3) for k in LEAD_SPREAD]
+    # As fast as the warnings allow: each cue comes with its attack's wind-up or after it.
+    speed = round(min(r / l for r, l in zip(clips.REACH, leads)) - 0.0005, 3)
     rest = (round(lerp(1.2, 0.2, t), 2), round(lerp(2.4, 0.9, t), 2))
     drive = round(lerp(1.0, 1.25, t), 3)
     countdown = round(lerp(2.5, 3.5, t), 2)
     round_time = round(lerp(30, 22, t))
-    return {"lead": lead, "speed": speed, "rest": rest, "drive": drive, "countdown": countdown, "round": round_time}
+    return {"lead": leads, "speed": speed, "rest": rest, "drive": drive, "countdown": countdown, "round": round_time}
 
 
 def look(n):
@@ -72,13 +78,13 @@ def tutorial():
     screen["components"].append({"type": "Tutorial"})
     return [
         screen,
-        ui("tutorialShade", "Shade", "tutorial", (0, -290), (540, 210), [rounded([0, 0, 0, 0.4], [30, 30, 30, 30])]),
-        ui("tutorialText", "Hint", "tutorial", (0, -218), (520, 50), [label("IT REARS BACK: LEAN AWAY", 32, "#fff59d")]),
-        ui("tutorialText2", "Hint 2", "tutorial", (0, -262), (520, 50), [label("IT COMES DOWN: STAND TALL, PRESS", 30)]),
-        ui("tutorialThumb", "Thumb", "tutorial", (-60, -335), (44, 80), [rounded([1, 0.87, 0.75, 1], [22, 22, 12, 12])]),
-        ui("tutorialNail", "Nail", "tutorialThumb", (0, 22), (28, 26), [rounded([1, 0.95, 0.93, 1], [13, 13, 9, 9])]),
-        ui("tutorialArrow", "Arrow", "tutorial", (-130, -335), (70, 70), [label("\u25c0", 48, "#fff59d")]),
-        ui("tutorialArrowUp", "Arrow Up", "tutorial", (20, -335), (70, 70), [label("\u25b2", 48)]),
+        ui("tutorialShade", "Shade", "tutorial", (0, -272), (540, 170), [rounded([0, 0, 0, 0.45], [30, 30, 30, 30])]),
+        ui("tutorialText", "Hint", "tutorial", (0, -212), (520, 44), [label("IT REARS BACK: LEAN AWAY", 30, "#fff59d")]),
+        ui("tutorialText2", "Hint 2", "tutorial", (0, -250), (520, 44), [label("THEN STAND TALL AND PRESS", 30)]),
+        ui("tutorialThumb", "Thumb", "tutorial", (-20, -312), (36, 64), [rounded([1, 0.87, 0.75, 1], [18, 18, 10, 10])]),
+        ui("tutorialNail", "Nail", "tutorialThumb", (0, 18), (22, 20), [rounded([1, 0.95, 0.93, 1], [10, 10, 7, 7])]),
+        ui("tutorialArrow", "Arrow", "tutorial", (-85, -312), (60, 60), [label("\u25c0", 40, "#fff59d")]),
+        ui("tutorialArrowUp", "Arrow Up", "tutorial", (45, -312), (60, 60), [label("\u25b2", 40)]),
     ]
 
 
@@ -95,7 +101,7 @@ def coach(n, lead, prompts):
         {"id": "tell", "name": "Attack Tell", "parent": "level", "components": [
             {"type": "AudioSource"},
             {"type": "AttackTell", "attackReach": clips.REACH, "attackDown": clips.DOWN, "awayFromAttack": clips.AWAY,
-             "leadTime": lead, "cueColor": "#ffd600", "mark": {"ref": "tellMark"},
+             "leadTimes": lead, "cueColor": "#ffd600", "mark": {"ref": "tellMark"},
              "audioSource": {"ref": "tell", "component": "AudioSource"}, "cueSound": {"asset": "Sounds/Tell"}}]},
         {"id": "tellMark", "name": "Tell Mark", "parent": "tell", "active": False, "scale": [0.2, 0.2, 0.2],
          "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": "#ffd600", "unlit": True}]},
@@ -116,7 +122,8 @@ def level(n):
     sky, table, mat, outfit = look(n)
     components = [{"type": "Level", "_sceneNumber": 1},
                   {"type": "LevelDuelSettings", "opponentPause": pause, "countdownDuration": d["countdown"],
-                   "roundTime": d["round"], "opponentSpeed": d["speed"], "opponentDrive": d["drive"]},
+                   "roundTime": d["round"], "opponentSpeed": d["speed"], "opponentDrive": d["drive"],
+                   "stickGain": round(1 / FULL_PUSH, 3)},
                   {"type": "LevelLook", "skyColor": sky, "tableColor": table, "matColor": mat, "opponentSkin": outfit}]
     objects = [{"id": "level", "name": "Level%d" % n, "components": components}]
     objects += coach(n, d["lead"], n == 1)

@@ -11,55 +11,56 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "
 
 REST = (-14, 0, 5)        # upright, leaning back out of reach
 WIND = (-38, 0, -12)      # rears far back: the warning, plain to see
-OVER = (float(os.environ.get("XX_O1", 16)), 0, float(os.environ.get("XX_O2", 34)))        # comes forward high, over a thumb that stands there
-CURL = (float(os.environ.get("XX_C1", -12)), 0, float(os.environ.get("XX_C2", 112)))      # then curls down hard on whatever is under it
-SIDE = float(os.environ.get("XX_SIDE", 30))                 # how far a side attack leans: far enough to reach a thumb leant all the way
+OVER = (16, 0, 34)        # comes forward high, over a thumb that stands there
+CURL = (-12, 0, 112)      # then curls down hard on whatever is under it
+STRIKE = (25, 0, 10)      # a side attack comes over straight, onto a thumb leant that way
+PIN = (24, 0, 20)         # and bears down on it there
+PIN2 = (28, 0, 30)
+SIDE = 30                 # how far a side attack leans: far enough to reach a thumb leant all the way
 
-# Clip seconds: the wind-up, the first moment the swing can reach, over the top, down.
-T_WIND, T_REACH, T_OVER, T_DOWN, T_HOLD, T_BACK = 0.3, 0.45, 0.6, 0.85, 1.9, 2.3
+# Clip seconds: the wind-up, the first moment the strike can reach, over the top, down, the end of
+# the time it stays down, back at rest. The thumb follows its clip through springs, a little
+# late: a strike first reaches as the clip comes down, not as it swings.
+T_WIND, T_REACH, T_OVER, T_DOWN, T_HOLD, T_BACK = 0.3, 0.72, 0.6, 0.85, 1.9, 2.3
+# The straight attack is the quick one: its wind-up is this much shorter.
+QUICK = 0.1
 
 
 def lean(p, side):
     return (p[0], p[1] + side, p[2])
 
 
-STRIKE = (float(os.environ.get("XX_S1", 25)), 0, float(os.environ.get("XX_S2", 10)))
-
-
-PIN = (float(os.environ.get("XX_P1", 24)), 0, float(os.environ.get("XX_P2", 20)))
-PIN2 = (PIN[0] + 4, 0, PIN[2] + 10)
+def attack():
+    """Rears back briefly, swings over the top, curls down on it, stays down a moment and goes
+    back."""
+    return [(0.0, REST), (T_WIND - QUICK, WIND), (T_OVER - QUICK, OVER), (T_DOWN - QUICK, CURL),
+            (T_HOLD, CURL), (T_BACK, REST)]
 
 
 def side_attack(side):
-    k = float(os.environ.get("XX_CK", 0.8))
-    return [(0.0, REST), (T_WIND, lean(WIND, side * 0.8)), (T_OVER, lean(STRIKE, side)), (T_DOWN, lean(CURL, side * k)),
-            (T_HOLD, lean(CURL, side * k * 0.75)), (T_BACK, REST)]
-
-
-def attack(side):
-    """Rears back cocked towards `side`, swings over leaning that way, curls down on it, stays
+    """Rears back cocked towards `side`, comes over straight on that side, curls down there, stays
     down a moment and goes back."""
-    k = float(os.environ.get("XX_CK", 0.8))
-    ko = float(os.environ.get("XX_OK", 1.0))
-    return [(0.0, REST), (T_WIND, lean(WIND, side * 0.8)), (T_OVER, lean(OVER, side * ko)), (T_DOWN, lean(CURL, side * k)),
-            (T_HOLD, lean(CURL, side * k * 0.75)), (T_BACK, REST)]
+    return [(0.0, REST), (T_WIND, lean(WIND, side * 0.8)), (T_OVER, lean(STRIKE, side)), (T_DOWN, lean(CURL, side * 0.8)),
+            (T_HOLD, lean(CURL, side * 0.6)), (T_BACK, REST)]
 
 
 # A feint: cocks one way, then the other, and strikes on the second side.
 FEINT = 0.5
-CIRCLE = [(0.0, REST), (0.25, lean(REST, -SIDE * 0.7))] + [(t + FEINT, p) for t, p in attack(SIDE)[1:]]
+CIRCLE = [(0.0, REST), (0.25, lean(REST, -SIDE * 0.7))] + [(t + FEINT, p) for t, p in side_attack(SIDE)[1:]]
 
 # Attacks in the order of their triggers: down, left, right, circle.
-REACH = [T_REACH, T_REACH, T_REACH, T_REACH + FEINT]
-DOWN = [T_DOWN, T_DOWN, T_DOWN, T_DOWN + FEINT]
+REACH = [T_REACH - QUICK, T_REACH, T_REACH, T_REACH + FEINT]
+# "Coming down": the moment the curl starts, a little before it lands.
+DOWN = [T_DOWN - QUICK - 0.15, T_DOWN - 0.15, T_DOWN - 0.15, T_DOWN + FEINT - 0.15]
 # Which way the player's stick gets out of each one: the down attack either way, a side attack
 # away from its side.
 AWAY = [0, 1, -1, -1]
 ATTACK = T_BACK
 
 CLIPS = {
-    "EnemyIdle": (True, [(0, (-16, -6, 5)), (1, (-12, 6, 5)), (2, (-16, -6, 5))]),
-    "EnemyDownAttack": (False, attack(0)),
+    # Sways well back, out of reach of a thumb that has just got up.
+    "EnemyIdle": (True, [(0, (-30, -6, 5)), (1, (-26, 6, 5)), (2, (-30, -6, 5))]),
+    "EnemyDownAttack": (False, attack()),
     "EnemyLeftAttack": (False, side_attack(-SIDE)),
     "EnemyRightAttack": (False, side_attack(SIDE)),
     "EnemyCircleAttack": (False, CIRCLE),

@@ -40,14 +40,16 @@ void AttackTell::OnAttack(int index) {
     const float now = Zub::Utilities::AppOf(*this).Time();
     float speed = 1;
     if (RandomAnimAttackPlayer* opponent = opponent_.Get())
-        if (Engine::Animator* hand = opponent->EnemyHandAnim.Get()) speed = hand->Speed() > 0 ? hand->Speed() : 1;
+        if (Engine::Animator* hand = opponent->EnemyHandAnim.Get())
+            speed = hand->Speed() > 0 ? hand->Speed() : 1;
     const float reach = At(attackReach, index) / speed;
     current_ = Attack{};
     current_.index = index;
     current_.away = index >= 0 && index < static_cast<int>(awayFromAttack.size())
                         ? awayFromAttack[static_cast<size_t>(index)]
                         : 0;
-    current_.lead = std::min(leadTime, reach);
+    // A strike that comes sooner than its warning is announced at once, with the lead it has.
+    current_.lead = std::min(At(leadTimes, index), reach);
     current_.reachAt = now + reach;
     current_.cueAt = current_.reachAt - current_.lead;
     current_.downAt = now + At(attackDown, index) / speed;
@@ -119,9 +121,7 @@ ENGINE_REGISTER_COMPONENT(AttackTell, Engine::Behaviour)
     .Field("attackReach", &AttackTell::attackReach)
     .Field("attackDown", &AttackTell::attackDown)
     .Field("awayFromAttack", &AttackTell::awayFromAttack)
-    .Field("leadTime", &AttackTell::leadTime)
-    .Min(0)
-    .Unit("s")
+    .Field("leadTimes", &AttackTell::leadTimes)
     .Field("cueColor", &AttackTell::cueColor)
     .Field("mark", &AttackTell::mark)
     .Field("markOffset", &AttackTell::markOffset)

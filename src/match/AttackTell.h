@@ -23,8 +23,8 @@ public:
     std::vector<float> attackDown;
     // The way out of each attack: -1 steer left, 1 steer right, 0 either way.
     std::vector<int> awayFromAttack;
-    // Seconds from the cue to the first moment the strike can reach.
-    float leadTime = 0.6f;
+    // Seconds from the cue to the first moment each strike can reach.
+    std::vector<float> leadTimes;
     Engine::Color cueColor{1, 0.85f, 0.1f, 1};
     // Shown above the opponent's nail while the cue is on.
     Engine::Ref<Engine::SceneObject> mark;
@@ -36,10 +36,10 @@ public:
     struct Attack {
         int index = -1;
         int away = 0;
-        float cueAt = -1;   // game time of the cue
-        float reachAt = -1; // first moment the strike can reach
-        float downAt = -1;  // the moment it has come down
-        float lead = 0;     // seconds from cue to reach
+        float cueAt = -1;    // game time of the cue
+        float reachAt = -1;  // first moment the strike can reach
+        float downAt = -1;   // the moment it has come down
+        float lead = 0;      // seconds from cue to reach
     };
     const Attack& Current() const { return current_; }
     // The cue of the attack under way is on screen.

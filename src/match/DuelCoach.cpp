@@ -61,7 +61,8 @@ void DuelCoach::Update() {
         tallWhenPinned_ = stick && stick->joystickEnabled && stick->output.y > kTall;
     }
     wasInteracting_ = referee->interacting;
-    if (promptUntil_ >= 0 && (referee->interacting || !inPlay || Zub::Utilities::AppOf(*this).Time() > promptUntil_))
+    if (promptUntil_ >= 0 &&
+        (referee->interacting || !inPlay || Zub::Utilities::AppOf(*this).Time() > promptUntil_))
         Call("", "");
     if (match->currentRound == round_) return;
     // A round has ended: scores tell how.
