@@ -23,14 +23,32 @@ constexpr float kStickReach = 90;      // pixels of drag to the joystick's ring
 constexpr float kVelocitySpan = 0.1f;  // how far back the bot compares to tell where a thumb is heading
 constexpr float kDodge = 1.0f;         // sideways stick while getting out from under a swing
 
-constexpr float kReactionSpread = 0.3f;  // each reaction within this share of the mean, either way
-constexpr unsigned kReactionSeed = 20270104;
+constexpr float kReactionSpread = 0.05f;  // a reading of the pose is this much quicker or slower at most
+constexpr float kReactionHold = 0.5f;     // seconds a reaction time lasts before it changes
+constexpr float kCueSpread = 0.3f;        // each cue is met within this share of the reaction time
 
 constexpr int kRightFinger = 1001;  // the right bot's own finger, as the device would number it
 }  // namespace
 
-Autoplay::Autoplay(Engine::Application& app, std::string mode, Side side, BotModel model)
-    : app_(app), mode_(std::move(mode)), side_(side), model_(model), reactions_(kReactionSeed) {}
+Autoplay::Autoplay(Engine::Application& app, std::string mode, Side side, BotModel model, unsigned seed)
+    : app_(app), mode_(std::move(mode)), side_(side), model_(model), reaction_(model.reaction) {
+    // The game's own generator is left alone: the two bots of a seed must differ from each other
+    // and must not shift what the opponent draws.
+    std::seed_seq seq{seed, side == Side::Right ? 2u : 1u};
+    jitter_.seed(seq);
+}
+
+int Autoplay::Jitter(int maxFrames) { return std::uniform_int_distribution<int>(0, maxFrames)(jitter_); }
+
+float Autoplay::Reaction() {
+    const float now = app_.Time();
+    if (now >= reactionUntil_) {
+        reaction_ = std::uniform_real_distribution<float>(std::max(0.0f, model_.reaction - kReactionSpread),
+                                                          model_.reaction + kReactionSpread)(jitter_);
+        reactionUntil_ = now + kReactionHold;
+    }
+    return reaction_;
+}
 
 bool Autoplay::TwoPlayers() const {
     auto* mode = app_.ActiveScene().FindFirst<TwoPlayerMode>();
@@ -101,17 +119,19 @@ bool Autoplay::ClaimReward(Engine::Input& input, int frame) {
 
 Autoplay::Seen Autoplay::Look(Engine::Vector3 enemyNow) {
     const float now = app_.Time();
+    const float reaction = Reaction();
     sightings_.emplace_back(now, enemyNow);
-    // Keep just enough to look one reaction time back and a little before that.
-    while (sightings_.size() > 2 && sightings_[1].first <= now - model_.reaction - kVelocitySpan)
+    // Keep just enough to look the slowest reaction back and a little before that.
+    while (sightings_.size() > 2 &&
+           sightings_[1].first <= now - model_.reaction - kReactionSpread - kVelocitySpan)
         sightings_.pop_front();
     auto at = [&](float t) {
         for (auto it = sightings_.rbegin(); it != sightings_.rend(); ++it)
             if (it->first <= t) return it->second;
         return sightings_.front().second;
     };
-    const Engine::Vector3 seen = at(now - model_.reaction);
-    const Engine::Vector3 before = at(now - model_.reaction - kVelocitySpan);
+    const Engine::Vector3 seen = at(now - reaction);
+    const Engine::Vector3 before = at(now - reaction - kVelocitySpan);
     return {seen, (seen - before) * (1.0f / kVelocitySpan)};
 }
 
@@ -150,17 +170,16 @@ Engine::Vector2 Autoplay::Steer() {
     const AttackTell* tell = scene.FindFirst<AttackTell>();
     if (tell && tell->Cued() && tell->Current().cueAt != cueSeen_) {
         cueSeen_ = tell->Current().cueAt;
-        std::uniform_real_distribution<float> spread(1 - kReactionSpread, 1 + kReactionSpread);
-        reaction_ = model_.reaction * spread(reactions_);
+        cueReaction_ = model_.reaction * std::uniform_real_distribution<float>(1 - kCueSpread, 1 + kCueSpread)(jitter_);
     }
     if (tell && tell->Cued() && tell->Current().cueAt != dodgeFrom_ &&
-        now >= tell->Current().cueAt + reaction_ && !referee->interacting) {
+        now >= tell->Current().cueAt + cueReaction_ && !referee->interacting) {
         dodgeFrom_ = tell->Current().cueAt;
         const int away = tell->Current().away;
         dodgeWay_ = away != 0 ? static_cast<float>(away) : (enemy.position.x > hero.x ? -1.0f : 1.0f);
         dodging_ = true;
     }
-    if (dodging_ && (!tell || now >= tell->Current().downAt + reaction_)) dodging_ = false;
+    if (dodging_ && (!tell || now >= tell->Current().downAt + cueReaction_)) dodging_ = false;
     if (dodging_) return {mirror * dodgeWay_ * kDodge, 0.0f};
     return {side, 1.0f};
 }
@@ -171,7 +190,7 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
         Lift(input);
         releaseAt_ = -1;
         // A spammer taps again as soon as a finger can.
-        nextTapAt_ = frame + (mode_ == "spam" ? 7 : 20);
+        nextTapAt_ = frame + (mode_ == "spam" ? 7 : 20 + Jitter(12));
         return;
     }
     Engine::Scene& scene = app_.ActiveScene();
@@ -186,7 +205,7 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     if (!inPlay || mode_ == "idle" || mode_ == "spam") {
         if (pressed_ && releaseAt_ < 0) {
             Lift(input);
-            nextTapAt_ = frame + 20;
+            nextTapAt_ = frame + 20 + Jitter(12);
             return;
         }
         // Starting rounds and continuing after a result are the left player's taps.
@@ -207,7 +226,7 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     if (!pressed_) {
         Press(input, centre);
         releaseAt_ = -1;
-        steerFrom_ = frame + 3;
+        steerFrom_ = frame + 3 + Jitter(6);
         return;
     }
     if (frame < steerFrom_) return;

@@ -30,10 +30,15 @@ struct BotModel {
 //
 // With two players on one device a second bot can take the right half: it steers the opponent's
 // thumb with a finger of its own and leaves the taps to the left player.
+//
+// Like a person, a bot is never quite on time: its reaction time and the moments it taps and
+// starts to steer vary a little, drawn from its own generator seeded with `seed`, so different
+// seeds give different matches even against a thumb that draws nothing itself.
 class Autoplay : public Engine::InputSource {
 public:
     enum class Side { Left, Right };
-    Autoplay(Engine::Application& app, std::string mode, Side side = Side::Left, BotModel model = {});
+    Autoplay(Engine::Application& app, std::string mode, Side side = Side::Left, BotModel model = {},
+             unsigned seed = 0);
     void Feed(Engine::Input& input, int frame) override;
 
 private:
@@ -48,6 +53,9 @@ private:
         Engine::Vector3 velocity;
     };
     Seen Look(Engine::Vector3 enemyNow);
+    // A few frames more or less, and a reaction time around the player's.
+    int Jitter(int maxFrames);
+    float Reaction();
 
     bool TwoPlayers() const;
     void Press(Engine::Input& input, Engine::Vector2 at);
@@ -60,10 +68,12 @@ private:
     BotModel model_;
     float dodgeFrom_ = -1;  // the cue last acted on
     float dodgeWay_ = 0;
+    std::mt19937 jitter_;
+    float reaction_;
+    float reactionUntil_ = -1;
     // A person is not equally quick every time: each cue is met a little sooner or later.
-    std::minstd_rand reactions_;
     float cueSeen_ = -1;
-    float reaction_ = 0;
+    float cueReaction_ = 0;
     bool pressed_ = false;
     int releaseAt_ = -1;
     int nextTapAt_ = 0;
