@@ -170,7 +170,8 @@ Engine::Vector2 Autoplay::Steer() {
     const AttackTell* tell = scene.FindFirst<AttackTell>();
     if (tell && tell->Cued() && tell->Current().cueAt != cueSeen_) {
         cueSeen_ = tell->Current().cueAt;
-        cueReaction_ = model_.reaction * std::uniform_real_distribution<float>(1 - kCueSpread, 1 + kCueSpread)(jitter_);
+        cueReaction_ =
+            model_.reaction * std::uniform_real_distribution<float>(1 - kCueSpread, 1 + kCueSpread)(jitter_);
     }
     if (tell && tell->Cued() && tell->Current().cueAt != dodgeFrom_ &&
         now >= tell->Current().cueAt + cueReaction_ && !referee->interacting) {
