@@ -115,7 +115,8 @@ def coin_burst():
 # Game spine, progress and the level of this load (built from the level templates).
 obj("spine", "Game", comps=[{"type": "GameStateMachine", "_startState": "Running"}, {"type": "_1_PushWinLoseState"}])
 obj("progress", "Progress", comps=[{"type": "GameProgressionDatabase"}])
-obj("levels", "Levels", comps=[{"type": "LevelsSwitcher"}])
+# Past the teaching levels: the loop after the last level never replays the tutorial.
+obj("levels", "Levels", comps=[{"type": "LevelsSwitcher", "minRepeatLevel": 3}])
 obj("analytics", "Analytics", comps=[{"type": "AnalyticsNuro"}])
 
 def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4, EVEN_TIP=None):
@@ -295,8 +296,8 @@ EVEN_POSES = {
     "Down": ((0, -1), (-50, 0, 130)),
     "Left": ((-1, 0), (5, 45, 5)),
     "Right": ((1, 0), (5, -45, 5)),
-    "TallLeft": ((-0.7, 0.7), (0, 0, 30)),
-    "TallRight": ((0.7, 0.7), (0, 0, 30)),
+    "TallLeft": ((-0.7, 0.7), (5, 0, 35)),
+    "TallRight": ((0.7, 0.7), (5, 0, 35)),
 }
 
 

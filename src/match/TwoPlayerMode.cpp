@@ -3,9 +3,11 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/persist/StoredSettings.h"
+#include "src/control/HandKnobMoverFromJoystickUI.h"
 #include "src/control/JoystickOnUiTolvar.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/core/SceneLoader.h"
+#include "src/match/DuelCoach.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/RandomAnimAttackPlayer.h"
 #include "src/progression/GameFinishWindowsSwitcher.h"
@@ -81,9 +83,11 @@ void TwoPlayerMode::ApplyTwoPlayers() {
 void TwoPlayerMode::Start() {
     if (!twoPlayers_) return;
     EvenTheThumbs();
-    // A level's own start screen teaches one player's stick; each half shows its own instead.
+    // A level's own start screen and coach teach one player against the opponent's attacks; each
+    // half shows its own hint instead.
     for (Zub::UI::Tutorial* tutorial : GetScene().FindAll<Zub::UI::Tutorial>())
         tutorial->GameObject().SetActive(false);
+    for (DuelCoach* coach : GetScene().FindAll<DuelCoach>()) coach->SetEnabled(false);
 }
 
 void TwoPlayerMode::EvenTheThumbs() {
@@ -97,6 +101,15 @@ void TwoPlayerMode::EvenTheThumbs() {
     for (auto& c : twoPlayerColliders)
         if (Engine::Collider* collider = c.Get(); collider && evenSurface)
             collider->SetMaterial(evenSurface.Get());
+    // A level may make the left stick steer further for a part-way push; the right one does too.
+    HandKnobMoverFromJoystickUI* leftMover = nullptr;
+    std::vector<HandKnobMoverFromJoystickUI*> rightMovers;
+    for (HandKnobMoverFromJoystickUI* mover : GetScene().FindAll<HandKnobMoverFromJoystickUI>(true)) {
+        if (leftStick && mover->joystickOnUiTolvar.Get() == leftStick.Get()) leftMover = mover;
+        if (rightStick && mover->joystickOnUiTolvar.Get() == rightStick.Get()) rightMovers.push_back(mover);
+    }
+    if (leftMover)
+        for (HandKnobMoverFromJoystickUI* mover : rightMovers) mover->multiplier = leftMover->multiplier;
     // The level's pace for the opponent's moves means nothing to a hand that a person steers.
     if (Engine::Animator* hand = opponentHand.Get()) hand->SetSpeed(1);
 }

@@ -13,8 +13,10 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/ui/Text.h"
 #include "src/control/CJDrivesManipulator.h"
+#include "src/control/HandKnobMoverFromJoystickUI.h"
 #include "src/control/JoystickOnUiTolvar.h"
 #include "src/match/CountdownBarLook.h"
+#include "src/match/DuelCoach.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchSystem.h"
 #include "src/match/RandomAnimAttackPlayer.h"
@@ -135,6 +137,12 @@ TEST_F(TwoPlayerModeTest, TwoPlayersGetEqualThumbsOnEveryLevel) {
         EXPECT_FLOAT_EQ(rightShape->Radius(), leftShape->Radius());
         EXPECT_FLOAT_EQ(rightShape->Height(), leftShape->Height());
     }
+    // The same stick: the level's gain for a part-way push goes to both.
+    std::vector<float> gains;
+    for (auto* mover : scene().FindAll<HandKnobMoverFromJoystickUI>()) gains.push_back(mover->multiplier);
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_GT(gains[0], 1) << "the level's gain";
+    EXPECT_FLOAT_EQ(gains[0], gains[1]);
     // The stiffening by the stick starts from the same springs on both sides.
     std::vector<CJDrivesManipulator*> stiffeners = scene().FindAll<CJDrivesManipulator>();
     ASSERT_EQ(stiffeners.size(), 2u);
@@ -188,6 +196,9 @@ TEST_F(TwoPlayerModeTest, TwoPlayersReadTextsThatNameTheSide) {
         EXPECT_EQ(scene().FindObject("Right Half", true)->ActiveInHierarchy(), players == 2);
         Frame();
         EXPECT_EQ(scene().FindFirst<Zub::UI::Tutorial>() != nullptr, players == 1);
+        ASSERT_NE(scene().FindFirst<DuelCoach>(), nullptr);
+        EXPECT_EQ(scene().FindFirst<DuelCoach>()->Enabled(), players == 1)
+            << "the coach speaks to one player";
     }
 }
 
