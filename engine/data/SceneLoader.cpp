@@ -545,8 +545,8 @@ void Destroy(Object* target, float delay) {
     // The scene that holds the target removes it, when an application runs that scene.
     if (scene && scene->App()) {
         scene->Destroy(target, delay);
-    } else if (Application::HasCurrent()) {
-        Application::Current().ActiveScene().Destroy(target, delay);
+    } else if (Application* app = Application::CurrentOrNull()) {
+        app->ActiveScene().Destroy(target, delay);
     }
 }
 

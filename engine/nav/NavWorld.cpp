@@ -87,6 +87,8 @@ struct NavWorld::Impl {
     }
 };
 
+ENGINE_REGISTER_SERVICE(NavWorld);
+
 NavWorld::NavWorld(Application& app) : app_(app), impl_(std::make_unique<Impl>()) {}
 NavWorld::~NavWorld() {
     for (NavMeshAgent* a : agents_) {
@@ -275,9 +277,9 @@ NavMeshBakeResult NavWorld::Bake(const std::vector<NavTriangle>& triangles) {
 
 void NavWorld::EnsureBaked() {
     if (!dirty_ || baking_) return;
-    if (!Application::HasCurrent() || !Application::Current().HasActiveScene()) return;
+    if (!app_.HasActiveScene()) return;
     baking_ = true;
-    Bake(NavMesh::SceneGeometry());
+    Bake(NavMesh::SceneGeometry(app_.ActiveScene()));
     baking_ = false;
 }
 

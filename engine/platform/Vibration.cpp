@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SERVICE(Vibration, 50);
+ENGINE_REGISTER_SERVICE(Vibration);
 
 void RecordingVibrationDevice::Vibrate(int64_t durationMs, int amplitude) {
     VibrationRecord r;

@@ -209,5 +209,20 @@ TEST_F(NavMeshTest, ASceneFileBakesOnLoadAndSwitchedOffAgentsLeaveTheCrowd) {
     EXPECT_FALSE(agent->HasPath());
 }
 
+// An agent sent off while another application is current walks on the mesh of its own scene,
+// and goes on to a new destination once the other application is gone.
+TEST_F(NavMeshTest, AnAgentMadeWhileAnotherApplicationRunsWalksOnItsOwnScenesMesh) {
+    Field();
+    Testing::OtherApplication other;
+    NavMeshAgent* agent = Agent({-5, 0, 1});
+    ASSERT_TRUE(agent->SetDestination({-5, 0, 8})) << agent->Problem();
+    Frames(240);
+    EXPECT_LT(Vector3::Distance(agent->GetTransform().Position(), {-5, 0, 8}), 0.2f);
+    other.End();
+    ASSERT_TRUE(agent->SetDestination({-8, 0, 8})) << agent->Problem();
+    Frames(180);
+    EXPECT_LT(Vector3::Distance(agent->GetTransform().Position(), {-8, 0, 8}), 0.2f);
+}
+
 }  // namespace
 }  // namespace Engine
