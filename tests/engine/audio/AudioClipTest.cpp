@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
@@ -210,6 +211,35 @@ TEST_F(AudioClips, ImpossibleOrBoundlessClipsAreLoadErrors) {
             EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
         }
     }
+}
+
+// Each clip is bounded, and so are all of them together: a handful of clips at the bound of one
+// must not take gigabytes. The clip past the total is refused before its samples are made.
+TEST_F(AudioClips, AllClipsTogetherStayUnderTheirOwnBound) {
+    const size_t before = AudioClip::TotalSamples();
+    // 590 s of silence at 48 kHz: 28.3 million samples, under the bound of one clip.
+    const std::string quiet = R"({"type": "SynthClip", "sampleRate": 48000, "notes": [{"duration": 590}]})";
+    int loaded = 0;
+    std::string refusal;
+    for (int i = 0; i < 8 && refusal.empty(); ++i) {
+        const std::string file = "Sounds/quiet" + std::to_string(i) + ".json";
+        WriteAsset(file, quiet);
+        try {
+            app->Assets().Load(file);
+            ++loaded;
+        } catch (const LoadError& e) {
+            refusal = e.what();
+        }
+    }
+    EXPECT_EQ(loaded, 4);
+    EXPECT_NE(
+        refusal.find("Sounds/quiet4.json: /notes: with the notes' 28320000 samples, more than the 134217728 "
+                     "samples all sounds may hold together"),
+        std::string::npos)
+        << refusal;
+    EXPECT_LE(AudioClip::TotalSamples(), AudioClip::kMaxTotalSamples);
+    app.reset();  // the clips go with their application, and so does their share
+    EXPECT_EQ(AudioClip::TotalSamples(), before);
 }
 
 TEST(RecordingDevice, KeepsARecentHistoryAndCountsEverything) {
