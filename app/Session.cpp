@@ -19,6 +19,7 @@
 #include "engine/core/Application.h"
 #include "engine/data/Schema.h"
 #include "engine/math/Random.h"
+#include "engine/persist/DataFolderLock.h"
 #include "engine/persist/SaveStore.h"
 #include "engine/persist/StoredSettings.h"
 #include "engine/persist/Stores.h"
@@ -169,7 +170,8 @@ std::string CheckPaths(const SessionOptions& o) {
         if (std::string e = CheckWritableFile("--screenshot", o.screenshot); !e.empty()) return e;
     if (!o.record.empty())
         if (std::string e = CheckWritableFile("--record", o.record); !e.empty()) return e;
-    if (!o.dataDir.empty()) {
+    // Printing the analytics only reads the folder; it must not make one where there was none.
+    if (!o.dataDir.empty() && !o.analytics) {
         std::error_code ec;
         std::filesystem::create_directories(o.dataDir, ec);
         if (!std::filesystem::is_directory(o.dataDir, ec))
@@ -231,6 +233,20 @@ int RunSession(const SessionOptions& o) {
         ao.dataDir = scratch->path;
     }
     if (auto size = ParseWindowSize(o.window)) std::tie(ao.screenWidth, ao.screenHeight) = *size;
+    // Two games on one save file would each write back their own coins over the other's.
+    std::unique_ptr<Engine::DataFolderLock> folderLock;
+    try {
+        std::string inUse;
+        folderLock = Engine::DataFolderLock::Take(
+            ao.dataDir.empty() ? Engine::Stores::DefaultDataDir() : std::filesystem::path(ao.dataDir), inUse);
+        if (!folderLock) {
+            std::cerr << inUse << "\n";
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
     // The game reseeds the generator once per launch after the first scene load; a seed from the
     // command line goes in right after that, so that runs repeat exactly.
     Engine::Application app(ao);
@@ -252,8 +268,12 @@ int RunSession(const SessionOptions& o) {
     Trace trace(app, o.trace);
     std::unique_ptr<Autoplay> bot, bot2;
     std::unique_ptr<BotPair> bots;
-    if (!o.autoplay.empty()) bot = std::make_unique<Autoplay>(app, o.autoplay);
-    if (!o.autoplay2.empty()) bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right);
+    const BotModel model{o.botReaction, o.botPush, o.botPeriod};
+    const unsigned botSeed = o.seed.value_or(0);
+    if (!o.autoplay.empty())
+        bot = std::make_unique<Autoplay>(app, o.autoplay, Autoplay::Side::Left, model, botSeed);
+    if (!o.autoplay2.empty())
+        bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right, model, botSeed);
     if (bot && bot2) {
         bots = std::make_unique<BotPair>(*bot, *bot2);
         app.GetInput().SetSource(bots.get());
@@ -297,6 +317,7 @@ int RunSession(const SessionOptions& o) {
             last = now;
             if (step > 0.1f) step = 0.1f;
         }
+        const int loadsBefore = app.ScenesLoaded();
         app.Step(step);
         trace.AfterFrame();
         if (cap) cap->Wait();
@@ -306,7 +327,10 @@ int RunSession(const SessionOptions& o) {
                 app.Time() >= lastEndAt + kRewardWaitSeconds)
                 break;
         }
-        if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
+        // A scene loaded at the end of the step has not been drawn yet: its first frame is the
+        // next one, and the picture must show what a player sees.
+        if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt &&
+            app.ScenesLoaded() == loadsBefore) {
             std::string error;
             if (!app.Get<Engine::Renderer>().SaveScreenshot(o.screenshot, &error)) {
                 std::cerr << "thumbduel: " << error << "\n";
@@ -319,6 +343,9 @@ int RunSession(const SessionOptions& o) {
     }
     app.Quit();
     app.GetInput().SetSource(nullptr);
+    // A trace or recording that lost lines would pass for a whole one.
+    if (recorder && !recorder->Finish()) exitCode = 1;
+    if (!trace.Complete()) exitCode = 1;
     if (!app.GetStores().Flush()) {
         std::string reason = app.GetStores().UnsavedReason();
         if (reason.rfind("thumbduel: ", 0) == 0) reason.erase(0, 11);

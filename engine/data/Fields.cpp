@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/data/AssetDatabase.h"
@@ -52,6 +53,16 @@ std::string JsonTypeName(const nlohmann::json& j) {
         default:
             return "a number";
     }
+}
+
+void FieldTraits<bool>::Read(const nlohmann::json& j, bool& out, LoadContext& c) {
+    if (!j.is_boolean()) c.Fail("expected true or false, got " + JsonTypeName(j));
+    out = j.get<bool>();
+}
+
+void FieldTraits<std::string>::Read(const nlohmann::json& j, std::string& out, LoadContext& c) {
+    if (!j.is_string()) c.Fail("expected a string, got " + JsonTypeName(j));
+    out = j.get<std::string>();
 }
 
 void FieldTraits<Color>::Read(const nlohmann::json& j, Color& col, LoadContext& c) {
@@ -413,29 +424,97 @@ void CheckLimits(double value, const FieldLimits& limits, LoadContext& c) {
                NumberText(limits.max) + (limits.unit.empty() ? "" : " " + limits.unit) + ")");
 }
 
-nlohmann::json EnumSchema(std::type_index type, const int* value) {
+void EnumSchema(std::type_index type, const int* value, nlohmann::json& out) {
     const EnumInfo* info = TypeRegistry::Instance().FindEnum(type);
     if (!info) {
-        nlohmann::json s = {{"type", "integer"}};
-        if (value) s["default"] = *value;
-        return s;
+        out = {{"type", "integer"}};
+        if (value) out["default"] = *value;
+        return;
     }
     nlohmann::json names = nlohmann::json::array(), numbers = nlohmann::json::array();
     for (auto& [n, v] : info->values) {
         names.push_back(n);
         numbers.push_back(v);
     }
-    nlohmann::json s = {{"anyOf", {{{"enum", names}}, {{"enum", numbers}}}}};
+    out = {{"anyOf", {{{"enum", names}}, {{"enum", numbers}}}}};
     if (value)
         for (auto& [n, v] : info->values)
-            if (v == *value) s["default"] = n;
-    return s;
+            if (v == *value) out["default"] = n;
 }
 
-nlohmann::json RecordSchema(std::type_index type) {
+void RecordSchema(std::type_index type, nlohmann::json& out) {
     const TypeInfo* info = TypeRegistry::Instance().Find(type);
-    if (!info) return nlohmann::json::object();
-    return {{"$ref", "#/$defs/record:" + info->name}};
+    if (!info) {
+        out = nlohmann::json::object();
+        return;
+    }
+    out = {{"$ref", "#/$defs/record:" + info->name}};
+}
+
+void BoolSchema(const bool* value, nlohmann::json& out) {
+    out = {{"type", "boolean"}};
+    if (value) out["default"] = *value;
+}
+
+void IntegerSchema(int64_t min, double max, const int64_t* value, nlohmann::json& out) {
+    out = {{"type", "integer"}, {"minimum", min}, {"maximum", max}};
+    if (value) out["default"] = *value;
+}
+
+void UnsignedSchema(double max, const uint64_t* value, nlohmann::json& out) {
+    out = {{"type", "integer"}, {"minimum", int64_t{0}}, {"maximum", max}};
+    if (value) out["default"] = *value;
+}
+
+void NumberSchema(const double* value, nlohmann::json& out) {
+    out = {{"type", "number"}};
+    if (value) out["default"] = *value;
+}
+
+void StringSchema(const std::string* value, nlohmann::json& out) {
+    out = {{"type", "string"}};
+    if (value) out["default"] = *value;
+}
+
+void NumberListSchema(size_t n, const float* values, nlohmann::json& out) {
+    out = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
+    if (values) {
+        nlohmann::json d = nlohmann::json::array();
+        for (size_t i = 0; i < n; ++i) d.push_back(values[i]);
+        out["default"] = std::move(d);
+    }
+}
+
+void RotationSchema(nlohmann::json& out) {
+    NumberListSchema(3, nullptr, out);
+    out["description"] = "Euler angles in degrees";
+}
+
+void ColorSchema(const Color* value, nlohmann::json& out) {
+    out = {{"$ref", "#/$defs/color"}};
+    if (value) out["default"] = {value->r, value->g, value->b, value->a};
+}
+
+void DefinitionSchema(const char* definition, nlohmann::json& out) { out = {{"$ref", definition}}; }
+
+nlohmann::json& ListSchema(size_t n, nlohmann::json& out) {
+    out = {{"type", "array"}};
+    if (n > 0) {
+        out["minItems"] = n;
+        out["maxItems"] = n;
+    }
+    return out["items"];
+}
+
+size_t ListSize(const nlohmann::json& j, LoadContext& c) {
+    if (!j.is_array()) c.Fail("expected a list, got " + JsonTypeName(j));
+    return j.size();
+}
+
+const nlohmann::json& ListItem(const nlohmann::json& j, size_t i) { return j[i]; }
+
+void CheckListSize(const nlohmann::json& j, size_t n, LoadContext& c) {
+    if (!j.is_array() || j.size() != n) c.Fail("expected a list of " + std::to_string(n) + " values");
 }
 
 std::string EnumOrRecordName(const std::type_info& t) { return ShortTypeName(DemangledName(t)); }

@@ -87,8 +87,8 @@ public:
             FieldTraits<F>::Read(j, v, c);
             detail::CheckValue(v, *limits, c);
         };
-        f.schema = [member](const void* defaults) {
-            return detail::SchemaOf<F>(defaults ? &(SelfOf<T>(defaults)->*member) : nullptr);
+        f.schema = [member](const void* defaults, nlohmann::json& out) {
+            detail::WriteSchema<F>(defaults ? &(SelfOf<T>(defaults)->*member) : nullptr, out);
         };
         f.copy = [member](void* dst, const void* src, CloneContext& c) {
             F& d = SelfOf<T>(dst)->*member;
@@ -112,7 +112,7 @@ public:
             set(*SelfOf<T>(self), v);
         };
         // No default: a getter may need its object to be part of a scene.
-        f.schema = [](const void*) { return detail::SchemaOf<V>(); };
+        f.schema = [](const void*, nlohmann::json& out) { detail::WriteSchema<V>(nullptr, out); };
         f.copy = [set, get](void* dst, const void* src, CloneContext& c) {
             V v = get(*SelfOf<T>(src));
             FieldTraits<V>::Remap(v, c);

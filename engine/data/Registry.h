@@ -95,7 +95,7 @@ struct FieldInfo {
     std::function<void(void* self, const nlohmann::json&, LoadContext&)> read;
     std::function<void(void* dst, const void* src, CloneContext&)> copy;
     // The JSON Schema of the accepted values, with the default when one is known.
-    std::function<nlohmann::json(const void* defaults)> schema;
+    std::function<void(const void* defaults, nlohmann::json& out)> schema;
 };
 
 struct OperationInfo {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -237,14 +238,22 @@ TEST_F(ValueLabelsTest, PolledLabelsRedrawEveryFrameOnceOrPeriodically) {
 }
 
 TEST_F(ValueLabelsTest, TheLevelLabelShowsTheLevelThePlayerIsOn) {
-    Begin();
-    Db()->PassedLevels.SetValue(2);
-    Engine::SceneObject* o = Make("Level Label");
-    auto* label = o->AddComponent<UI::LevelLabel>();
-    label->_label = o->AddComponent<Engine::Text>();
-    label->_preText = "LEVEL ";
-    Frame();
-    EXPECT_EQ(label->_label->text, "LEVEL 3");
+    struct Case {
+        int passed;
+        const char* text;
+    };
+    // At the top of the counter the label stays there rather than wrap to a negative number.
+    for (const Case& c : {Case{2, "LEVEL 3"}, Case{0, "LEVEL 1"}, Case{INT_MAX, "LEVEL 2147483647"}}) {
+        SCOPED_TRACE(c.passed);
+        Begin();
+        Db()->PassedLevels.SetValue(c.passed);
+        Engine::SceneObject* o = Make("Level Label");
+        auto* label = o->AddComponent<UI::LevelLabel>();
+        label->_label = o->AddComponent<Engine::Text>();
+        label->_preText = "LEVEL ";
+        Frame();
+        EXPECT_EQ(label->_label->text, c.text);
+    }
 }
 
 TEST_F(ValueLabelsTest, ARandomPhraseGoesToEachTextOfItsObjectAndNoTextIsAnError) {
