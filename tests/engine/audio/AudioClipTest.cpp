@@ -8,6 +8,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SynthClip.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LoadErrors.h"
 
 namespace Engine::Testing {
 namespace {
@@ -119,13 +120,9 @@ TEST_F(AudioClips, UnreadableWavFilesRaiseLoadErrorsNamingTheFile) {
         SCOPED_TRACE(cases[i].name);
         std::string path = "Sounds/bad" + std::to_string(i) + ".wav";
         WriteAsset(path, cases[i].bytes);
-        try {
-            app->Assets().Load(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const LoadError& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(cases[i].expected), std::string::npos) << e.what();
-        }
+        const std::string error = LoadErrorOf([&] { app->Assets().Load(path); });
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(cases[i].expected), std::string::npos) << error;
     }
 }
 
@@ -203,13 +200,10 @@ TEST_F(AudioClips, ImpossibleOrBoundlessClipsAreLoadErrors) {
          "Sounds/fast.wav: the sample rate 1000000000"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         WriteAsset(c.file, c.text);
-        try {
-            app->Assets().Load(c.file);
-            ADD_FAILURE() << c.file << " loaded";
-        } catch (const LoadError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
-        }
+        const std::string error = LoadErrorOf([&] { app->Assets().Load(c.file); });
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tests/engine/core/Recorder.h"
 #include "tests/engine/core/TestComponents.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LoadErrors.h"
 
 namespace Engine::Testing {
 
@@ -202,12 +203,7 @@ TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
         std::string message = c.message;
         if (auto at = message.find("ASSETS"); at != std::string::npos)
             message.replace(at, 6, AssetsDir().string());
-        try {
-            app->LoadSceneNow("Bad");
-            ADD_FAILURE() << "loaded";
-        } catch (const LoadError& e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
+        EXPECT_EQ(LoadErrorOf([&] { app->LoadSceneNow("Bad"); }), message);
         EXPECT_EQ(app->ActiveScene().Name(), "Good");
         EXPECT_NE(app->ActiveScene().FindObject("keeper"), nullptr);
         EXPECT_EQ(app->ActiveScene().ObjectCount(), 1u);
@@ -270,14 +266,9 @@ TEST_F(Loader, MessagesStayShortWhateverTheFileHolds) {
         Scenes({{"Bad", text}});
         app.reset();
         Start();
-        try {
-            app->LoadSceneNow("Bad");
-            ADD_FAILURE() << "loaded";
-        } catch (const LoadError& e) {
-            const std::string what = e.what();
-            EXPECT_LE(what.size(), 500u);
-            EXPECT_EQ(what.rfind(start, 0), 0u) << what;
-        }
+        const std::string what = LoadErrorOf([&] { app->LoadSceneNow("Bad"); });
+        EXPECT_LE(what.size(), 500u);
+        EXPECT_EQ(what.rfind(start, 0), 0u) << what;
     }
 }
 
