@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "engine/math/Mathf.h"
@@ -20,25 +21,34 @@ Canvas* ParentCanvas(const Canvas& c) {
     return parent ? parent->GetComponentInParent<Canvas>(true) : nullptr;
 }
 
-void CollectGraphics(const SceneObject& o, const Canvas& owner, std::vector<Graphic*>& out) {
+}  // namespace
+
+void Canvas::CollectGraphics(const SceneObject& o, std::vector<Graphic*>& out) const {
     if (!o.ActiveInHierarchy()) return;
-    if (&o != &owner.GameObject())
-        if (auto* nested = o.GetComponent<Canvas>();
-            nested && (!nested->Enabled() || nested->overrideSorting))
-            return;
+    if (&o != &GameObject())
+        if (auto* nested = o.GetComponent<Canvas>()) {
+            nestedSeen_.push_back({nested, nested->overrideSorting});
+            if (!nested->Enabled() || nested->overrideSorting) return;
+        }
     for (auto& comp : o.Components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
-    for (Transform* child : o.GetTransform().Children()) CollectGraphics(child->GameObject(), owner, out);
+        if (auto* g = As<Graphic>(comp.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
+    for (Transform* child : o.GetTransform().Children()) CollectGraphics(child->GameObject(), out);
 }
+
+namespace {
 
 bool Near(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-8f; }
 }  // namespace
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Canvas::GetRectTransform() const {
+    Transform& t = GetTransform();
+    return t.IsRectNode() ? static_cast<RectTransform*>(&t) : nullptr;
+}
 
 float Canvas::EffectiveScaleFactor() const {
-    if (referenceResolution.x > 0 && referenceResolution.y > 0 && Application::HasCurrent()) {
-        const auto& app = Application::Current();
+    const Application* running = Application::TryOf(GetScene());
+    if (referenceResolution.x > 0 && referenceResolution.y > 0 && running) {
+        const auto& app = *running;
         if (app.ScreenWidth() > 0 && app.ScreenHeight() > 0) {
             // Blending in log space keeps the two extremes symmetric: a screen twice as wide and
             // half as high as the reference gives 1 at an even match.
@@ -93,15 +103,27 @@ Camera* Canvas::EventCamera() const {
     return Camera::Main();
 }
 
-std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
-    std::vector<Graphic*> out;
-    CollectGraphics(GameObject(), *this, out);
-    return out;
+const std::vector<Graphic*>& Canvas::GraphicsInDrawOrder() const {
+    // The list changes only when components come, go or switch, objects change activity, the
+    // hierarchy's order changes, or a nested canvas starts or stops keeping its own order.
+    const uint64_t order = Transform::OrderCount(), activity = Scene::ActivityCount();
+    bool valid = graphicsValid_ && order == graphicsOrder_ && activity == graphicsActivity_;
+    if (valid)
+        for (const NestedSeen& n : nestedSeen_)
+            if (n.canvas->overrideSorting != n.overrideSorting) valid = false;
+    if (valid) return graphics_;
+    graphics_.clear();
+    nestedSeen_.clear();
+    CollectGraphics(GameObject(), graphics_);
+    graphicsValid_ = true;
+    graphicsOrder_ = order;
+    graphicsActivity_ = activity;
+    return graphics_;
 }
 
 void Canvas::FollowScreen() {
-    if (following_ || renderMode != CanvasRenderMode::ScreenSpaceOverlay || !Application::HasCurrent())
-        return;
+    const Application* running = Application::TryOf(GetScene());
+    if (following_ || renderMode != CanvasRenderMode::ScreenSpaceOverlay || !running) return;
     RectTransform* rt = GetRectTransform();
     if (!rt || rt->ParentRect()) return;
     following_ = true;
@@ -110,7 +132,7 @@ void Canvas::FollowScreen() {
         ~Done() { flag = false; }
     } done{following_};
 
-    const auto& app = Application::Current();
+    const auto& app = *running;
     Vector2 screen{static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())};
     float s = EffectiveScaleFactor();
     Vector2 size = screen / s;
@@ -139,8 +161,9 @@ void Canvas::UpdateLayout() {
 void Canvas::Awake() { UpdateLayout(); }
 
 void Canvas::OnEnable() {
-    if (counted_ || !Application::HasCurrent()) return;
-    counted_ = &EventSystem::Current();
+    Application* app = Application::TryOf(GetScene());
+    if (counted_ || !app) return;
+    counted_ = &app->Get<EventSystem>();
     counted_->CanvasEnabled(1);
 }
 
