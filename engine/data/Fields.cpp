@@ -442,3 +442,116 @@ std::string EnumOrRecordName(const std::type_info& t) { return ShortTypeName(Dem
 
 }  // namespace detail
 }  // namespace Engine
+
+namespace Engine::detail {
+
+nlohmann::json FloatJson(double value) {
+    if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : nullptr;
+    // The shortest text that reads back as the same float, so "0.3" stays "0.3" and not its double.
+    const float f = static_cast<float>(value);
+    if (static_cast<double>(f) == value) {
+        char text[32];
+        for (int digits = 1; digits <= 9; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, f);
+            if (std::strtof(text, nullptr) == f) break;
+        }
+        const double shortest = std::strtod(text, nullptr);
+        if (shortest == std::floor(shortest) && std::fabs(shortest) < 1e15)
+            return static_cast<int64_t>(shortest);
+        return shortest;
+    }
+    return value;
+}
+
+nlohmann::json EnumJson(std::type_index type, int value) {
+    if (const EnumInfo* info = TypeRegistry::Instance().FindEnum(type))
+        for (const auto& [name, v] : info->values)
+            if (v == value) return name;
+    return value;
+}
+
+nlohmann::json ColorJson(const Color& c) {
+    const float parts[4] = {c.r, c.g, c.b, c.a};
+    unsigned bytes[4];
+    for (int i = 0; i < 4; ++i) {
+        const float scaled = parts[i] * 255.0f;
+        bytes[i] = static_cast<unsigned>(std::lround(scaled));
+        // Only colours that came from bytes are written as "#rrggbb"; others keep their precision.
+        if (parts[i] < 0 || parts[i] > 1 || std::fabs(scaled - static_cast<float>(bytes[i])) > 1e-3f)
+            return {FloatJson(c.r), FloatJson(c.g), FloatJson(c.b), FloatJson(c.a)};
+    }
+    char text[16];
+    if (bytes[3] == 255)
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", bytes[0], bytes[1], bytes[2]);
+    else
+        std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", bytes[0], bytes[1], bytes[2], bytes[3]);
+    return text;
+}
+
+nlohmann::json ReferenceJson(const Object* target, const WriteContext& w) {
+    if (!target) return nullptr;
+    if (auto* asset = dynamic_cast<const Asset*>(target)) {
+        std::string path = asset->AssetPath();
+        if (path.size() > 5 && path.ends_with(".json")) path.resize(path.size() - 5);
+        return {{"asset", path}};
+    }
+    return w.objectRef ? w.objectRef(*target) : nlohmann::json();
+}
+
+nlohmann::json RecordJson(const void* self, std::type_index type, const WriteContext& w) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) return nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    info->ForEachField([&](const FieldInfo& f) {
+        if (f.write) out[f.name] = f.write(self, w);
+    });
+    return out;
+}
+
+namespace {
+nlohmann::json ArgumentJson(const Argument& a, const WriteContext& w) {
+    switch (a.kind) {
+        case Argument::Kind::None:
+            return nullptr;
+        case Argument::Kind::Bool:
+            return a.b;
+        case Argument::Kind::Int:
+            return a.i;
+        case Argument::Kind::Float:
+            return FloatJson(a.f);
+        case Argument::Kind::String:
+            return a.s;
+        case Argument::Kind::Object:
+            return ReferenceJson(a.object.Get(), w);
+        case Argument::Kind::List: {
+            nlohmann::json list = nlohmann::json::array();
+            for (const Argument& x : a.list) list.push_back(ArgumentJson(x, w));
+            return list;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+nlohmann::json EventListJson(const EventList& e, const WriteContext& w) {
+    nlohmann::json calls = nlohmann::json::array();
+    for (const EventList::Call& call : e.Calls()) {
+        nlohmann::json c = {{"target", ReferenceJson(call.target.Get(), w)}, {"operation", call.operation}};
+        if (call.argument.kind == Argument::Kind::List)
+            c["arguments"] = ArgumentJson(call.argument, w);
+        else if (call.argument.kind != Argument::Kind::None)
+            c["argument"] = ArgumentJson(call.argument, w);
+        calls.push_back(std::move(c));
+    }
+    return calls;
+}
+
+nlohmann::json CurveJson(const AnimationCurve& curve) {
+    nlohmann::json keys = nlohmann::json::array();
+    for (const Keyframe& k : curve.Keys())
+        keys.push_back(
+            {FloatJson(k.time), FloatJson(k.value), FloatJson(k.inTangent), FloatJson(k.outTangent)});
+    return {{"keys", keys}};
+}
+
+}  // namespace Engine::detail

@@ -367,6 +367,67 @@ std::string TypeNameOf() {
         return EnumOrRecordName(typeid(F));
 }
 
+template <class T>
+struct RefTargetOf {};
+template <class T>
+struct RefTargetOf<Ref<T>> {
+    using Type = T;
+};
+template <class F>
+std::type_index RefTarget() {
+    if constexpr (IsRef<F>::value)
+        return typeid(typename RefTargetOf<F>::Type);
+    else if constexpr (IsVector<F>::value || IsArray<F>::value)
+        return RefTarget<typename F::value_type>();
+    else
+        return typeid(void);
+}
+
+// Writers: the inverse of the readers, for tools that show values and save them back.
+nlohmann::json FloatJson(double value);
+nlohmann::json EnumJson(std::type_index type, int value);
+nlohmann::json ColorJson(const Color& c);
+nlohmann::json ReferenceJson(const Object* target, const WriteContext& w);
+nlohmann::json RecordJson(const void* self, std::type_index type, const WriteContext& w);
+nlohmann::json EventListJson(const EventList& e, const WriteContext& w);
+nlohmann::json CurveJson(const AnimationCurve& curve);
+
+template <class F>
+nlohmann::json ToJson(const F& v, const WriteContext& w) {
+    if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, std::string>) {
+        return v;
+    } else if constexpr (std::is_integral_v<F>) {
+        return v;
+    } else if constexpr (std::is_floating_point_v<F>) {
+        return FloatJson(v);
+    } else if constexpr (std::is_enum_v<F>) {
+        return EnumJson(typeid(F), static_cast<int>(v));
+    } else if constexpr (std::is_same_v<F, Vector2>) {
+        return {FloatJson(v.x), FloatJson(v.y)};
+    } else if constexpr (std::is_same_v<F, Vector3>) {
+        return {FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)};
+    } else if constexpr (std::is_same_v<F, Vector4>) {
+        return {FloatJson(v.x), FloatJson(v.y), FloatJson(v.z), FloatJson(v.w)};
+    } else if constexpr (std::is_same_v<F, Quaternion>) {
+        const Vector3 e = v.EulerAngles();
+        return {FloatJson(e.x), FloatJson(e.y), FloatJson(e.z)};
+    } else if constexpr (std::is_same_v<F, Color>) {
+        return ColorJson(v);
+    } else if constexpr (IsVector<F>::value || IsArray<F>::value) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& x : v) list.push_back(ToJson(x, w));
+        return list;
+    } else if constexpr (IsRef<F>::value) {
+        return ReferenceJson(v.Get(), w);
+    } else if constexpr (std::is_same_v<F, EventList>) {
+        return EventListJson(v, w);
+    } else if constexpr (std::is_same_v<F, AnimationCurve>) {
+        return CurveJson(v);
+    } else {
+        return RecordJson(&v, typeid(F), w);
+    }
+}
+
 template <class F>
 void CheckValue(const F& v, const FieldLimits& limits, LoadContext& c) {
     if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)

@@ -16,6 +16,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Inspector.h"
+#include "engine/platform/LiveEditor.h"
 #include "engine/platform/WatchValues.h"
 #include "engine/render/Renderer.h"
 
@@ -141,10 +143,17 @@ struct DebugConsole::Panel {
     }
 
     void Draw() {
-        if (!console_.IsOpen()) return;
+        const bool errors = console_.editor_ && !console_.editor_->Errors().empty();
+        if (!console_.IsOpen() && !errors) return;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        if (errors) DrawLoadErrors(console_.editor_->Errors());
+        if (!console_.IsOpen()) {
+            ImGui::Render();
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            return;
+        }
         ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(440, 520), ImGuiCond_FirstUseEver);
         ImGui::Begin("Developer console");
@@ -160,6 +169,8 @@ struct DebugConsole::Panel {
             DrawConsole();
         }
         ImGui::End();
+        if (console_.IsUnlocked() && console_.editor_)
+            DrawInspector(console_.app_, *console_.editor_, inspector_);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
@@ -225,6 +236,7 @@ struct DebugConsole::Panel {
 
     DebugConsole& console_;
     Renderer& renderer_;
+    InspectorState inspector_;
     ImGuiContext* context_ = nullptr;
     int eventHook_ = 0, overlay_ = 0;
     char line_[256] = {};
@@ -243,10 +255,26 @@ void DebugConsole::Open() {
     open_ = true;
     if (output_.empty())
         output_.push_back("Developer console: help lists the commands, Tab completes, Up and Down recall.");
+    Editor();
+    EnsurePanel();
+}
+
+void DebugConsole::EnsurePanel() {
     if (!panel_ && !app_.IsHeadless()) {
         auto& renderer = app_.Get<Renderer>();
         if (renderer.HasWindow()) panel_ = std::make_unique<Panel>(*this, renderer);
     }
+}
+
+LiveEditor& DebugConsole::Editor() {
+    if (!editor_) editor_ = std::make_unique<LiveEditor>(app_);
+    return *editor_;
+}
+
+void DebugConsole::EndFrame() {
+    if (!editor_) return;
+    editor_->Poll();
+    if (!editor_->Errors().empty()) EnsurePanel();
 }
 
 void DebugConsole::Close() { open_ = false; }

@@ -57,7 +57,13 @@ void LevelDuelSettings::Apply() {
 ENGINE_REGISTER_COMPONENT(LevelDuelSettings, Engine::Behaviour)
     .Field("opponentPause", &LevelDuelSettings::opponentPause)
     .Field("countdownDuration", &LevelDuelSettings::countdownDuration)
+    .Range(0, 10)
+    .Unit("s")
     .Field("roundTime", &LevelDuelSettings::roundTime)
+    .Range(0, 300)
+    .Unit("s")
     .Field("opponentSpeed", &LevelDuelSettings::opponentSpeed)
+    .Range(0, 4)
     .Field("opponentDrive", &LevelDuelSettings::opponentDrive)
+    .Range(0, 4)
     .Operation("Apply", &LevelDuelSettings::Apply);
