@@ -19,6 +19,7 @@
 #include "engine/core/Application.h"
 #include "engine/data/Schema.h"
 #include "engine/math/Random.h"
+#include "engine/persist/DataFolderLock.h"
 #include "engine/persist/SaveStore.h"
 #include "engine/persist/StoredSettings.h"
 #include "engine/persist/Stores.h"
@@ -243,6 +244,20 @@ int RunSession(const SessionOptions& o) {
         ao.dataDir = scratch->path;
     }
     if (auto size = ParseWindowSize(o.window)) std::tie(ao.screenWidth, ao.screenHeight) = *size;
+    // Two games on one save file would each write back their own coins over the other's.
+    std::unique_ptr<Engine::DataFolderLock> folderLock;
+    try {
+        std::string inUse;
+        folderLock = Engine::DataFolderLock::Take(
+            ao.dataDir.empty() ? Engine::Stores::DefaultDataDir() : std::filesystem::path(ao.dataDir), inUse);
+        if (!folderLock) {
+            std::cerr << inUse << "\n";
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
     // The game reseeds the generator once per launch after the first scene load; a seed from the
     // command line goes in right after that, so that runs repeat exactly.
     Engine::Application app(ao);

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/Autoplay.h"
@@ -34,6 +36,37 @@ void BM_DuelFrame(benchmark::State& state) {
     app.GetInput().SetSource(nullptr);
 }
 BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The same frame drawn through the offscreen video driver (Mesa's software renderer) on a
+// 540 x 960 screen, through desktop GL (argument 0) or OpenGL ES (1). glFinish waits for the
+// picture, so the figure is the whole frame, drawing included.
+void BM_DuelFrameDrawn(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    TempData data;
+    Engine::ApplicationOptions o = Headless(data.dir);
+    o.headless = false;
+    o.screenWidth = 540;
+    o.screenHeight = 960;
+    o.openGlEs = state.range(0) == 1;
+    Engine::Application app(o);
+    Game::Autoplay bot(app, "win");
+    app.GetInput().SetSource(&bot);
+    app.LoadSceneNow(0);
+    app.StepFrames(120, 1.0f / 60.0f);
+    glFinish();
+    for (auto _ : state) {
+        app.Step(1.0f / 60.0f);
+        glFinish();
+    }
+    app.GetInput().SetSource(nullptr);
+}
+BENCHMARK(BM_DuelFrameDrawn)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 struct Idle : Engine::Behaviour {
     void Update() override {}

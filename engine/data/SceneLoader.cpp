@@ -402,7 +402,20 @@ StagedObjects BuildObjects(Scene& scene, const nlohmann::json& objects, const st
 
 namespace Engine {
 
-SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent) {
+namespace {
+// Sets a staged root's local pose so that under `parent` it stands at the given world pose.
+void PlaceUnder(Transform& root, const Transform& parent, Vector3 position, Quaternion rotation,
+                Vector3 scale) {
+    const Vector3 parentScale = parent.LossyScale();
+    auto divide = [](float v, float by) { return by == 0 ? v : v / by; };
+    root.SetLocalPosition(parent.InverseTransformPoint(position));
+    root.SetLocalRotation(Quaternion::Inverse(parent.Rotation()) * rotation);
+    root.SetLocalScale(
+        {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)});
+}
+}  // namespace
+
+SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent, bool keepWorldPose) {
     AssetDatabase& assets = Application::Of(scene).Assets();
     StagedObjects staged;
     staged = BuildObjects(scene, prefab.objects, prefab.AssetPath(), assets);
@@ -411,6 +424,10 @@ SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* pa
         throw LoadError(prefab.AssetPath() + ": /objects: a template must have exactly one root object");
     }
     SceneObject* root = staged.roots[0];
+    if (parent && keepWorldPose) {
+        Transform& t = root->GetTransform();
+        PlaceUnder(t, *parent, t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+    }
     if (parent) scene.StageParent(*root, parent->GameObject());
     scene.Attach({root});
     return root;
@@ -475,6 +492,9 @@ SceneObject* CloneObject(SceneObject& original, Transform* parent, bool keepWorl
         throw;
     }
     if (parent) {
+        if (keepWorldPose)
+            PlaceUnder(root->GetTransform(), *parent, original.GetTransform().Position(),
+                       original.GetTransform().Rotation(), original.GetTransform().LossyScale());
         scene.StageParent(*root, parent->GameObject());
     } else if (keepWorldPose) {
         root->GetTransform().SetLocalPosition(original.GetTransform().Position());
@@ -485,13 +505,14 @@ SceneObject* CloneObject(SceneObject& original, Transform* parent, bool keepWorl
     return root;
 }
 
-SceneObject* Instantiate(Object& templ, Transform* parent) {
+SceneObject* Instantiate(Object& templ, Transform* parent, bool keepWorldPose) {
     if (auto* prefab = dynamic_cast<Prefab*>(&templ))
         return InstantiatePrefab(
-            parent ? parent->GameObject().GetScene() : Application::Current().ActiveScene(), *prefab, parent);
-    if (auto* obj = dynamic_cast<SceneObject*>(&templ)) return CloneObject(*obj, parent, parent == nullptr);
-    if (auto* comp = dynamic_cast<Component*>(&templ))
-        return CloneObject(comp->GameObject(), parent, parent == nullptr);
+            parent ? parent->GameObject().GetScene() : Application::Current().ActiveScene(), *prefab, parent,
+            keepWorldPose);
+    const bool keep = keepWorldPose || parent == nullptr;
+    if (auto* obj = dynamic_cast<SceneObject*>(&templ)) return CloneObject(*obj, parent, keep);
+    if (auto* comp = dynamic_cast<Component*>(&templ)) return CloneObject(comp->GameObject(), parent, keep);
     throw std::invalid_argument("Instantiate: '" + templ.Name() +
                                 "' is neither a template nor a scene object");
 }

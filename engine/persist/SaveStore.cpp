@@ -1,5 +1,6 @@
 #include "engine/persist/SaveStore.h"
 
+#include <cctype>
 #include <stdexcept>
 
 #include "engine/core/TextLimits.h"
@@ -18,12 +19,19 @@ void SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
     db_.Execute(Statement::SavePut, {std::string_view(key), std::string_view(text)});
 }
 
-std::optional<nlohmann::json> SaveStore::LoadJson(const std::string& key) const {
+std::optional<nlohmann::json> SaveStore::LoadJson(const std::string& key, bool exact) const {
     const std::optional<StoreCell> cell = db_.Execute(Statement::SaveGet, {std::string_view(key)});
     if (!cell) return std::nullopt;
     const auto* text = std::get_if<std::string>(&*cell);
     if (!text) {
         if (!std::holds_alternative<std::monostate>(*cell)) SetAside(key, "holds no text");
+        return std::nullopt;
+    }
+    // The store writes values bare; " 4" was made by hand.
+    if (exact && !text->empty() &&
+        (std::isspace(static_cast<unsigned char>(text->front())) ||
+         std::isspace(static_cast<unsigned char>(text->back())))) {
+        SetAside(key, "holds " + Shown(nlohmann::json(*text)) + ", with spaces around the value");
         return std::nullopt;
     }
     // Deep nesting is refused before parsing: the values are read recursively.
@@ -37,6 +45,10 @@ std::optional<nlohmann::json> SaveStore::LoadJson(const std::string& key) const 
         return std::nullopt;
     }
     return value;
+}
+
+std::string SaveStore::Shown(const nlohmann::json& value) {
+    return Elided(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void SaveStore::SetAside(const std::string& key, const std::string& why) const {

@@ -79,6 +79,36 @@ std::optional<T> FromStored(const nlohmann::json& j) {
     }
 }
 
+// Exact: as an asset file's field would take it. A whole number for an integer (4.0, never 4.7),
+// a number for a float, true or false for a bool; anything else is not a T.
+template <class T>
+std::optional<T> FromStoredExactly(const nlohmann::json& j) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (j.is_number_float()) {
+            const double v = j.get<double>();
+            if (v != std::trunc(v)) return std::nullopt;
+        }
+    }
+    return FromStored<T>(j);
+}
+
+// What a value of T looks like, for the line that sets aside one that is not.
+template <class T>
+std::string KindOf() {
+    if constexpr (std::is_same_v<T, bool>) {
+        return "true or false";
+    } else if constexpr (std::is_integral_v<T>) {
+        return "a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+               std::to_string(std::numeric_limits<T>::max());
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return "a number";
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return "text";
+    } else {
+        return "the type it is read as";
+    }
+}
+
 }  // namespace PersistDetail
 
 // The game's save library: typed values by key, each stored as JSON text, so any type with
@@ -106,6 +136,20 @@ public:
         std::optional<T> value = PersistDetail::FromStored<T>(*stored);
         return value ? std::move(*value) : defaultValue;
     }
+    // Load for values the game's progress depends on: a stored value that is not exactly a T (a
+    // fraction for a whole number, text for a number, spaces around it) is set aside with a line
+    // on stderr, like an unreadable one, and the default takes its place.
+    template <class T>
+    T LoadExact(const std::string& key, const T& defaultValue) const {
+        const std::optional<nlohmann::json> stored = LoadJson(key, true);
+        if (!stored) return defaultValue;
+        std::optional<T> value = PersistDetail::FromStoredExactly<T>(*stored);
+        if (!value) {
+            SetAside(key, "holds " + Shown(*stored) + ", not " + PersistDetail::KindOf<T>());
+            return defaultValue;
+        }
+        return std::move(*value);
+    }
     std::string Load(const std::string& key, const char* defaultValue) const {
         return Load<std::string>(key, defaultValue);
     }
@@ -116,6 +160,8 @@ public:
 
     bool HasKey(const std::string& key) const;
     void Delete(const std::string& key);
+    // For a StoreBatch around writes that must land together (here and in the stored settings).
+    StoreDatabase& Database() const { return db_; }
     void DeleteAll();
 
     void SaveInt(const std::string& key, int value) { Save(key, value); }
@@ -131,8 +177,10 @@ public:
 
 private:
     void SaveJson(const std::string& key, const nlohmann::json& value);
-    // Nothing when the key is missing or its text is not JSON.
-    std::optional<nlohmann::json> LoadJson(const std::string& key) const;
+    static std::string Shown(const nlohmann::json& value);
+    // Nothing when the key is missing or its text is not JSON (with `exact`, JSON with nothing
+    // around it).
+    std::optional<nlohmann::json> LoadJson(const std::string& key, bool exact = false) const;
 
     StoreDatabase& db_;
 };

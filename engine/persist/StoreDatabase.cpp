@@ -134,6 +134,12 @@ bool LacksSignature(const std::filesystem::path& file) {
            std::memcmp(head, kSignature, sizeof head) != 0;
 }
 
+bool IsEmptyFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    return std::filesystem::file_size(file, ec) == 0 && !ec;
+}
+
 // Runs SQL that may return rows and collects the first column of each.
 int Query(sqlite3* db, const char* sql, std::vector<std::string>* rows) {
     sqlite3_stmt* stmt = nullptr;
@@ -197,8 +203,8 @@ std::optional<std::filesystem::path> StoreDatabase::MovedAside() const {
 void StoreDatabase::OpenOrRecover() {
     std::string error;
     Opened opened = TryOpen(error);
-    if ((opened == Opened::Damaged || opened == Opened::Foreign) && !inMemory_) {
-        SetAside(opened == Opened::Foreign);
+    if ((opened == Opened::Damaged || opened == Opened::Empty || opened == Opened::Foreign) && !inMemory_) {
+        SetAside(opened);
         opened = TryOpen(error);
     }
     if (opened != Opened::Ok) Fail(error);
@@ -212,6 +218,13 @@ StoreDatabase::Opened StoreDatabase::TryOpen(std::string& error) {
         return result;
     };
 
+    // The file gets its first page as it is opened, before anything is stored, so a file of no
+    // bytes lost what it held (truncated, or its log belongs to another); starting afresh silently
+    // would pass that off as a first launch.
+    if (!inMemory_ && IsEmptyFile(path_)) {
+        error = "empty file";
+        return Opened::Empty;
+    }
     if (!inMemory_ && LacksSignature(path_)) {
         error = "not a database";
         return Opened::Damaged;
@@ -307,7 +320,7 @@ std::optional<StoreCell> StoreDatabase::Run(Statement statement, std::span<const
     int rc = TryExecute(statement, params, result, error);
     if (rc != SQLITE_OK && IsDamage(rc) && !inMemory_) {
         Close();
-        SetAside(false);
+        SetAside(Opened::Damaged);
         OpenOrRecover();
         result.reset();
         rc = TryExecute(statement, params, result, error);
@@ -324,7 +337,7 @@ void StoreDatabase::Write(Statement statement, std::span<const StoreParam> param
         std::visit(Overloaded{[&](std::string_view v) { w.value = std::string(v); },
                               [&](std::int64_t v) { w.value = v; }, [&](double v) { w.value = v; }},
                    params[1]);
-    if (pending_.empty() || FlushLocked()) {
+    if (batchDepth_ == 0 && (pending_.empty() || FlushLocked())) {
         try {
             Run(statement, params);
             return;
@@ -332,39 +345,94 @@ void StoreDatabase::Write(Statement statement, std::span<const StoreParam> param
             unsavedReason_ = e.what();
         }
     }
+    Keep(std::move(w));
+    if (batchDepth_ == 0) ReportUnsaved();
+}
+
+void StoreDatabase::Keep(PendingWrite w) {
     // Only the newest write of each key matters, so a long outage keeps one entry per key.
-    const bool save = IsSaveTable(statement);
-    const bool all = statement == Statement::SaveDeleteAll || statement == Statement::SettingDeleteAll;
+    const bool save = IsSaveTable(w.statement);
+    const bool all = w.statement == Statement::SaveDeleteAll || w.statement == Statement::SettingDeleteAll;
     std::erase_if(pending_, [&](const PendingWrite& p) {
         return IsSaveTable(p.statement) == save && (all || p.key == w.key);
     });
     pending_.push_back(std::move(w));
-    if (!reportedUnsaved_) {
-        reportedUnsaved_ = true;
-        std::fprintf(stderr, "%s; the progress is kept in memory and saved at the next change\n",
-                     unsavedReason_.c_str());
-        std::fflush(stderr);
-    }
+}
+
+void StoreDatabase::ReportUnsaved() {
+    if (reportedUnsaved_ || pending_.empty()) return;
+    reportedUnsaved_ = true;
+    std::fprintf(stderr, "%s; the progress is kept in memory and saved at the next change\n",
+                 unsavedReason_.c_str());
+    std::fflush(stderr);
+}
+
+void StoreDatabase::BeginBatch() {
+    std::lock_guard lock(mutex_);
+    ++batchDepth_;
+}
+
+void StoreDatabase::CommitBatch() {
+    std::lock_guard lock(mutex_);
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    if (static_cast<long>(getpid()) != ownerProcess_) return;
+    if (!FlushLocked()) ReportUnsaved();
 }
 
 bool StoreDatabase::FlushLocked() {
-    while (!pending_.empty()) {
-        const PendingWrite& w = pending_.front();
-        std::vector<StoreParam> params;
-        if (w.statement != Statement::SaveDeleteAll && w.statement != Statement::SettingDeleteAll)
-            params.emplace_back(std::string_view(w.key));
-        std::visit(Overloaded{[](std::monostate) {},
-                              [&](const std::string& v) { params.emplace_back(std::string_view(v)); },
-                              [&](std::int64_t v) { params.emplace_back(v); },
-                              [&](double v) { params.emplace_back(v); }},
-                   w.value);
-        try {
-            Run(w.statement, params);
-        } catch (const StoreError& e) {
-            unsavedReason_ = e.what();
+    // A damaged file found midway is replaced by a fresh one, which ends the transaction: the
+    // kept writes then go again, all of them, into the new file.
+    for (int attempt = 0; !pending_.empty(); ++attempt) {
+        if (!db_) {
+            try {
+                OpenOrRecover();
+            } catch (const StoreError& e) {
+                unsavedReason_ = e.what();
+                return false;
+            }
+        }
+        // All kept writes in one transaction: they land together or stay kept together.
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            unsavedReason_ =
+                "thumbduel: cannot use the save file " + path_.string() + ": " + sqlite3_errmsg(db_);
             return false;
         }
-        pending_.erase(pending_.begin());
+        auto rollBack = [&] {
+            if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        };
+        bool interrupted = false;
+        for (const PendingWrite& w : pending_) {
+            std::vector<StoreParam> params;
+            if (w.statement != Statement::SaveDeleteAll && w.statement != Statement::SettingDeleteAll)
+                params.emplace_back(std::string_view(w.key));
+            std::visit(Overloaded{[](std::monostate) {},
+                                  [&](const std::string& v) { params.emplace_back(std::string_view(v)); },
+                                  [&](std::int64_t v) { params.emplace_back(v); },
+                                  [&](double v) { params.emplace_back(v); }},
+                       w.value);
+            try {
+                Run(w.statement, params);
+            } catch (const StoreError& e) {
+                unsavedReason_ = e.what();
+                rollBack();
+                return false;
+            }
+            if (!db_ || sqlite3_get_autocommit(db_)) {
+                interrupted = true;
+                break;
+            }
+        }
+        if (interrupted) {
+            if (attempt > 0) return false;
+            continue;
+        }
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            unsavedReason_ =
+                "thumbduel: cannot use the save file " + path_.string() + ": " + sqlite3_errmsg(db_);
+            rollBack();
+            return false;
+        }
+        pending_.clear();
     }
     unsavedReason_.clear();
     if (reportedUnsaved_) {
@@ -378,7 +446,7 @@ bool StoreDatabase::FlushLocked() {
 
 bool StoreDatabase::Flush() {
     std::lock_guard lock(mutex_);
-    if (static_cast<long>(getpid()) != ownerProcess_) return pending_.empty();
+    if (static_cast<long>(getpid()) != ownerProcess_ || batchDepth_ > 0) return pending_.empty();
     return FlushLocked();
 }
 
@@ -509,10 +577,13 @@ int StoreDatabase::TryExecute(Statement statement, std::span<const StoreParam> p
     return SQLITE_OK;
 }
 
-void StoreDatabase::SetAside(bool foreign) {
+void StoreDatabase::SetAside(Opened why) {
     movedAside_ = MoveAside(path_);
-    std::fprintf(stderr, "thumbduel: save file %s; moved it to %s and started a fresh one\n",
-                 foreign ? "belongs to another program" : "was damaged", movedAside_->c_str());
+    const char* what = why == Opened::Foreign ? "belongs to another program"
+                       : why == Opened::Empty ? "was empty (0 bytes)"
+                                              : "was damaged";
+    std::fprintf(stderr, "thumbduel: save file %s; moved it to %s and started a fresh one\n", what,
+                 movedAside_->c_str());
     std::fflush(stderr);
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -83,6 +84,12 @@ public:
 
     // Tries again to commit the writes that failed; true when nothing is left unsaved.
     bool Flush();
+    // Writes between BeginBatch and CommitBatch are committed together in one transaction, or,
+    // when that fails, all kept in memory as one failed write is: a kill never leaves half of them.
+    // Reads in between see them. Batches nest; the outermost commit writes.
+    void BeginBatch();
+    void CommitBatch();
+
     // Some write is only in memory; Unsaved() stays true until a retry commits it.
     bool Unsaved() const;
     // Why the last retry failed; empty while nothing is unsaved.
@@ -99,7 +106,7 @@ public:
     std::optional<std::filesystem::path> MovedAside() const;
 
 private:
-    enum class Opened { Ok, Damaged, Foreign, Failed };
+    enum class Opened { Ok, Damaged, Empty, Foreign, Failed };
     struct PendingWrite {
         Statement statement;
         std::string key;
@@ -114,10 +121,12 @@ private:
                    std::string& error);
     void Write(Statement statement, std::span<const StoreParam> params);
     bool FlushLocked();
+    void Keep(PendingWrite w);
+    void ReportUnsaved();
     // The answer of a read that a kept write decides, if one does.
     std::optional<std::optional<StoreCell>> FromPending(Statement statement,
                                                         std::span<const StoreParam> params) const;
-    void SetAside(bool foreign);
+    void SetAside(Opened why);
     void Close();
     [[noreturn]] void Fail(const std::string& detail) const;
 
@@ -130,7 +139,28 @@ private:
     std::vector<PendingWrite> pending_;
     std::string unsavedReason_;
     bool reportedUnsaved_ = false;
+    int batchDepth_ = 0;
     mutable std::mutex mutex_;
+};
+
+// Commits on Commit() or, at the latest, when it goes out of scope.
+class StoreBatch {
+public:
+    explicit StoreBatch(StoreDatabase& db) : db_(&db) { db.BeginBatch(); }
+    ~StoreBatch() {
+        try {
+            Commit();
+        } catch (...) {
+        }
+    }
+    StoreBatch(const StoreBatch&) = delete;
+    StoreBatch& operator=(const StoreBatch&) = delete;
+    void Commit() {
+        if (StoreDatabase* db = std::exchange(db_, nullptr)) db->CommitBatch();
+    }
+
+private:
+    StoreDatabase* db_;
 };
 
 }  // namespace Engine

@@ -2,7 +2,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+
+#include "engine/core/TextLimits.h"
 
 namespace Engine {
 
@@ -21,6 +24,28 @@ int StoredSettings::GetInt(const std::string& key, int defaultValue) const {
         const double v = std::trunc(*d);
         return v >= INT_MIN && v <= INT_MAX ? static_cast<int>(v) : defaultValue;
     }
+    return defaultValue;
+}
+
+int StoredSettings::GetIntExact(const std::string& key, int defaultValue) const {
+    const std::optional<StoreCell> cell = db_.Execute(Statement::SettingGet, {std::string_view(key)});
+    if (!cell) return defaultValue;
+    std::string why;
+    if (const auto* i = std::get_if<std::int64_t>(&*cell)) {
+        if (*i >= INT_MIN && *i <= INT_MAX) return static_cast<int>(*i);
+        why = "is " + std::to_string(*i) + ", outside the int range";
+    } else if (const auto* d = std::get_if<double>(&*cell)) {
+        if (*d == std::trunc(*d) && *d >= INT_MIN && *d <= INT_MAX) return static_cast<int>(*d);
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.7g", *d);
+        why = "is " + std::string(shown) + ", not a whole number in the int range";
+    } else if (const auto* s = std::get_if<std::string>(&*cell)) {
+        why = "holds the text \"" + Elided(*s) + "\", not a whole number";
+    } else {
+        why = std::holds_alternative<StoreBlob>(*cell) ? "holds bytes, not a whole number"
+                                                       : "holds nothing (NULL), not a whole number";
+    }
+    db_.SetAsideValue(false, key, why);
     return defaultValue;
 }
 

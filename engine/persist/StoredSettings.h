@@ -19,6 +19,10 @@ public:
 
     void SetInt(const std::string& key, int value);
     int GetInt(const std::string& key, int defaultValue = 0) const;
+    // GetInt for values the game's progress depends on: anything stored under the key that is not
+    // a whole number in the int range (text, a fraction, NULL) is set aside with a line on stderr
+    // and the default takes its place.
+    int GetIntExact(const std::string& key, int defaultValue = 0) const;
     void SetFloat(const std::string& key, float value);
     float GetFloat(const std::string& key, float defaultValue = 0) const;
     void SetString(const std::string& key, const std::string& value);

@@ -1,6 +1,8 @@
 #include "src/animation/TweenSugar.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/TweenAnimation.h"
 #include "engine/tween/Tweens.h"
 #include "src/animation/TweenSettings.h"
 
@@ -25,6 +27,12 @@ Engine::TweenHandle TweenSugar::ShakeUI(Engine::Transform* target) {
 
 Engine::TweenHandle TweenSugar::ShakeGameplay(Engine::Transform* target) {
     return Shake(target, TweenSettings::Current().GameplayShake);
+}
+
+void TweenSugar::RestartTween(Engine::SceneObject* target, const std::string& id) {
+    if (!Engine::IsAlive(target)) return;
+    for (Engine::TweenAnimation* animation : target->GetComponents<Engine::TweenAnimation>())
+        animation->RestartById(id);
 }
 
 Engine::TweenHandle TweenSugar::Punch(Engine::Transform* target, const Animations::PunchData& data) {

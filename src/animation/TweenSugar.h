@@ -1,9 +1,12 @@
 #pragma once
+#include <string>
+
 #include "engine/tween/TweenHandle.h"
 
 namespace Engine {
+class SceneObject;
 class Transform;
-}
+}  // namespace Engine
 
 namespace Zub::Animations {
 struct PunchData;
@@ -23,6 +26,9 @@ struct TweenSugar {
     static Engine::TweenHandle PunchQuarter(Engine::Transform* target);
     static Engine::TweenHandle ShakeUI(Engine::Transform* target);
     static Engine::TweenHandle ShakeGameplay(Engine::Transform* target);
+    // Restarts the animations with this id on the target's tween animation components; a missing
+    // target or id restarts nothing.
+    static void RestartTween(Engine::SceneObject* target, const std::string& id);
 
 private:
     static Engine::TweenHandle Punch(Engine::Transform* target, const Animations::PunchData& data);

@@ -1,5 +1,6 @@
 #include "src/effects/FXCamera.h"
 
+#include <span>
 #include <stdexcept>
 
 #include "engine/core/Application.h"
@@ -59,7 +60,8 @@ void FXCamera::PlayFX(FXRenderTextureType* type) {
 }
 
 void FXCamera::PlayRandom() {
-    const auto& kind = Utilities::EnumerableSugar::GetRandomElement(_supportedTypes);
+    // The supported kinds are an array: a camera without particles fails with the array's text.
+    const auto& kind = Utilities::EnumerableSugar::GetRandomElement(std::span(_supportedTypes));
     PlayFX(kind.Get());
 }
 

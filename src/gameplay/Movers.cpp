@@ -6,6 +6,7 @@
 #include "engine/data/Register.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "src/core/CommonGameplayFacade.h"
 #include "src/utilities/AppOf.h"
 
 namespace Zub {
@@ -57,7 +58,7 @@ void DragByMouseOnSurface::Update() {
     const Engine::Input& input = app.GetInput();
     if (input.GetMouseButtonUp(0) || !input.GetMouseButton(0)) StopDragging();
     if (!input.GetMouseButton(0) || !_isDragging || !canDrag) return;
-    Engine::Camera* camera = Engine::Camera::Main(app);
+    Engine::Camera* camera = Core::CommonGameplayFacade::_mainCamera();
     if (!camera) return;
     Engine::Vector2 p = input.MousePosition();
     Engine::Ray ray = camera->ScreenPointToRay({p.x, p.y, 0});

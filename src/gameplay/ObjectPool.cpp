@@ -20,7 +20,7 @@ void ObjectPool::Init(Engine::Object* prefab, int size) {
     _reservedObjects.emplace();
     if (!prefab) return;
     for (int i = 0; i < size; ++i) {
-        Engine::SceneObject* copy = Engine::Instantiate(*prefab, &GetTransform());
+        Engine::SceneObject* copy = Engine::Instantiate(*prefab, &GetTransform(), true);
         copy->SetActive(false);
         _reservedObjects->emplace_back(copy);
     }

@@ -1,5 +1,6 @@
 #include "src/gameplay/Randomisers.h"
 
+#include <span>
 #include <stdexcept>
 
 #include "engine/core/Application.h"
@@ -76,7 +77,8 @@ void RandomMaterialApplier::Update() {
 }
 
 void RandomMaterialApplier::Apply() {
-    Engine::Material* material = Utilities::EnumerableSugar::GetRandomElement(_materials).Get();
+    // The materials are an array: an empty one fails with the array's text.
+    Engine::Material* material = Utilities::EnumerableSugar::GetRandomElement(std::span(_materials)).Get();
     _applied = material;
     if (auto* renderer = Get<Engine::MeshRenderer>(); renderer && material) renderer->color = material->color;
 }

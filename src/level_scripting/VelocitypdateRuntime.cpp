@@ -1,6 +1,7 @@
 #include "src/level_scripting/VelocitypdateRuntime.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
@@ -11,8 +12,11 @@
 void VelocitypdateRuntime::Start() {
     if (Engine::SceneObject* o = objToChangeVelocity.Get()) initialPos = o->GetTransform().Position();
     if (Engine::SceneObject* e = refTransformToFinish.Get()) finalpos = e->GetTransform().Position();
-    timeNeeded = (finalpos.z - initialPos.z) * 2 / (initialVelocityZ + finalVelocityZ);
-    accelerationZ = (finalVelocityZ - initialVelocityZ) / timeNeeded;
+    // An end marker level with the object in z leaves no way to go along z: such a run takes no
+    // time and only draws x and y in, instead of dividing by its zero duration.
+    const float distanceZ = finalpos.z - initialPos.z;
+    timeNeeded = distanceZ == 0 ? 0 : distanceZ * 2 / (initialVelocityZ + finalVelocityZ);
+    accelerationZ = timeNeeded == 0 ? 0 : (finalVelocityZ - initialVelocityZ) / timeNeeded;
 }
 
 void VelocitypdateRuntime::Update() {
@@ -34,12 +38,14 @@ void VelocitypdateRuntime::StartTransition() {
     task->eventAtStart = eventAtStart;
     task->eventAtFinish = eventAtFinish;
     task->acionAtUpdateTransionVal += Scripting::Bind(*this, &VelocitypdateRuntime::UpdateVelocity);
-    task->speed = 1.0f / timeNeeded;
+    // A run of no duration finishes at the task's next step.
+    task->speed = timeNeeded == 0 ? std::numeric_limits<float>::max() : 1.0f / timeNeeded;
     task->StartEvent();
 }
 
 void VelocitypdateRuntime::UpdateVelocity(float t) {
-    currentVelocity.z = initialVelocityZ + accelerationZ * t * timeNeeded;
+    // accelerationZ × t × timeNeeded, without multiplying an unbounded duration by zero.
+    currentVelocity.z = timeNeeded == 0 ? 0 : initialVelocityZ + (finalVelocityZ - initialVelocityZ) * t;
     Engine::SceneObject* o = objToChangeVelocity.Get();
     Engine::SceneObject* end = refTransformToFinish.Get();
     if (!o || !end) return;

@@ -23,7 +23,7 @@ public:
           _alwaysSave(alwaysSave) {}
 
     T Value() override {
-        if (_alwaysLoad) return Checked(Store().template Load<T>(_key, _defaultValue));
+        if (_alwaysLoad) return Checked(Store().template LoadExact<T>(_key, _defaultValue));
         if (!_wasLoad) {
             Load();
             _wasLoad = true;
@@ -38,7 +38,7 @@ public:
     }
 
     void Save() { Store().Save(_key, _value); }
-    void Load() { _value = Checked(Store().template Load<T>(_key, _defaultValue)); }
+    void Load() { _value = Checked(Store().template LoadExact<T>(_key, _defaultValue)); }
     // A stored value outside [low, high] (edited by hand, written by a faulty build) is set aside
     // with a report and reads as the default, rather than being played with.
     void SetValidRange(T low, T high) {

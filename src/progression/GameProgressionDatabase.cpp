@@ -1,8 +1,12 @@
 #include "src/progression/GameProgressionDatabase.h"
 
 #include <climits>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/Application.h"
+#include "engine/data/AssetDatabase.h"
 #include "engine/data/Register.h"
 #include "engine/persist/SaveStore.h"
 #include "engine/persist/StoredSettings.h"
@@ -41,7 +45,7 @@ GameProgressionDatabase::GameProgressionDatabase() {
 }
 
 int GameProgressionDatabase::StoredCoins() {
-    return Engine::Application::Current().Settings().GetInt(kMoneyKey, 0);
+    return Engine::Application::Current().Settings().GetIntExact(kMoneyKey, 0);
 }
 
 void GameProgressionDatabase::SaveCoins(float value) {
@@ -52,6 +56,17 @@ double GameProgressionDatabase::TimeElapsedFromSceneLoad() const {
     return Utilities::AppOf(*this).Time() - TimeOfSceneLoad;
 }
 
+int GameProgressionDatabase::LastLevelScene() {
+    const int number = LastSceneNumber.Value();
+    Engine::Application& app = Utilities::AppOf(*this);
+    if (number < 1 || number >= app.SceneCount()) return number;  // the loader's own rule applies
+    const std::string path = app.Assets().BuildList().at(static_cast<size_t>(number));
+    if (path.rfind("scenes/samples/", 0) != 0) return number;
+    app.Save().SetAside(LastSceneNumber.Key(), "is " + std::to_string(number) + ", the sample scene " + path +
+                                                   ", where no level is played");
+    return 1;
+}
+
 void GameProgressionDatabase::OnEnable() {
     GameStateMachineUser::OnEnable();
     if (!_coinSaver)
@@ -60,6 +75,39 @@ void GameProgressionDatabase::OnEnable() {
             AnyMoneyChanged.Invoke(value);
         });
     TimeOfSceneLoad = Utilities::AppOf(*this).Time();
+    // A debt left by an earlier scene (killed on the win screen, left without its claim) is paid
+    // before this scene's own win can owe anything.
+    if (!_paidLeftovers) {
+        _paidLeftovers = true;
+        if (const float paid = PayOwedReward(); paid != 0)
+            Utilities::AppOf(*this).Report("reward", {{"amount", paid}, {"owed", true}});
+    }
+}
+
+namespace {
+float OwedOn(Engine::SaveStore& save) {
+    const auto owed = save.LoadExact<float>(GameProgressionDatabase::kOwedRewardKey, 0.0f);
+    if (std::isfinite(owed) && owed >= 0) return owed;
+    save.SetAside(GameProgressionDatabase::kOwedRewardKey, "is " + std::to_string(owed) + ", not a reward");
+    return 0;
+}
+}  // namespace
+
+void GameProgressionDatabase::OweReward(float amount) {
+    Engine::SaveStore& save = Utilities::AppOf(*this).Save();
+    save.Save(kOwedRewardKey, OwedOn(save) + amount);
+}
+
+float GameProgressionDatabase::PayOwedReward() {
+    Engine::SaveStore& save = Utilities::AppOf(*this).Save();
+    if (!save.HasKey(kOwedRewardKey)) return 0;
+    const float owed = OwedOn(save);
+    Engine::StoreBatch together(save.Database());
+    Money.SetValue(Money.Value() + owed);
+    SaveCoins(Money.Value());  // also while the saver is off
+    save.Delete(kOwedRewardKey);
+    together.Commit();
+    return owed;
 }
 
 void GameProgressionDatabase::Start() {
@@ -74,9 +122,18 @@ void GameProgressionDatabase::OnDisable() {
 
 void GameProgressionDatabase::OnApplicationQuit() { SaveCoins(Money.Value()); }
 
+namespace {
+// A counter at its top stays there rather than wrap to a negative number that reads as no progress.
+int Incremented(int value) { return value < INT_MAX ? value + 1 : value; }
+}  // namespace
+
+int GameProgressionDatabase::LevelNumber(GameProgressionDatabase* db) {
+    return db ? Incremented(db->PassedLevels.Value()) : 1;
+}
+
 void GameProgressionDatabase::OnGameWin() {
-    CompletedLevelsPerSession.SetValue(CompletedLevelsPerSession.Value() + 1);
-    PassedLevels.SetValue(PassedLevels.Value() + 1);
+    CompletedLevelsPerSession.SetValue(Incremented(CompletedLevelsPerSession.Value()));
+    PassedLevels.SetValue(Incremented(PassedLevels.Value()));
 }
 
 void GameProgressionDatabase::Clear() {

@@ -12,6 +12,8 @@ namespace Zub::Databases {
 class GameProgressionDatabase : public Core::GameStateMachineUser, public Utilities::ILazy {
 public:
     static constexpr const char* kMoneyKey = "Money";
+    // Coins of a win shown on screen and not yet added to Money, in the save store.
+    static constexpr const char* kOwedRewardKey = "OwedReward";
 
     DataContainer<int> Reloads{"ReloadsCount", 0};
     DataContainer<int> CompletedLevelsPerSession{"CompletedLevelsPerSession", 0};
@@ -25,11 +27,26 @@ public:
 
     double TimeElapsedFromSceneLoad() const;
 
+    // LastSceneNumber for opening it: a number that names a sample scene of the build list (no
+    // level is ever played there) is set aside and gives the first level scene.
+    int LastLevelScene();
+
+    // The 1-based number of the level being played (1 without a database); it stops at the
+    // largest int.
+    static int LevelNumber(GameProgressionDatabase* db);
+
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
     void OnApplicationQuit() override;
     void OnGameWin() override;
+
+    // A won level's coins, owed from the moment its win is shown: stored at once, so a game killed
+    // on the win screen pays them when the next scene starts.
+    void OweReward(float amount);
+    // Adds what is owed to Money and clears the debt in one write; returns the amount (0 when
+    // nothing is owed).
+    float PayOwedReward();
 
     // Development reset: wipes the engine's stored settings and the progress counters.
     static void Clear();
@@ -43,6 +60,7 @@ private:
     void SaveCoins(float value);
 
     Engine::Subscription _coinSaver;
+    bool _paidLeftovers = false;
 };
 
 }  // namespace Zub::Databases

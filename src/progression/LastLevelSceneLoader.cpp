@@ -11,7 +11,7 @@ void LastLevelSceneLoader::Start() {
     using Utilities::LazySugar;
     auto* loader = LazySugar::FindLazy<Core::SceneLoader>(GetScene());
     auto* db = LazySugar::FindLazy<Databases::GameProgressionDatabase>(GetScene());
-    if (loader && db) loader->LoadLevel(db->LastSceneNumber.Value());
+    if (loader && db) loader->LoadLevel(db->LastLevelScene());
 }
 
 }  // namespace Zub::Gameplay

@@ -38,4 +38,6 @@ int Level::ActiveSceneNumber() {
 }  // namespace Zub::Gameplay
 
 ENGINE_REGISTER_COMPONENT(Zub::Gameplay::Level, Zub::Core::GameStateMachineUser)
-    .Field("_sceneNumber", &Zub::Gameplay::Level::_sceneNumber);
+    // -1 marks a scene that is no level; anything lower would be saved and read back as the default.
+    .Field("_sceneNumber", &Zub::Gameplay::Level::_sceneNumber)
+    .Min(-1);

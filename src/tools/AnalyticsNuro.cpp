@@ -15,7 +15,7 @@ using Status = Engine::Quelvane::ProgressionStatus;
 void AnalyticsNuro::Start() {
     _timeSinceStart = Zub::Utilities::AppOf(*this).Time();
     Databases::GameProgressionDatabase* db = Core::CommonGameplayFacade::_db();
-    _levelNumber = (db ? db->PassedLevels.Value() : 0) + 1;
+    _levelNumber = Databases::GameProgressionDatabase::LevelNumber(db);
     Engine::Quelvane::Instance().TrackProgressionEvent(Status::Start, "Level " + std::to_string(_levelNumber),
                                                        0);
 }

@@ -31,9 +31,24 @@ void ClaimRewardOnClick::Start() {
     // Whatever way the scene leaves, the reward is paid before it goes.
     if (Core::GameStateMachine* machine = Core::CommonGameplayFacade::_stateMachine())
         machine->On<Core::SceneLoading>([this] { ApplyReward(); }, nullptr, this);
+    OweReward();
+}
+
+void ClaimRewardOnClick::OweReward() {
+    if (_isOwed || _isRewarded) return;
+    // Owed once the level is won: the amount counts the level just passed.
+    Core::GameStateMachine* machine = Core::CommonGameplayFacade::_stateMachine();
+    if (!machine || !machine->WasWin()) return;
+    Databases::GameProgressionDatabase* db = Core::CommonGameplayFacade::_db();
+    if (!db) return;
+    _isOwed = true;
+    const float reward = CurrentReward();
+    db->OweReward(reward);
+    Zub::Utilities::AppOf(*this).Report("owed", {{"amount", reward}});
 }
 
 void ClaimRewardOnClick::Update() {
+    OweReward();
     if (!_isButton && Zub::Utilities::AppOf(*this).GetInput().GetMouseButtonDown(0)) Claim();
 }
 
@@ -52,8 +67,13 @@ void ClaimRewardOnClick::ApplyReward() {
     _isRewarded = true;
     Databases::GameProgressionDatabase* db = Core::CommonGameplayFacade::_db();
     if (!db) return;
-    const float reward = CurrentReward();
-    db->Money.SetValue(db->Money.Value() + reward);
+    float reward = 0;
+    if (_isOwed) {
+        reward = db->PayOwedReward();
+    } else {
+        reward = CurrentReward();
+        db->Money.SetValue(db->Money.Value() + reward);
+    }
     Zub::Utilities::AppOf(*this).Report("reward", {{"amount", reward}});
 }
 

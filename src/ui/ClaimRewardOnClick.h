@@ -7,8 +7,9 @@
 namespace Zub {
 
 // The win screen's reward: a tap claims it, shows it (coins flying to the money bar, or a popup)
-// and then reloads the scene. The money rises once, at the presentation's moment or, at the
-// latest, when the scene starts loading by any other way.
+// and then reloads the scene. The coins are owed, in the save file, from its first frame on screen;
+// the money rises once, at the presentation's moment or, at the latest, when the scene starts
+// loading by any other way (or when the next scene starts, after a kill).
 class ClaimRewardOnClick : public UI::DButtonListener, public IRewardClaim {
 public:
     // True: the button's click claims; false: any press anywhere while this is active.
@@ -32,6 +33,7 @@ public:
     void Claim();
 
 private:
+    void OweReward();
     void ApplyReward();
     void LoadNextLevel();
     void HideBody(bool killTweens);
@@ -40,6 +42,7 @@ private:
 
     bool _isRewarded = false;
     bool _isClaimed = false;
+    bool _isOwed = false;
 };
 
 }  // namespace Zub

@@ -11,7 +11,7 @@ void GoRecentLevelOnClick::OnClick() {
     using Utilities::LazySugar;
     auto* loader = LazySugar::FindLazy<Core::SceneLoader>();
     auto* db = LazySugar::FindLazy<Databases::GameProgressionDatabase>();
-    if (loader && db) loader->LoadLevel(db->LastSceneNumber.Value());
+    if (loader && db) loader->LoadLevel(db->LastLevelScene());
 }
 
 }  // namespace Zub

@@ -40,7 +40,7 @@ void LabelBase::Redraw() {
 
 std::string LevelLabel::GetText() {
     auto* db = Utilities::LazySugar::FindLazy<Databases::GameProgressionDatabase>(GetScene());
-    return std::to_string((db ? db->PassedLevels.Value() : 0) + 1);
+    return std::to_string(Databases::GameProgressionDatabase::LevelNumber(db));
 }
 
 std::string FPSLabel::GetText() {

@@ -79,7 +79,8 @@ private:
 
     void Animate(T value) {
         float to = 0;
-        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        // Only these three count: a long or a char is no number to count with here.
+        if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float> || std::is_same_v<T, int>) {
             to = static_cast<float>(value);
         } else {
             throw std::invalid_argument("If you want numeric animation, label also should be float or int!");

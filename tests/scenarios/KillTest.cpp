@@ -38,18 +38,31 @@ struct Lane {
     int wins = 0;
     int kills = 0;
     int bestAcknowledged = 0;
+    // Coins paid or owed as stored before this run, and what the wins this run showed owe.
+    double coinsBefore = 0;
+    double owedShown = 0;
     std::minstd_rand random;
 };
 
-// Passed levels as the store holds them; also checks the file needed no repair.
-int StoredPassedLevels(const Lane& lane) {
+struct Stored {
+    int passedLevels = 0;
+    // The money plus what a shown win owes: the next launch pays the debt.
+    double coins = 0;
+};
+
+// Progress as the store holds it; also checks the file needed no repair.
+Stored StoredProgress(const Lane& lane) {
     auto stores = Engine::Stores::OpenInFolder(lane.data.Path());
     EXPECT_FALSE(stores->MovedAside()) << "a kill damaged the save file";
-    return stores->Save().Load("PassedLevels", 0);
+    return {stores->Save().Load("PassedLevels", 0),
+            stores->Settings().GetInt("Money", 0) + stores->Save().Load("OwedReward", 0.0)};
 }
 
 void Spawn(Lane& lane, const std::vector<Lane>& lanes, unsigned seed, std::mt19937& random) {
-    lane.before = StoredPassedLevels(lane);
+    const Stored stored = StoredProgress(lane);
+    lane.before = stored.passedLevels;
+    lane.coinsBefore = stored.coins;
+    lane.owedShown = 0;
     lane.random.seed(seed);
     lane.wins = 0;
     lane.partial.clear();
@@ -108,6 +121,9 @@ void ReadTrace(Lane& lane) {
             ++lane.wins;
             lane.bestAcknowledged = std::max(lane.bestAcknowledged, lane.before + lane.wins);
         }
+        // A win on screen owes its coins; the debt is stored before the line is written.
+        if (line.is_object() && line.value("event", "") == "owed")
+            lane.owedShown += line.value("amount", 0.0);
     }
 }
 
@@ -126,9 +142,16 @@ void KillAndCheck(Lane& lane) {
     lane.out = -1;
     lane.pid = -1;
     ++lane.kills;
-    const int stored = StoredPassedLevels(lane);
+    const Stored progress = StoredProgress(lane);
+    const int stored = progress.passedLevels;
     EXPECT_GE(stored, lane.bestAcknowledged) << "kill " << lane.kills << " lost acknowledged progress";
     EXPECT_LE(stored, lane.before + lane.wins + 1) << "more progress stored than was played";
+    // Every win shown is paid or owed, exactly once: at most one more debt, whose line the kill
+    // cut off, may be stored beyond what the trace showed.
+    const double extra = progress.coins - (lane.coinsBefore + lane.owedShown);
+    EXPECT_GE(extra, 0) << "kill " << lane.kills << " lost the coins of a shown win";
+    EXPECT_TRUE(extra == 0 || extra == 50 + 50 * stored)
+        << "kill " << lane.kills << ": " << extra << " coins stored beyond the shown wins";
 }
 
 TEST(KillTest, TheGameKilledAtRandomMomentsNeverLosesAcknowledgedProgress) {

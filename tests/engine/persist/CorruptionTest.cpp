@@ -43,13 +43,13 @@ void FillDatabase(const std::filesystem::path& file) {
 class CorruptionTest : public ::testing::Test {
 protected:
     // Opens the stores while catching stderr, and checks the one report it must contain.
-    std::unique_ptr<Stores> OpenExpectingReport() {
+    std::unique_ptr<Stores> OpenExpectingReport(const std::string& report = kReport) {
         ::testing::internal::CaptureStderr();
         auto stores = Stores::Open(file);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(stores->MovedAside().has_value());
         if (!stores->MovedAside()) return stores;
-        const std::string line = kReport + stores->MovedAside()->string() + " and started a fresh one\n";
+        const std::string line = report + stores->MovedAside()->string() + " and started a fresh one\n";
         EXPECT_EQ(Count(err, "thumbduel:"), 1u) << err;
         EXPECT_EQ(Count(err, line), 1u) << err;
         return stores;
@@ -152,11 +152,22 @@ TEST_F(CorruptionTest, AFileCutInsideItsHeaderIsMovedAside) {
     ExpectFreshAndWorking(*stores);
 }
 
-TEST_F(CorruptionTest, AnEmptyFileIsAnEmptyDatabase) {
-    WriteFile(file, "");
-    auto stores = OpenExpectingSilence();
-    stores->Save().Save("k", 1);
-    EXPECT_EQ(stores->Save().Load("k", 0), 1);
+// A file of ours has its first page from the moment it is opened, so one of no bytes has lost
+// what it held; a fresh game must not start as if it were the first launch.
+TEST_F(CorruptionTest, AnEmptyFileIsReportedAndMovedAsideWithOrWithoutItsLog) {
+    for (const bool withLog : {false, true}) {
+        SCOPED_TRACE(withLog ? "with its log" : "alone");
+        std::filesystem::remove_all(dir.Path());
+        std::filesystem::create_directories(dir.Path());
+        FillDatabase(file);
+        std::filesystem::resize_file(file, 0);
+        if (withLog) WriteFile(dir / "thumbduel.db-wal", Garbage(5000, 6));
+        auto stores = OpenExpectingReport("thumbduel: save file was empty (0 bytes); moved it to ");
+        ASSERT_TRUE(stores->MovedAside());
+        EXPECT_EQ(std::filesystem::file_size(*stores->MovedAside()), 0u);
+        if (withLog) EXPECT_EQ(ReadFile(stores->MovedAside()->string() + "-wal"), Garbage(5000, 6));
+        ExpectFreshAndWorking(*stores);
+    }
 }
 
 TEST_F(CorruptionTest, ItsJournalFilesMoveWithIt) {

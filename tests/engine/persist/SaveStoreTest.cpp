@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -200,6 +201,48 @@ TEST_F(SaveStoreTest, TextThatIsNotJsonGivesTheDefault) {
     EXPECT_TRUE(stores->Save().HasKey("k"));
     EXPECT_EQ(stores->Save().Load("k", 4), 4);
     EXPECT_EQ(stores->Save().Load("blob", 4), 4);
+}
+
+// An exact load reads a stored value the way an asset file's field would be read: what the store
+// never writes (spaces around a number, a fraction for a whole number) is set aside, not rounded.
+TEST_F(SaveStoreTest, AnExactLoadSetsAsideWhatIsNotExactlyOfItsType) {
+    struct Case {
+        const char* text;
+        int expected;
+        const char* line;  // nullptr: read without a word
+    };
+    const std::vector<Case> cases = {
+        {" 4", -1, "\"k\" holds \" 4\", with spaces around the value"},
+        {"4\n", -1, "with spaces around the value"},
+        {"4.7", -1, "\"k\" holds 4.7, not a whole number from -2147483648 to 2147483647"},
+        {"\"4\"", -1, "\"k\" holds \"4\", not a whole number"},
+        {"null", -1, "\"k\" holds null"},
+        {"1e300", -1, "\"k\" holds 1e+300"},
+        {"4.0", 4, nullptr},
+        {"-12", -12, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        stores.reset();
+        {
+            RawDb raw(dir / "thumbduel.db");
+            ASSERT_EQ(raw.Exec("DELETE FROM save_store; INSERT INTO save_store VALUES ('k', '" +
+                               std::string(c.text) + "')"),
+                      SQLITE_OK);
+        }
+        stores = Stores::Open(dir / "thumbduel.db");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(stores->Save().LoadExact("k", -1), c.expected);
+        EXPECT_EQ(stores->Save().LoadExact("k", -1), c.expected);  // one line, not one per read
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.line) {
+            EXPECT_NE(err.find(c.line), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_FALSE(stores->Save().HasKey("k"));
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
 }
 
 TEST_F(SaveStoreTest, TextThatIsNotUtf8IsRefused) {

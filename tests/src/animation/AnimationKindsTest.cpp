@@ -5,6 +5,7 @@
 
 #include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
+#include "engine/tween/TweenAnimation.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -221,6 +222,29 @@ TEST_F(AnimationKindsTest, TheStockPunchesReadTheSettingsAndScaleWithTheTarget) 
     EXPECT_TRUE(shake);
     Wait(1);
     EXPECT_EQ(o->GetTransform().LocalPosition(), Engine::Vector3());
+}
+
+// Only the target's animations with the id start again, from their start values.
+TEST_F(AnimationKindsTest, RestartTweenRestartsTheTargetsAnimationsWithThatId) {
+    Engine::SceneObject* o = Make("Lamp");
+    auto* animation = o->AddComponent<Engine::TweenAnimation>();
+    Engine::TweenClip rise;
+    rise.id = "rise";
+    rise.to = {0, 1, 0};
+    rise.ease = Engine::Ease::Linear;
+    Engine::TweenClip grow = rise;
+    grow.id = "grow";
+    grow.kind = Engine::TweenClipKind::Scale;
+    grow.to = {3, 3, 3};
+    animation->animations = {rise, grow};
+    Wait(1.5f);
+    EXPECT_NEAR(Pos(o).y, 1, 1e-4f);
+    TweenSugar::RestartTween(o, "rise");
+    Wait(0.5f);
+    EXPECT_NEAR(Pos(o).y, 0.5f, 0.02f);
+    EXPECT_NEAR(o->GetTransform().LocalScale().x, 3, 1e-4f) << "the other animation stays where it ended";
+    TweenSugar::RestartTween(nullptr, "rise");
+    TweenSugar::RestartTween(Make("Bare"), "rise");
 }
 
 TEST_F(AnimationKindsTest, AWaypointFollowerCyclesThroughTheFolderChildren) {

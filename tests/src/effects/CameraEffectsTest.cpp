@@ -226,6 +226,15 @@ TEST_F(FXCameraTest, MissingPiecesAndUnknownKindsAreReported) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "There is no camera which supports type: Stars");
     }
+    // A camera without particles has no kind to pick at random.
+    auto* bare = Make("Bare FX Camera")->AddComponent<FXCamera>();
+    Frame(0.01f);
+    try {
+        bare->PlayRandom();
+        FAIL();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "You trying to get random element from null or empty array!");
+    }
 }
 
 // Two virtual cameras seen through one brain.

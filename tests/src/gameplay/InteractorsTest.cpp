@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "src/ai/Unit.h"
+#include "src/effects/FXCamera.h"
 #include "src/gameplay/ChildSwitchers.h"
 #include "src/gameplay/Finish.h"
 #include "src/gameplay/Movers.h"
@@ -282,12 +283,19 @@ TEST_F(InteractorsTest, MoversFollowTheirRules) {
     EXPECT_NEAR(p.z, 2, 1e-4f);
 }
 
+// The ray comes from the camera carrying the main-camera mark, not from the first camera or one
+// that is only tagged so (here one that looks away from the ground).
 TEST_F(InteractorsTest, DraggingFollowsThePointerOverTheSurfaceAndStopsWhenItLifts) {
+    SceneObject* decoy = Make("Sky Camera");
+    decoy->SetTag("MainCamera");
+    decoy->GetTransform().SetPosition({0, 10, 0});
+    decoy->GetTransform().SetEulerAngles({-90, 0, 0});
+    decoy->AddComponent<Engine::Camera>();
     SceneObject* cam = Make("Camera");
-    cam->SetTag("MainCamera");
     cam->GetTransform().SetPosition({0, 10, 0});
     cam->GetTransform().SetEulerAngles({90, 0, 0});
     cam->AddComponent<Engine::Camera>();
+    cam->AddComponent<MainCameraMark>();
     SceneObject* ground = Make("Ground");
     ground->SetLayer(8);
     ground->GetTransform().SetPosition({0, -0.5f, 0});

@@ -189,5 +189,40 @@ TEST_F(PoolTest, ARoundRobinPoolHandsOutItsRingInTurnWithItsMotionStopped) {
     EXPECT_THROW(ring->Spawn(), std::runtime_error);
 }
 
+// The ring's copies stand where their template stands, whatever the ring's own placement: a live
+// object where it is in the world, an asset where its root is authored.
+TEST_F(PoolTest, ARoundRobinPoolsCopiesKeepTheirTemplatesWorldPlacement) {
+    WriteAsset("Pools/Marker.json", R"({"type": "Prefab", "objects": [
+        {"id": "root", "name": "Marker", "position": [3, 4, 5], "rotation": [0, 30, 0], "scale": [2, 2, 2]}
+    ]})");
+    Engine::SceneObject* live = Make("Live");
+    live->GetTransform().SetPosition({3, 4, 5});
+    live->GetTransform().SetEulerAngles({0, 30, 0});
+    live->GetTransform().SetLocalScale({2, 2, 2});
+    struct Case {
+        const char* what;
+        Engine::Object* templ;
+    };
+    Engine::Object* asset = app->Assets().Load<Engine::Prefab>("Pools/Marker");
+    for (const Case& c : {Case{"live object", live}, Case{"asset", asset}}) {
+        SCOPED_TRACE(c.what);
+        Engine::SceneObject* o = Make("Ring");
+        o->GetTransform().SetPosition({10, 0, 0});
+        o->GetTransform().SetEulerAngles({0, 0, 90});
+        o->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+        auto* ring = o->AddComponent<Gameplay::ObjectPool>();
+        ring->Init(c.templ, 2);
+        Engine::Transform& copy = ring->Spawn()->GetTransform();
+        EXPECT_EQ(copy.Parent(), &o->GetTransform());
+        const Engine::Vector3 p = copy.Position(), s = copy.LossyScale();
+        EXPECT_NEAR(p.x, 3, 1e-4f);
+        EXPECT_NEAR(p.y, 4, 1e-4f);
+        EXPECT_NEAR(p.z, 5, 1e-4f);
+        EXPECT_LT(Engine::Quaternion::Angle(copy.Rotation(), Engine::Quaternion::Euler(0, 30, 0)), 0.01f);
+        EXPECT_NEAR(s.x, 2, 1e-4f);
+        EXPECT_NEAR(s.y, 2, 1e-4f);
+    }
+}
+
 }  // namespace
 }  // namespace Zub::Testing

@@ -238,7 +238,7 @@ TEST_F(Randomising, MaterialApplierDressesTheMeshAndPicksAgainOnF) {
         Frame();
         ADD_FAILURE();
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "You trying to get random element from null or empty list!");
+        EXPECT_STREQ(e.what(), "You trying to get random element from null or empty array!");
     }
 }
 

@@ -236,6 +236,40 @@ TEST_F(Transitions, VelocityRunAccelerationAndTiming) {
     ExpectNear(obj->GetTransform().Position(), {2, 1, 10}, 0.15f);
 }
 
+// A slide or a lift has no way to go along z: the run arrives at once on x and y, and never
+// turns the object's position into NaN, even when the run steps before its task in the frame.
+TEST_F(Transitions, AVelocityRunLevelInZArrivesAtOnceOnTheOtherAxes) {
+    struct Case {
+        const char* what;
+        Vector3 end;
+        float fromSpeed, toSpeed;
+    };
+    for (const Case& c : {Case{"slide", {4, 0, 3}, 2, 8}, Case{"lift", {0, 5, 3}, 3, 3},
+                          Case{"standing speeds", {1, 1, 3}, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        Engine::SceneObject* obj = Make("Cart");
+        obj->GetTransform().SetPosition({0, 0, 3});
+        Engine::SceneObject* end = Make("End");
+        end->GetTransform().SetPosition(c.end);
+        auto* v = obj->AddComponent<VelocitypdateRuntime>();
+        auto* task = obj->AddComponent<EventDelayedTask>();
+        v->objToChangeVelocity = obj;
+        v->refTransformToFinish = end;
+        v->eventDelayedTask = task;
+        v->initialVelocityZ = c.fromSpeed;
+        v->finalVelocityZ = c.toSpeed;
+        v->eventAtStart->AddCall(v, "InitialFuntion");
+        v->eventAtFinish->AddCall(v, "FinalFunction");
+        Frame();
+        v->StartTransitionDelayed(0);
+        Frames(3);
+        EXPECT_FALSE(v->running) << "finished in its first step";
+        EXPECT_TRUE(std::isfinite(v->timeNeeded) && std::isfinite(v->accelerationZ));
+        EXPECT_EQ(v->currentVelocity.z, 0);
+        ExpectNear(obj->GetTransform().Position(), c.end);
+    }
+}
+
 TEST_F(Transitions, SwingWavesTravelDownTheChainAndFollowersCatchUp) {
     auto* swing = Make("Swing")->AddComponent<RotateUnitsInHiearchyForSwing>();
     for (int i = 0; i < 3; ++i) swing->unitsToRotate.push_back(Make("Unit"));

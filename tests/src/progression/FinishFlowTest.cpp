@@ -295,7 +295,12 @@ TEST_F(FinishFlowTest, DestroyOnPostgameRemovesItsObjectAfterAWinOrALossOnly) {
 }
 
 TEST_F(FinishFlowTest, TheRecentLevelButtonAndTheLastLevelLoaderOpenTheSavedLevelScene) {
-    WriteBuild(3);
+    // A sample scene sits in the build list beside the levels; no level is played there.
+    WriteAsset(
+        "build.json",
+        R"({"scenes": ["scenes/Menu.json", "scenes/Duel_1.json", "scenes/Duel_2.json", "scenes/Duel_3.json",
+                  "scenes/samples/Kit.json"]})");
+    WriteAsset("scenes/samples/Kit.json", R"({"objects": []})");
     Start();  // reads the longer build list
     WriteLevelScene("", 2);
     WriteLevelScene("", 3);
@@ -305,7 +310,7 @@ TEST_F(FinishFlowTest, TheRecentLevelButtonAndTheLastLevelLoaderOpenTheSavedLeve
         int saved;
         const char* opened;
     };
-    for (const Case& c : {Case{3, "Duel_3"}, Case{0, "Duel_1"}, Case{9, "Duel_1"}}) {
+    for (const Case& c : {Case{3, "Duel_3"}, Case{0, "Duel_1"}, Case{9, "Duel_1"}, Case{4, "Duel_1"}}) {
         SCOPED_TRACE(c.saved);
         SaveInt("LastSceneNumber", c.saved);
         app->LoadSceneNow("Menu");

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/persist/StoredSettings.h"
 #include "tests/src/progression/LevelSceneTest.h"
 
@@ -43,6 +51,79 @@ TEST_F(ProgressionDatabaseTest, StoredCountersThatCannotBeRightAreSetAsideNotPla
     EXPECT_NE(err.find("\"PassedLevels\" is -5, outside 0 to"), std::string::npos) << err;
     EXPECT_EQ(Db()->PassedLevels.Value(), 1);
     EXPECT_EQ(LoadInt("PassedLevels"), 1);
+}
+
+// Stored values are held to the rules of authored ones: anything that is not a whole number in
+// range is set aside with a line naming it, and the default is played, never a guess.
+TEST_F(ProgressionDatabaseTest, StoredValuesThatAreNotExactlyWholeNumbersAreSetAsideWithALine) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        const char* key;
+        int expected;
+        const char* line;  // nullptr: read without a word
+    };
+    auto& save = app->Save();
+    auto& settings = app->Settings();
+    const std::vector<Case> cases = {
+        {"a fraction", [&] { save.Save("PassedLevels", 4.7); }, "PassedLevels", 0,
+         "\"PassedLevels\" holds 4.7, not a whole number"},
+        {"text", [&] { save.Save("PassedLevels", std::string("4")); }, "PassedLevels", 0,
+         "\"PassedLevels\" holds \"4\", not a whole number"},
+        {"a bool", [&] { save.Save("PassedLevels", true); }, "PassedLevels", 0,
+         "\"PassedLevels\" holds true"},
+        {"a list", [&] { save.Save("PassedLevels", std::vector<int>{4}); }, "PassedLevels", 0,
+         "\"PassedLevels\" holds [4]"},
+        {"beyond an int", [&] { save.Save("PassedLevels", std::int64_t{1} << 40); }, "PassedLevels", 0,
+         "\"PassedLevels\" holds 1099511627776"},
+        {"a whole number written as a float", [&] { save.Save("PassedLevels", 4.0); }, "PassedLevels", 4,
+         nullptr},
+        {"coins as a fraction", [&] { settings.SetFloat("Money", 4.7f); }, "Money", 0, "\"Money\" is 4.7"},
+        {"coins as text", [&] { settings.SetString("Money", "120"); }, "Money", 0,
+         "\"Money\" holds the text \"120\""},
+        {"coins beyond an int", [&] { settings.SetFloat("Money", 1e12f); }, "Money", 0,
+         "\"Money\" is 1e+12, not a whole number"},
+        {"coins as NaN", [&] { settings.SetFloat("Money", std::nanf("")); }, "Money", 0,
+         "\"Money\" holds nothing"},
+        {"coins", [&] { settings.SetInt("Money", 120); }, "Money", 120, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        save.DeleteAll();
+        settings.DeleteAll();
+        c.store();
+        ::testing::internal::CaptureStderr();
+        Load();
+        Frame();
+        const int value = std::string(c.key) == "Money" ? static_cast<int>(Db()->Money.Value())
+                                                        : Db()->PassedLevels.Value();
+        EXPECT_EQ(value, c.expected);
+        Db()->PassedLevels.Value();  // a second read says nothing more
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.line) {
+            EXPECT_NE(err.find(c.line), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find("set it aside and used the default"), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
+// A counter at the top of its range stays there: one more win must not wrap it to a negative
+// number that reads as no progress at all.
+TEST_F(ProgressionDatabaseTest, ACounterAtItsTopStaysThereThroughAWin) {
+    SaveInt("PassedLevels", INT_MAX);
+    Load();
+    Frame();
+    Db()->CompletedLevelsPerSession.SetValue(INT_MAX);
+    EXPECT_EQ(GameProgressionDatabase::LevelNumber(Db()), INT_MAX);
+    Push<RunningState>();
+    Push<WinState>();
+    EXPECT_EQ(Db()->PassedLevels.Value(), INT_MAX);
+    EXPECT_EQ(LoadInt("PassedLevels"), INT_MAX);
+    EXPECT_EQ(Db()->CompletedLevelsPerSession.Value(), INT_MAX);
+    EXPECT_EQ(GameProgressionDatabase::LevelNumber(nullptr), 1);
 }
 
 TEST_F(ProgressionDatabaseTest, OnlyAWinCountsALevel) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/data/Registry.h"
 #include "src/core/CommonGameplayFacade.h"
 #include "src/progression/Level.h"
 #include "tests/support/EngineTest.h"
@@ -43,6 +44,33 @@ TEST_F(LevelTest, TheFacadeFindsTheLevelOfTheCurrentSceneOnly) {
     EXPECT_EQ(Core::CommonGameplayFacade::_level(), first);
     NewScene("Other");
     EXPECT_EQ(Core::CommonGameplayFacade::_level(), nullptr);
+}
+
+TEST_F(LevelTest, ASceneNumberBelowMinusOneIsRefusedWhereTheLevelIsLoaded) {
+    WriteAsset("build.json", R"({"scenes": ["scenes/Main.json"]})");
+    struct Case {
+        int number;
+        std::string error;
+    };
+    for (const Case& c :
+         {Case{-2, "scenes/Main.json: /objects/0/components/0/_sceneNumber: -2 is out of range"},
+          Case{-1, ""}, Case{4, ""}}) {
+        SCOPED_TRACE(c.number);
+        WriteAsset("scenes/Main.json",
+                   R"({"objects": [{"name": "Level", "components": [{"type": "Level", "_sceneNumber": )" +
+                       std::to_string(c.number) + "}]}]}");
+        std::string error;
+        try {
+            app->LoadSceneNow("Main");
+        } catch (const Engine::LoadError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+        EXPECT_EQ(error.empty(), c.error.empty()) << error;
+        if (c.error.empty()) {
+            EXPECT_EQ(Core::CommonGameplayFacade::_level()->SceneNumber(), c.number);
+        }
+    }
 }
 
 }  // namespace

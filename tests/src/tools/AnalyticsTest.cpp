@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ TEST_F(AnalyticsTest, EachResultIsReportedWithTheNumberOfTheLevelBeingPlayed) {
         {0, true, {"progression Level 1 1", "progression Level 1 2", "design Levels:Duration:1 0"}},
         {4, true, {"progression Level 5 1", "progression Level 5 2", "design Levels:Duration:5 0"}},
         {2, false, {"progression Level 3 1", "progression Level 3 3", "design Levels:Duration:3 0"}},
+        // The counter at its top: the number stays there rather than wrap below zero.
+        {INT_MAX,
+         true,
+         {"progression Level 2147483647 1", "progression Level 2147483647 2",
+          "design Levels:Duration:2147483647 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.front());

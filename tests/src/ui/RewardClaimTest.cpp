@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "src/core/WinReward.h"
@@ -29,6 +30,12 @@ TEST_F(RewardLoopTest, TheRewardGrowsByTheLastChunkThatHasStartedAtEachLevel) {
         {"listed the other way round, the later chunk always wins", {{100, 3}, {50, 0}}, 4, 250},
         {"no chunk has started yet", {{100, 5}}, 4, 50},
         {"no chunks at all", {}, 7, 50},
+        // A counter at its top is summed at once, not one level at a time.
+        {"at the top of the counter", construction._chunks, INT_MAX, 50 + 50 * 2147483647.0f},
+        {"a chunk that starts near the top",
+         {{50, 0}, {100, INT_MAX - 1}},
+         INT_MAX,
+         50 + 50 * 2147483645.0f + 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +86,25 @@ TEST_F(RewardLoopTest, APopupClaimWithoutItsAnimationLoadsInTheTapsFrameAndPaysT
     EXPECT_EQ(popupThen, "+100");
     EXPECT_FLOAT_EQ(Money(), 100);
     EXPECT_EQ(Count("reward"), 1);
+}
+
+// The coins of a win are owed in the save file from the frame its claim is on screen, so a game
+// killed there (no quit, no scene load) pays them at its next launch, and only once.
+TEST_F(RewardLoopTest, AShownWinOwesItsCoinsAtOnceAndTheNextLaunchPaysThemOnce) {
+    UseFileStores();
+    Win();
+    EXPECT_FLOAT_EQ(app->Save().LoadExact("OwedReward", 0.0f), 100);
+    EXPECT_FALSE(Claim()->IsRewarded());
+    Restart(false);  // as a kill: nothing runs on the way out
+    Load();
+    Frame();
+    EXPECT_EQ(StoredMoney(), 100);
+    EXPECT_FLOAT_EQ(Money(), 100);
+    EXPECT_FALSE(app->Save().HasKey("OwedReward"));
+    Restart();
+    Load();
+    Frame();
+    EXPECT_EQ(StoredMoney(), 100);
 }
 
 TEST_F(RewardLoopTest, RepeatedTapsClaimOnceAndPayOnce) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,11 +15,17 @@
 
 namespace Zub::Testing {
 
-// A text bound to a string, which cannot count.
-class WordLabel : public UI::TrackableValueUI<std::string> {
+// A text bound to a value of any type; only doubles, floats and ints can count.
+template <class T>
+class TypedLabel : public UI::TrackableValueUI<T> {
 public:
-    Databases::TrackableValue<std::string> word{"one"};
-    Databases::TrackableValue<std::string>* FindTrackable() override { return &word; }
+    explicit TypedLabel(T first = T()) : value(first) {}
+    Databases::TrackableValue<T> value;
+    Databases::TrackableValue<T>* FindTrackable() override { return &value; }
+};
+class WordLabel : public TypedLabel<std::string> {
+public:
+    WordLabel() : TypedLabel("one") {}
 };
 
 class CountDots : public UI::DotView {
@@ -58,6 +66,24 @@ protected:
         return label;
     }
     std::string Text(UI::TrackableValueUI<float>* l) { return l->_label->text; }
+    // Shows `first`, then counts to `next` over a second: the text at the end, or the refusal.
+    template <class T>
+    std::string CountTo(T first, T next) {
+        Engine::SceneObject* o = Make("Value");
+        o->SetActive(false);
+        auto* label = o->AddComponent<TypedLabel<T>>();
+        label->value.SetValue(first);
+        label->_label = o->AddComponent<Engine::Text>();
+        o->SetActive(true);
+        label->_numericAnimationDuration = 1;
+        try {
+            label->value.SetValue(next);
+        } catch (const std::invalid_argument& e) {
+            return e.what();
+        }
+        Frames(70);
+        return label->_label->text;
+    }
     bool Punching(Engine::SceneObject* o) {
         return Engine::Tweens::IsTweening(static_cast<const Engine::Object*>(&o->GetTransform()));
     }
@@ -170,12 +196,24 @@ TEST_F(ValueLabelsTest, CountingAValueThatIsNoNumberFailsAndKeepsTheOldText) {
     EXPECT_EQ(label->_label->text, "one");
     label->_numericAnimationDuration = 1;
     try {
-        label->word.SetValue("two");
+        label->value.SetValue("two");
         FAIL() << "no error";
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "If you want numeric animation, label also should be float or int!");
     }
     EXPECT_EQ(label->_label->text, "one");
+}
+
+TEST_F(ValueLabelsTest, OnlyDoublesFloatsAndIntsCount) {
+    Begin();
+    const std::string refused = "If you want numeric animation, label also should be float or int!";
+    EXPECT_EQ(CountTo(1L, 2L), refused);
+    EXPECT_EQ(CountTo(1u, 2u), refused);
+    EXPECT_EQ(CountTo<short>(1, 2), refused);
+    EXPECT_EQ(CountTo<int64_t>(1, 2), refused);
+    EXPECT_EQ(CountTo(1, 2), "2");
+    EXPECT_EQ(CountTo(1.0f, 2.0f), "2");
+    EXPECT_EQ(CountTo(1.0, 2.0), "2");
 }
 
 TEST_F(ValueLabelsTest, PolledLabelsRedrawEveryFrameOnceOrPeriodically) {
@@ -200,14 +238,22 @@ TEST_F(ValueLabelsTest, PolledLabelsRedrawEveryFrameOnceOrPeriodically) {
 }
 
 TEST_F(ValueLabelsTest, TheLevelLabelShowsTheLevelThePlayerIsOn) {
-    Begin();
-    Db()->PassedLevels.SetValue(2);
-    Engine::SceneObject* o = Make("Level Label");
-    auto* label = o->AddComponent<UI::LevelLabel>();
-    label->_label = o->AddComponent<Engine::Text>();
-    label->_preText = "LEVEL ";
-    Frame();
-    EXPECT_EQ(label->_label->text, "LEVEL 3");
+    struct Case {
+        int passed;
+        const char* text;
+    };
+    // At the top of the counter the label stays there rather than wrap to a negative number.
+    for (const Case& c : {Case{2, "LEVEL 3"}, Case{0, "LEVEL 1"}, Case{INT_MAX, "LEVEL 2147483647"}}) {
+        SCOPED_TRACE(c.passed);
+        Begin();
+        Db()->PassedLevels.SetValue(c.passed);
+        Engine::SceneObject* o = Make("Level Label");
+        auto* label = o->AddComponent<UI::LevelLabel>();
+        label->_label = o->AddComponent<Engine::Text>();
+        label->_preText = "LEVEL ";
+        Frame();
+        EXPECT_EQ(label->_label->text, c.text);
+    }
 }
 
 TEST_F(ValueLabelsTest, ARandomPhraseGoesToEachTextOfItsObjectAndNoTextIsAnError) {
