@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -10,7 +11,7 @@ namespace Game {
 
 ReplayRecorder::ReplayRecorder(Engine::Input& input, const std::string& path, int screenWidth,
                                int screenHeight)
-    : input_(input) {
+    : input_(input), path_(path) {
     out_ = std::fopen(path.c_str(), "w");
     if (!out_)
         throw std::runtime_error("cannot write the recording to " + path + ": " + std::strerror(errno));
@@ -19,13 +20,35 @@ ReplayRecorder::ReplayRecorder(Engine::Input& input, const std::string& path, in
         // Nine significant digits give back the same float.
         std::fprintf(out_, "%d %s %lld %.9g %.9g\n", frame, Engine::Input::KindName(e.kind),
                      static_cast<long long>(e.id), e.position.x, e.position.y);
+        Check();
     });
 }
 
-ReplayRecorder::~ReplayRecorder() {
+ReplayRecorder::~ReplayRecorder() { Finish(); }
+
+void ReplayRecorder::Check() {
+    if (failed_ || !out_ || !std::ferror(out_)) return;
+    failed_ = true;
+    std::fprintf(stderr, "thumbduel: cannot write the recording to %s: %s; it will not replay\n",
+                 path_.c_str(), std::strerror(errno ? errno : EIO));
+    std::fflush(stderr);
+}
+
+bool ReplayRecorder::Finish() {
+    if (!out_) return !failed_;
     input_.SetRecorder(nullptr);
     std::fputs("end\n", out_);
-    std::fclose(out_);
+    std::fflush(out_);
+    Check();
+    if (std::fclose(out_) != 0 && !failed_) {
+        out_ = nullptr;
+        failed_ = true;
+        std::fprintf(stderr, "thumbduel: cannot write the recording to %s: %s; it will not replay\n",
+                     path_.c_str(), std::strerror(errno ? errno : EIO));
+        std::fflush(stderr);
+    }
+    out_ = nullptr;
+    return !failed_;
 }
 
 namespace {
@@ -40,12 +63,21 @@ std::unique_ptr<ReplaySource> ReplaySource::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read the recording " + path + ": " + std::strerror(errno));
     auto source = std::unique_ptr<ReplaySource>(new ReplaySource());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read with a limit: a device such as /dev/zero has no end and reports no size.
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kReplayMaxBytes)
+            Bad(path, static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1,
+                "the recording is larger than " + std::to_string(kReplayMaxBytes >> 20) + " MiB");
+    }
     std::istringstream lines(text);
     std::string line;
     int number = 0;
     bool ended = false;
     int lastFrame = 0;
+    int inLastFrame = 0;
     while (std::getline(lines, line)) {
         ++number;
         const bool complete = !lines.eof() || (!text.empty() && text.back() == '\n');
@@ -87,6 +119,13 @@ std::unique_ptr<ReplaySource> ReplaySource::Load(const std::string& path) {
         if (t.frame < lastFrame)
             Bad(path, number,
                 "frame " + std::to_string(t.frame) + " comes after frame " + std::to_string(lastFrame));
+        inLastFrame = t.frame == lastFrame ? inLastFrame + 1 : 1;
+        if (inLastFrame > kReplayMaxEventsPerFrame)
+            Bad(path, number,
+                "frame " + std::to_string(t.frame) + " has more than " +
+                    std::to_string(kReplayMaxEventsPerFrame) + " events");
+        if (source->events_.size() >= kReplayMaxEvents)
+            Bad(path, number, "more than " + std::to_string(kReplayMaxEvents) + " events");
         t.event.id = id;
         lastFrame = t.frame;
         source->events_.push_back(t);

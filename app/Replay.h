@@ -20,6 +20,11 @@ namespace Game {
 // Fed back at the same frames with the same seed and step, the run repeats exactly.
 inline constexpr const char* kReplayMagic = "thumbduel-replay";
 inline constexpr int kReplayVersion = 1;
+// No device or person makes more in one frame or in one run; a file beyond these is refused at
+// load rather than played for minutes or held whole in memory.
+inline constexpr int kReplayMaxEventsPerFrame = 256;
+inline constexpr size_t kReplayMaxEvents = 2'000'000;
+inline constexpr size_t kReplayMaxBytes = size_t{64} << 20;
 
 class ReplayRecorder {
 public:
@@ -29,9 +34,17 @@ public:
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
+    // Closes the file and says whether all of it was written; a failure was reported on stderr
+    // once, when it happened.
+    bool Finish();
+
 private:
+    void Check();
+
     Engine::Input& input_;
+    std::string path_;
     std::FILE* out_ = nullptr;
+    bool failed_ = false;
 };
 
 class ReplaySource : public Engine::InputSource {

@@ -182,7 +182,8 @@ std::string CheckPaths(const SessionOptions& o) {
         if (std::string e = CheckWritableFile("--screenshot", o.screenshot); !e.empty()) return e;
     if (!o.record.empty())
         if (std::string e = CheckWritableFile("--record", o.record); !e.empty()) return e;
-    if (!o.dataDir.empty()) {
+    // Printing the analytics only reads the folder; it must not make one where there was none.
+    if (!o.dataDir.empty() && !o.analytics) {
         std::error_code ec;
         std::filesystem::create_directories(o.dataDir, ec);
         if (!std::filesystem::is_directory(o.dataDir, ec))
@@ -352,6 +353,9 @@ int RunSession(const SessionOptions& o) {
     }
     app.Quit();
     app.GetInput().SetSource(nullptr);
+    // A trace or recording that lost lines would pass for a whole one.
+    if (recorder && !recorder->Finish()) exitCode = 1;
+    if (!trace.Complete()) exitCode = 1;
     if (!app.GetStores().Flush()) {
         std::string reason = app.GetStores().UnsavedReason();
         if (reason.rfind("thumbduel: ", 0) == 0) reason.erase(0, 11);

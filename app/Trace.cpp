@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "app/Session.h"
@@ -25,7 +28,8 @@ bool IsRegularFile(std::FILE* f) {
 }
 }  // namespace
 
-Trace::Trace(Engine::Application& app, const std::string& path) : app_(app) {
+Trace::Trace(Engine::Application& app, const std::string& path)
+    : app_(app), path_(path == kStdoutName ? "-" : path) {
     if (path.empty()) {
         out_ = nullptr;
     } else if (path == "-" || path == kStdoutName) {
@@ -66,6 +70,23 @@ void Trace::Write(const std::string& event, nlohmann::json fields) {
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
     std::fputs((line.dump() + "\n").c_str(), out_);
     if (flushEveryLine_ || event == "state") std::fflush(out_);
+    Check();
+}
+
+void Trace::Check() {
+    if (failed_ || !std::ferror(out_)) return;
+    failed_ = true;
+    // A full disk or a closed reader: the trace is incomplete from here, which its reader must know.
+    std::fprintf(stderr, "thumbduel: cannot write the trace to %s: %s; the trace is incomplete\n",
+                 path_.c_str(), std::strerror(errno ? errno : EIO));
+    std::fflush(stderr);
+}
+
+bool Trace::Complete() {
+    if (!out_) return true;
+    std::fflush(out_);
+    Check();
+    return !failed_;
 }
 
 void Trace::OnScene(Engine::Scene& scene) {

@@ -34,6 +34,9 @@ public:
     const std::string& LastFinish() const { return lastFinish_; }
 
     void Write(const std::string& event, nlohmann::json fields);
+    // Flushes and says whether every line reached the file; a failed write was reported on
+    // stderr once, when it happened.
+    bool Complete();
 
 private:
     void OnScene(Engine::Scene& scene);
@@ -44,6 +47,9 @@ private:
     std::FILE* out_ = nullptr;
     bool ownsFile_ = false;
     bool flushEveryLine_ = false;
+    std::string path_;
+    bool failed_ = false;
+    void Check();
     Engine::Subscription sceneId_;
     Engine::Subscription reportId_;
     Engine::Subscription levelId_;

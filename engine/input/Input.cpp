@@ -260,11 +260,12 @@ Input::Contact* Input::FindLiveContact(ContactSource source, std::int64_t device
 }
 
 int Input::FreeFingerId() const {
-    for (int id = 0;; ++id) {
-        bool used = std::any_of(contacts_.begin(), contacts_.end(),
-                                [id](const Contact& c) { return c.listed && c.touch.fingerId == id; });
-        if (!used) return id;
-    }
+    // The lowest id no listed contact holds: one pass to mark, one to look, however many fingers.
+    std::vector<bool> used(contacts_.size() + 1, false);
+    for (const Contact& c : contacts_)
+        if (c.listed && c.touch.fingerId >= 0 && static_cast<size_t>(c.touch.fingerId) < used.size())
+            used[static_cast<size_t>(c.touch.fingerId)] = true;
+    return static_cast<int>(std::find(used.begin(), used.end(), false) - used.begin());
 }
 
 void Input::MovePointer(Vector2 position) {

@@ -21,8 +21,20 @@ namespace Engine {
 
 namespace {
 
-// Long enough to ride out another instance of the game committing, short enough not to hang.
-constexpr int kBusyTimeoutMs = 5000;
+// Long enough to ride out a commit of the analytics log or a reader, short enough that a file
+// another program keeps locked is reported within two seconds. Once a write has failed that way
+// the retries do not wait at all, so the game does not stall at every change.
+constexpr int kBusyTimeoutMs = 1500;
+
+// The log is folded back into the file every 64 pages (256 KiB) and cut back to that size, so
+// that it never fills a small disk between checkpoints.
+constexpr int kCheckpointPages = 64;
+constexpr int kLogSizeLimitBytes = 64 * 4096;
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS save_store(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
@@ -275,6 +287,9 @@ StoreDatabase::Opened StoreDatabase::TryOpen(std::string& error) {
         return give_up(SQLITE_CANTOPEN, "cannot switch to the write-ahead journal");
     rc = Query(db_, "PRAGMA synchronous=NORMAL", nullptr);
     if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
+    sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
+    rc = Query(db_, ("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimitBytes)).c_str(), nullptr);
+    if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
 
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     // A plain SQL error here or below means the tables exist with a layout we do not know.
@@ -324,6 +339,10 @@ std::optional<StoreCell> StoreDatabase::Run(Statement statement, std::span<const
         OpenOrRecover();
         result.reset();
         rc = TryExecute(statement, params, result, error);
+    }
+    if (rc != SQLITE_OK && IsBusy(rc)) {
+        LockedOut();
+        throw StoreError(LockedReason());
     }
     if (rc != SQLITE_OK) Fail(error);
     return result;
@@ -392,9 +411,13 @@ bool StoreDatabase::FlushLocked() {
             }
         }
         // All kept writes in one transaction: they land together or stay kept together.
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
             unsavedReason_ =
                 "thumbduel: cannot use the save file " + path_.string() + ": " + sqlite3_errmsg(db_);
+            if (IsBusy(rc)) {
+                LockedOut();
+                unsavedReason_ = LockedReason();
+            }
             return false;
         }
         auto rollBack = [&] {
@@ -433,6 +456,10 @@ bool StoreDatabase::FlushLocked() {
             return false;
         }
         pending_.clear();
+    }
+    if (lockedOut_ && db_) {
+        lockedOut_ = false;
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     }
     unsavedReason_.clear();
     if (reportedUnsaved_) {
@@ -585,6 +612,17 @@ void StoreDatabase::SetAside(Opened why) {
     std::fprintf(stderr, "thumbduel: save file %s; moved it to %s and started a fresh one\n", what,
                  movedAside_->c_str());
     std::fflush(stderr);
+}
+
+std::string StoreDatabase::LockedReason() const {
+    return "thumbduel: the save file " + path_.string() +
+           " is locked by another program (database is locked)";
+}
+
+void StoreDatabase::LockedOut() {
+    if (lockedOut_ || !db_) return;
+    lockedOut_ = true;
+    sqlite3_busy_timeout(db_, 0);
 }
 
 void StoreDatabase::Close() {

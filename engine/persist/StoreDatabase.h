@@ -128,6 +128,10 @@ private:
                                                         std::span<const StoreParam> params) const;
     void SetAside(Opened why);
     void Close();
+    // Another program holds the file's write lock: the retries stop waiting for it until a
+    // flush gets through.
+    void LockedOut();
+    std::string LockedReason() const;
     [[noreturn]] void Fail(const std::string& detail) const;
 
     std::filesystem::path path_;
@@ -140,6 +144,7 @@ private:
     std::string unsavedReason_;
     bool reportedUnsaved_ = false;
     int batchDepth_ = 0;
+    bool lockedOut_ = false;
     mutable std::mutex mutex_;
 };
 

@@ -54,7 +54,7 @@ bool AnalyticsLog::Open() {
     const std::filesystem::path& file = app_.GetStores().Path();
     if (file.empty()) return false;
     if (sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_busy_timeout(db_, 2000) != SQLITE_OK ||
+        sqlite3_busy_timeout(db_, 1500) != SQLITE_OK ||
         sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (app_.LogEnabled())
             std::fprintf(stderr, "analytics: cannot write to %s (%s); events are kept in memory\n",
@@ -83,6 +83,8 @@ void AnalyticsLog::Record(const std::string& kind, const std::string& name, int 
         }
         sqlite3_finalize(s);
         if (ok) return;
+        // A file another program keeps locked would otherwise hold up every later event too.
+        sqlite3_busy_timeout(db_, 0);
         if (!warned_ && app_.LogEnabled()) {
             std::fprintf(stderr, "analytics: an event could not be stored (%s); kept in memory\n",
                          sqlite3_errmsg(db_));

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -164,7 +165,11 @@ struct DebugConsole::Panel {
                 wrong_ = !console_.Unlock(code_);
                 std::memset(code_, 0, sizeof code_);
             }
-            if (wrong_) ImGui::TextUnformatted("That is not the code.");
+            if (const std::string why = console_.LockedFor(); !why.empty()) {
+                ImGui::TextWrapped("%s", why.c_str());
+            } else if (wrong_) {
+                ImGui::TextUnformatted("That is not the code.");
+            }
         } else {
             DrawConsole();
         }
@@ -240,13 +245,38 @@ struct DebugConsole::Panel {
     ImGuiContext* context_ = nullptr;
     int eventHook_ = 0, overlay_ = 0;
     char line_[256] = {};
-    char code_[64] = {};
+    char code_[DebugConsole::kMaxCodeBytes + 1] = {};
     bool wrong_ = false, scrollDown_ = false;
     int historyAt_ = -1;
 };
 
 DebugConsole::DebugConsole(Application& app) : app_(app) {
-    if (const char* code = std::getenv("THUMBDUEL_CONSOLE_CODE")) entryCode_ = code;
+    if (const char* code = std::getenv("THUMBDUEL_CONSOLE_CODE")) {
+        SetEntryCode(code);
+        // Says what is wrong with the code, never what it is.
+        if (const std::string why = LockedFor(); !why.empty()) {
+            std::fprintf(stderr, "thumbduel: THUMBDUEL_CONSOLE_CODE: %s\n", why.c_str());
+            std::fflush(stderr);
+        }
+    }
+}
+
+void DebugConsole::SetEntryCode(std::string code) {
+    entryCode_ = std::move(code);
+    codeSet_ = true;
+    unlocked_ = false;
+    wrongCodes_ = 0;
+}
+
+std::string DebugConsole::LockedFor() const {
+    if (IsUnlocked()) return "";
+    if (entryCode_.empty()) return "the entry code is empty, so the console stays locked";
+    if (entryCode_.size() > kMaxCodeBytes)
+        return "the entry code is longer than " + std::to_string(kMaxCodeBytes) +
+               " bytes and cannot be typed, so the console stays locked";
+    if (wrongCodes_ >= kMaxWrongCodes)
+        return "too many wrong codes; the console stays locked until the game is started again";
+    return "";
 }
 
 DebugConsole::~DebugConsole() = default;
@@ -281,7 +311,9 @@ void DebugConsole::Close() { open_ = false; }
 
 bool DebugConsole::Unlock(const std::string& code) {
     if (IsUnlocked()) return true;
+    if (!LockedFor().empty()) return false;
     unlocked_ = SameCode(code, entryCode_);
+    if (!unlocked_) ++wrongCodes_;
     return unlocked_;
 }
 
@@ -292,7 +324,8 @@ std::string DebugConsole::Execute(const std::string& line) {
     output_.push_back("> " + line);
     std::string result;
     if (!IsUnlocked()) {
-        result = "the console is locked: give its entry code first";
+        const std::string why = LockedFor();
+        result = "the console is locked: " + (why.empty() ? std::string("give its entry code first") : why);
     } else if (const Command* c = Find(words[0])) {
         try {
             result = c->run(app_, std::vector<std::string>(words.begin() + 1, words.end()));

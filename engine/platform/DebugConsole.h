@@ -31,6 +31,10 @@ public:
     static int Register(Command command);
 
     static constexpr int kFrameHistory = 240;
+    // The panel takes codes up to this long; a longer one could never be typed, so it is refused.
+    static constexpr size_t kMaxCodeBytes = 255;
+    // After this many wrong codes the console stays locked for the rest of the run.
+    static constexpr int kMaxWrongCodes = 5;
 
     explicit DebugConsole(Application& app);
     ~DebugConsole() override;
@@ -40,10 +44,14 @@ public:
     void Toggle() { IsOpen() ? Close() : Open(); }
     bool IsOpen() const { return open_; }
     // False while an entry code is configured and has not been given.
-    bool IsUnlocked() const { return entryCode_.empty() || unlocked_; }
-    // True when the code is right (or none is needed); a wrong code changes nothing.
+    bool IsUnlocked() const { return !codeSet_ || unlocked_; }
+    // True when the code is right (or none is needed). A wrong code counts towards the limit; an
+    // empty or too long configured code matches nothing, so such a console stays locked.
     bool Unlock(const std::string& code);
-    void SetEntryCode(std::string code) { entryCode_ = std::move(code); }
+    // Configures the entry code; an empty one locks the console, it never opens it.
+    void SetEntryCode(std::string code);
+    // Why no code can open the console any more ("" while one still can).
+    std::string LockedFor() const;
 
     // Runs one line; returns what the panel prints. The line goes into the history.
     std::string Execute(const std::string& line);
@@ -70,6 +78,8 @@ private:
     Application& app_;
     bool open_ = false;
     bool unlocked_ = false;
+    bool codeSet_ = false;
+    int wrongCodes_ = 0;
     std::string entryCode_;
     std::vector<std::string> history_;
     std::vector<std::string> output_;

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,6 +113,46 @@ TEST(AppOptions, UnusablePathsAreFoundBeforeStarting) {
     }
     // Checking leaves nothing behind.
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "t.jsonl"));
+}
+
+// A trace or recording that cannot be written (a full disk) is reported and fails the run, and
+// reading the analytics makes no folder.
+TEST(AppOptions, OutputThatCannotBeWrittenIsReportedAndReadingMakesNoFolder) {
+    struct Case {
+        const char* name;
+        bool trace, record;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{"trace", true, false, "thumbduel: cannot write the trace to /dev/full: "},
+          Case{"recording", false, true, "thumbduel: cannot write the recording to /dev/full: "}}) {
+        SCOPED_TRACE(c.name);
+        Engine::Testing::TempDir data;
+        SessionOptions o;
+        o.headless = true;
+        o.frames = 30;
+        o.autoplay = "win";
+        o.dataDir = data.Path().string();
+        if (c.trace) o.trace = "/dev/full";
+        if (c.record) o.record = "/dev/full";
+        EXPECT_EQ(CheckPaths(o), "");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunSession(o), 1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+
+    Engine::Testing::TempDir dir;
+    SessionOptions o;
+    o.analytics = true;
+    o.dataDir = (dir.Path() / "never" / "made").string();
+    EXPECT_EQ(CheckPaths(o), "");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PrintAnalytics(o, stdout), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("no game data here"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "never"));
 }
 
 // A reader of the trace through a pipe sees every line as it is written, not when a state push

@@ -50,10 +50,26 @@ TEST(Replay, ARecordedMatchReplaysExactly) {
 }
 
 TEST(Replay, ABadRecordingIsRefusedNamingTheFileAndLine) {
+    // Events in one frame and in all, and the file itself, are bounded: a file past them is
+    // refused at load rather than replayed for minutes or held whole in memory.
+    auto touches = [](int frame, int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i)
+            lines += std::to_string(frame) + " TouchBegin " + std::to_string(i) + " 1 2\n";
+        return lines;
+    };
+    const std::string header = "thumbduel-replay 1\nscreen 540 960\n";
+    std::string tooManyInAll = header;
+    for (int frame = 0; static_cast<size_t>(frame) * 200 <= kReplayMaxEvents; ++frame)
+        tooManyInAll += touches(frame, 200);
     struct Case {
-        const char* text;
-        const char* error;  // after "file:"
+        std::string text;
+        std::string error;  // after "file:"
     } cases[] = {
+        {header + touches(3, 256) + "end\n", ""},
+        {header + touches(3, 10000) + "end\n", "259: frame 3 has more than 256 events"},
+        {tooManyInAll + "end\n", std::to_string(kReplayMaxEvents + 3) + ": more than 2000000 events"},
+        {header + std::string(kReplayMaxBytes, '#'), "3: the recording is larger than 64 MiB"},
         {"", "1: the recording has no header"},
         {"hello\n", "1: not a thumbduel recording"},
         {"thumbduel-replay 9\nscreen 540 960\nend\n", "1: recording version 9 is not supported"},
@@ -74,13 +90,22 @@ TEST(Replay, ABadRecordingIsRefusedNamingTheFileAndLine) {
     TempDir dir;
     const std::string path = (dir.Path() / "bad.replay").string();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
         std::ofstream(path, std::ios::binary) << c.text;
         try {
             ReplaySource::Load(path);
-            ADD_FAILURE() << "accepted: " << c.text;
+            EXPECT_EQ(c.error, "") << "accepted";
         } catch (const std::runtime_error& e) {
+            EXPECT_NE(c.error, "") << e.what();
             EXPECT_EQ(std::string(e.what()).rfind(path + ":" + c.error, 0), 0u) << e.what();
         }
+    }
+    // A device without an end is read no further than the limit.
+    try {
+        ReplaySource::Load("/dev/zero");
+        ADD_FAILURE() << "/dev/zero was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "/dev/zero:1: the recording is larger than 64 MiB");
     }
     EXPECT_THROW(ReplaySource::Load((dir.Path() / "missing.replay").string()), std::runtime_error);
 }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/persist/Stores.h"
@@ -112,6 +113,47 @@ TEST_F(UnwritableTest, FailedWritesAreKeptReadBackAndSavedAtTheNextChange) {
     EXPECT_EQ(reopened->Save().Load("PassedLevels", 0), 20);
     EXPECT_EQ(reopened->Save().Load("Other", 0), 1);
     EXPECT_EQ(reopened->Settings().GetInt("Money"), 70);
+}
+
+// A file whose write lock another program holds is handled as a full disk: the writes are kept in
+// memory, one line names the lock, and the retries do not wait out the lock again at every change.
+TEST_F(UnwritableTest, AFileLockedByAnotherProgramIsReportedOnceAndTheProgressKept) {
+    auto stores = Stores::Open(file);
+    stores->Save().Save("PassedLevels", 3);
+    auto holder = std::make_unique<RawDb>(file);
+    ASSERT_EQ(holder->Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    ::testing::internal::CaptureStderr();
+    for (int i = 4; i <= 12; ++i) EXPECT_NO_THROW(stores->Save().Save("PassedLevels", i));
+    EXPECT_NO_THROW(stores->Settings().SetInt("Money", 70));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(err, "thumbduel:"), 1u) << err;
+    EXPECT_EQ(Count(err, file.string() + " is locked by another program"), 1u) << err;
+    EXPECT_EQ(Count(err, "kept in memory"), 1u) << err;
+    EXPECT_TRUE(stores->Unsaved());
+    EXPECT_NE(stores->UnsavedReason().find("locked by another program"), std::string::npos)
+        << stores->UnsavedReason();
+    EXPECT_EQ(stores->Save().Load("PassedLevels", 0), 12);
+    EXPECT_EQ(stores->Settings().GetInt("Money"), 70);
+
+    holder.reset();  // the other program lets go
+    ::testing::internal::CaptureStderr();
+    stores->Save().Save("Other", 1);
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(err, "can be written again"), 1u) << err;
+    EXPECT_FALSE(stores->Unsaved());
+    stores.reset();
+    auto reopened = Stores::Open(file);
+    EXPECT_EQ(reopened->Save().Load("PassedLevels", 0), 12);
+    EXPECT_EQ(reopened->Settings().GetInt("Money"), 70);
+}
+
+// The log is folded back into the file and cut short as it goes, so that after a full disk is
+// freed it does not eat the space again before the next checkpoint.
+TEST_F(UnwritableTest, TheWriteAheadLogStaysSmall) {
+    auto stores = Stores::Open(file);
+    for (int i = 0; i < 3000; ++i)
+        stores->Save().Save("key" + std::to_string(i % 50), std::string(200, 'a' + i % 26));
+    EXPECT_LE(std::filesystem::file_size(dir / "thumbduel.db-wal"), 512u * 1024u);
 }
 
 TEST_F(UnwritableTest, FlushAtQuitSavesWhatWasKept) {

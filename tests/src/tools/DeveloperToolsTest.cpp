@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
@@ -132,6 +133,50 @@ TEST_F(DeveloperToolsTest, TheBackQuoteKeyOpensTheConsoleAndAnEntryCodeGuardsIt)
     EXPECT_FALSE(Console().Unlock("471"));
     EXPECT_TRUE(Console().Unlock("4711"));
     EXPECT_EQ(Console().Execute("money 5"), "money 5");
+}
+
+// The entry code guards the console only if it cannot be guessed or skipped: an empty code opens
+// nothing, wrong codes run out, and a code too long for the panel is refused rather than untypeable.
+TEST_F(DeveloperToolsTest, TheEntryCodeRulesLeaveNoWayRound) {
+    struct Case {
+        const char* name;
+        std::string code;
+        std::vector<std::string> tries;
+        bool unlocked;
+        const char* locked;  // what the locked console says, when no code can open it any more
+    };
+    const std::string longest(DebugConsole::kMaxCodeBytes, 'k');
+    const std::vector<Case> cases = {
+        {"an empty code", "", {"", " "}, false, "the entry code is empty"},
+        {"four wrong codes, then the right one", "4711", {"1", "2", "3", "4", "4711"}, true, nullptr},
+        {"five wrong codes use up the tries",
+         "4711",
+         {"1", "2", "3", "4", "5", "4711"},
+         false,
+         "too many wrong codes"},
+        {"a code as long as the panel takes", longest, {longest}, true, nullptr},
+        {"a code longer than the panel takes",
+         longest + "k",
+         {longest + "k", longest},
+         false,
+         "longer than 255 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        Frame();
+        Console().SetEntryCode(c.code);
+        for (const std::string& code : c.tries) Console().Unlock(code);
+        EXPECT_EQ(Console().IsUnlocked(), c.unlocked);
+        const std::string answer = Console().Execute("money 5");
+        if (c.unlocked) {
+            EXPECT_EQ(answer, "money 5");
+        } else {
+            EXPECT_NE(answer.find(c.locked), std::string::npos) << answer;
+            EXPECT_EQ(answer.find(c.code.empty() ? "\x01" : c.code), std::string::npos)
+                << "the code is never shown";
+        }
+    }
 }
 
 }  // namespace
