@@ -25,11 +25,31 @@ constexpr float kRearSpeed = 0.3f;     // nail speed (units/s) away or upwards t
 constexpr float kLowNail = 1.25f;      // a nail below this height has come down and can be pressed on
 constexpr float kDodge = 1.0f;         // sideways stick while getting out from under a swing
 
+constexpr float kReactionSpread = 0.05f;  // a reaction is this much quicker or slower at most
+constexpr float kReactionHold = 0.5f;     // seconds a reaction time lasts before it changes
+
 constexpr int kRightFinger = 1001;  // the right bot's own finger, as the device would number it
 }  // namespace
 
-Autoplay::Autoplay(Engine::Application& app, std::string mode, Side side)
-    : app_(app), mode_(std::move(mode)), side_(side) {}
+Autoplay::Autoplay(Engine::Application& app, std::string mode, Side side, unsigned seed)
+    : app_(app), mode_(std::move(mode)), side_(side), reaction_(kReaction) {
+    // The game's own generator is left alone: the two bots of a seed must differ from each other
+    // and must not shift what the opponent draws.
+    std::seed_seq seq{seed, side == Side::Right ? 2u : 1u};
+    jitter_.seed(seq);
+}
+
+int Autoplay::Jitter(int maxFrames) { return std::uniform_int_distribution<int>(0, maxFrames)(jitter_); }
+
+float Autoplay::Reaction() {
+    const float now = app_.Time();
+    if (now >= reactionUntil_) {
+        reaction_ = std::uniform_real_distribution<float>(kReaction - kReactionSpread,
+                                                          kReaction + kReactionSpread)(jitter_);
+        reactionUntil_ = now + kReactionHold;
+    }
+    return reaction_;
+}
 
 bool Autoplay::TwoPlayers() const {
     auto* mode = app_.ActiveScene().FindFirst<TwoPlayerMode>();
@@ -100,17 +120,18 @@ bool Autoplay::ClaimReward(Engine::Input& input, int frame) {
 
 Autoplay::Seen Autoplay::Look(Engine::Vector3 enemyNow) {
     const float now = app_.Time();
+    const float reaction = Reaction();
     sightings_.emplace_back(now, enemyNow);
-    // Keep just enough to look one reaction time back and a little before that.
-    while (sightings_.size() > 2 && sightings_[1].first <= now - kReaction - kVelocitySpan)
+    // Keep just enough to look the slowest reaction back and a little before that.
+    while (sightings_.size() > 2 && sightings_[1].first <= now - kReaction - kReactionSpread - kVelocitySpan)
         sightings_.pop_front();
     auto at = [&](float t) {
         for (auto it = sightings_.rbegin(); it != sightings_.rend(); ++it)
             if (it->first <= t) return it->second;
         return sightings_.front().second;
     };
-    const Engine::Vector3 seen = at(now - kReaction);
-    const Engine::Vector3 before = at(now - kReaction - kVelocitySpan);
+    const Engine::Vector3 seen = at(now - reaction);
+    const Engine::Vector3 before = at(now - reaction - kVelocitySpan);
     return {seen, (seen - before) * (1.0f / kVelocitySpan)};
 }
 
@@ -161,7 +182,7 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     if (pressed_ && releaseAt_ >= 0 && frame >= releaseAt_) {
         Lift(input);
         releaseAt_ = -1;
-        nextTapAt_ = frame + 20;
+        nextTapAt_ = frame + 20 + Jitter(12);
         return;
     }
     Engine::Scene& scene = app_.ActiveScene();
@@ -176,7 +197,7 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     if (!inPlay || mode_ == "idle") {
         if (pressed_ && releaseAt_ < 0) {
             Lift(input);
-            nextTapAt_ = frame + 20;
+            nextTapAt_ = frame + 20 + Jitter(12);
             return;
         }
         // Starting rounds and continuing after a result are the left player's taps.
@@ -197,7 +218,7 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     if (!pressed_) {
         Press(input, centre);
         releaseAt_ = -1;
-        steerFrom_ = frame + 3;
+        steerFrom_ = frame + 3 + Jitter(6);
         return;
     }
     if (frame < steerFrom_) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <random>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -20,10 +21,14 @@ namespace Game {
 //
 // With two players on one device a second bot can take the right half: it steers the opponent's
 // thumb with a finger of its own and leaves the taps to the left player.
+//
+// Like a person, a bot is never quite on time: its reaction time and the moments it taps and
+// starts to steer vary a little, drawn from its own generator seeded with `seed`, so different
+// seeds give different matches even against a thumb that draws nothing itself.
 class Autoplay : public Engine::InputSource {
 public:
     enum class Side { Left, Right };
-    Autoplay(Engine::Application& app, std::string mode, Side side = Side::Left);
+    Autoplay(Engine::Application& app, std::string mode, Side side = Side::Left, unsigned seed = 0);
     void Feed(Engine::Input& input, int frame) override;
 
 private:
@@ -38,6 +43,9 @@ private:
         Engine::Vector3 velocity;
     };
     Seen Look(Engine::Vector3 enemyNow);
+    // A few frames more or less, and a reaction time around the human one.
+    int Jitter(int maxFrames);
+    float Reaction();
 
     bool TwoPlayers() const;
     void Press(Engine::Input& input, Engine::Vector2 at);
@@ -56,6 +64,9 @@ private:
     std::deque<std::pair<float, Engine::Vector3>> sightings_;
     bool dodging_ = false;
     uint64_t refereeId_ = 0;
+    std::mt19937 jitter_;
+    float reaction_;
+    float reactionUntil_ = -1;
 };
 
 // Both halves played by bots: each is fed in turn.

@@ -280,8 +280,10 @@ int RunSession(const SessionOptions& o) {
     Trace trace(app, o.trace);
     std::unique_ptr<Autoplay> bot, bot2;
     std::unique_ptr<BotPair> bots;
-    if (!o.autoplay.empty()) bot = std::make_unique<Autoplay>(app, o.autoplay);
-    if (!o.autoplay2.empty()) bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right);
+    const unsigned botSeed = o.seed.value_or(0);
+    if (!o.autoplay.empty()) bot = std::make_unique<Autoplay>(app, o.autoplay, Autoplay::Side::Left, botSeed);
+    if (!o.autoplay2.empty())
+        bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right, botSeed);
     if (bot && bot2) {
         bots = std::make_unique<BotPair>(*bot, *bot2);
         app.GetInput().SetSource(bots.get());
@@ -328,6 +330,7 @@ int RunSession(const SessionOptions& o) {
             last = now;
             if (step > 0.1f) step = 0.1f;
         }
+        const int loadsBefore = app.ScenesLoaded();
         app.Step(step);
         trace.AfterFrame();
         // After the first frame, by which the start scene has handed over to the level.
@@ -340,7 +343,10 @@ int RunSession(const SessionOptions& o) {
                 app.Time() >= lastEndAt + kRewardWaitSeconds)
                 break;
         }
-        if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt) {
+        // A scene loaded at the end of the step has not been drawn yet: its first frame is the
+        // next one, and the picture must show what a player sees.
+        if (!o.screenshot.empty() && app.Time() + 1e-6 >= o.screenshotAt &&
+            app.ScenesLoaded() == loadsBefore) {
             std::string error;
             if (!app.Get<Engine::Renderer>().SaveScreenshot(o.screenshot, &error)) {
                 std::cerr << "thumbduel: " << error << "\n";

@@ -34,6 +34,8 @@ def text(t, size, color="#ffffff", align="MiddleCenter"):
             "outlineColor": [0.1, 0.08, 0.15, 0.85], "outlineWidth": 3}
 
 SKIN = "#f2c29b"; SKIN_E = "#c98f6a"; NAIL = "#fbe3dc"
+# With two players on one device, each side's own colour: its marks and its pins.
+LEFT_COLOUR = "#4fc3f7"; RIGHT_COLOUR = "#ffb74d"
 
 # World
 FX_LAYER = 8
@@ -209,9 +211,12 @@ obj("enemyScore", "Enemy Score", parent="canvas", comps=[rect((180, 380), (140, 
 obj("vs", "Versus", parent="canvas", comps=[rect((0, 380), (140, 70)), text("VS", 34, "#ffe082")])
 obj("timerBack", "Round Clock", parent="canvas", comps=[rect((0, 322), (320, 22)),
     {"type": "RoundedImage", "color": [0, 0, 0, 0.35], "cornerRadii": [11, 11, 11, 11], "raycastTarget": False},
-    {"type": "MatchTimer", "timerImage": ref("timerFill", "Image"), "roundTime": 25}])
+    {"type": "MatchTimer", "timerImage": ref("timerFill", "Image"), "secondsText": ref("timerSeconds", "Text"), "roundTime": 25}])
 obj("timerFill", "Round Clock Fill", parent="timerBack", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
     {"type": "Image", "color": "#ffca28", "imageType": "Filled", "fillMethod": "Horizontal", "raycastTarget": False}])
+# The seconds left, just past the bar's right end.
+obj("timerSeconds", "Round Clock Seconds", parent="timerBack", comps=[
+    rect((4, 0), (56, 34), anchor=(1, 0.5), pivot=(0, 0.5)), text("", 24, "#ffe082", "MiddleLeft")])
 obj("tapToStart", "Tap To Start", parent="canvas", comps=[rect((0, -150), (520, 80)), text("TAP TO START", 44, "#ffffff")])
 for key, label, color in [("shortWin", "ROUND WON!", "#a5d6a7"), ("shortDraw", "DRAW", "#fff59d"), ("shortLose", "ROUND LOST", "#ef9a9a")]:
     # Where the encouragement stands during a round, which it replaces.
@@ -232,7 +237,8 @@ def reward_hud():
     """The money bar with its coin, the level label, the coin pool and the spawner. Listed after the
     finish screens, so that they draw over the win window and the coins fly over everything."""
     obj("levelLabel", "Level Label", parent="canvas", comps=[rect((16, -10), (220, 48), anchor=(0, 1), pivot=(0, 1)),
-        text("LEVEL 1", 30, "#ffffff", "MiddleLeft"),
+        # Empty until the label has read the saved progress: never a wrong number first.
+        text("", 30, "#ffffff", "MiddleLeft"),
         {"type": "LevelLabel", "_label": ref("levelLabel", "Text"), "_preText": "LEVEL "}])
     obj("moneyBar", "Money Bar", parent="canvas", comps=[rect((-14, -10), (170, 50), anchor=(1, 1), pivot=(1, 1)),
         {"type": "RoundedImage", "color": [0, 0, 0, 0.35], "cornerRadii": [25, 25, 25, 25], "raycastTarget": False},
@@ -398,10 +404,17 @@ def countdown_feedback():
     obj("pinBarFill", "Pin Countdown Fill", parent="pinBar", comps=[
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-8, -8]},
         {"type": "Image", "color": "#ff7043", "imageType": "Filled", "fillMethod": "Horizontal", "raycastTarget": False}])
+    # Whose pin it is: two players read the side's name on the bar.
+    obj("pinBarLabel", "Pin Countdown Side", parent="pinBar", comps=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        text("", 22, "#ffffff")])
     # The driver stays active while the bar is hidden, so that it hears every countdown start.
     obj("pinBarDriver", "Pin Countdown Bar", parent="canvas", comps=[rect((0, 0), (0, 0)),
         {"type": "FillBarWithValue", "_image": ref("pinBarFill", "Image")},
-        {"type": "BarCountdown", "_body": ref("pinBar"), "_fillBar": ref("pinBarDriver", "FillBarWithValue")}])
+        {"type": "BarCountdown", "_body": ref("pinBar"), "_fillBar": ref("pinBarDriver", "FillBarWithValue")},
+        # Green while the player holds, red while the player is held.
+        {"type": "CountdownBarLook", "fill": ref("pinBarFill", "Image"), "label": ref("pinBarLabel", "Text"),
+         "pinColor": "#66bb6a", "pinnedColor": "#ef5350", "leftColor": LEFT_COLOUR, "rightColor": RIGHT_COLOUR}])
     obj("sweat", "Sweat", parent="PlayerThumb2", active=False, pos=[0, 0.45, -0.1], comps=[
         {"type": "ParticleSystem", "looping": True, "startLifetime": 0.7, "startSpeed": 1.2, "startSize": 0.09,
          "startColor": "#4fc3f7", "rateOverTime": 28, "shape": "Sphere", "shapeRadius": 0.15, "gravityModifier": 1.2}])
@@ -446,8 +459,11 @@ def camera_effects():
     obj("levelEffects", "Level Effects", comps=[{"type": "LevelEffects", "_winEffect": ref("confetti")}])
     coin_burst()
     # Last in the canvas, so the burst draws over the win window and the flying coins.
+    # Showing the effect camera's texture from the start: until the camera takes the image over
+    # (and hides it), it shows that see-through texture, never a blank white panel.
     obj("fxCoinImage", "Coin Burst Image", parent="canvas", comps=[rect((0, 60), (540, 540)),
-        {"type": "RawImage", "raycastTarget": False}, {"type": "FXRenderTexture", "fxType": asset("Effects/CoinBurst")}])
+        {"type": "RawImage", "raycastTarget": False, "texture": asset("Effects/CoinBurstTexture")},
+        {"type": "FXRenderTexture", "fxType": asset("Effects/CoinBurst")}])
 
 
 camera_effects()

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/data/AssetDatabase.h"
@@ -52,6 +53,16 @@ std::string JsonTypeName(const nlohmann::json& j) {
         default:
             return "a number";
     }
+}
+
+void FieldTraits<bool>::Read(const nlohmann::json& j, bool& out, LoadContext& c) {
+    if (!j.is_boolean()) c.Fail("expected true or false, got " + JsonTypeName(j));
+    out = j.get<bool>();
+}
+
+void FieldTraits<std::string>::Read(const nlohmann::json& j, std::string& out, LoadContext& c) {
+    if (!j.is_string()) c.Fail("expected a string, got " + JsonTypeName(j));
+    out = j.get<std::string>();
 }
 
 void FieldTraits<Color>::Read(const nlohmann::json& j, Color& col, LoadContext& c) {
@@ -413,29 +424,97 @@ void CheckLimits(double value, const FieldLimits& limits, LoadContext& c) {
                NumberText(limits.max) + (limits.unit.empty() ? "" : " " + limits.unit) + ")");
 }
 
-nlohmann::json EnumSchema(std::type_index type, const int* value) {
+void EnumSchema(std::type_index type, const int* value, nlohmann::json& out) {
     const EnumInfo* info = TypeRegistry::Instance().FindEnum(type);
     if (!info) {
-        nlohmann::json s = {{"type", "integer"}};
-        if (value) s["default"] = *value;
-        return s;
+        out = {{"type", "integer"}};
+        if (value) out["default"] = *value;
+        return;
     }
     nlohmann::json names = nlohmann::json::array(), numbers = nlohmann::json::array();
     for (auto& [n, v] : info->values) {
         names.push_back(n);
         numbers.push_back(v);
     }
-    nlohmann::json s = {{"anyOf", {{{"enum", names}}, {{"enum", numbers}}}}};
+    out = {{"anyOf", {{{"enum", names}}, {{"enum", numbers}}}}};
     if (value)
         for (auto& [n, v] : info->values)
-            if (v == *value) s["default"] = n;
-    return s;
+            if (v == *value) out["default"] = n;
 }
 
-nlohmann::json RecordSchema(std::type_index type) {
+void RecordSchema(std::type_index type, nlohmann::json& out) {
     const TypeInfo* info = TypeRegistry::Instance().Find(type);
-    if (!info) return nlohmann::json::object();
-    return {{"$ref", "#/$defs/record:" + info->name}};
+    if (!info) {
+        out = nlohmann::json::object();
+        return;
+    }
+    out = {{"$ref", "#/$defs/record:" + info->name}};
+}
+
+void BoolSchema(const bool* value, nlohmann::json& out) {
+    out = {{"type", "boolean"}};
+    if (value) out["default"] = *value;
+}
+
+void IntegerSchema(int64_t min, double max, const int64_t* value, nlohmann::json& out) {
+    out = {{"type", "integer"}, {"minimum", min}, {"maximum", max}};
+    if (value) out["default"] = *value;
+}
+
+void UnsignedSchema(double max, const uint64_t* value, nlohmann::json& out) {
+    out = {{"type", "integer"}, {"minimum", int64_t{0}}, {"maximum", max}};
+    if (value) out["default"] = *value;
+}
+
+void NumberSchema(const double* value, nlohmann::json& out) {
+    out = {{"type", "number"}};
+    if (value) out["default"] = *value;
+}
+
+void StringSchema(const std::string* value, nlohmann::json& out) {
+    out = {{"type", "string"}};
+    if (value) out["default"] = *value;
+}
+
+void NumberListSchema(size_t n, const float* values, nlohmann::json& out) {
+    out = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
+    if (values) {
+        nlohmann::json d = nlohmann::json::array();
+        for (size_t i = 0; i < n; ++i) d.push_back(values[i]);
+        out["default"] = std::move(d);
+    }
+}
+
+void RotationSchema(nlohmann::json& out) {
+    NumberListSchema(3, nullptr, out);
+    out["description"] = "Euler angles in degrees";
+}
+
+void ColorSchema(const Color* value, nlohmann::json& out) {
+    out = {{"$ref", "#/$defs/color"}};
+    if (value) out["default"] = {value->r, value->g, value->b, value->a};
+}
+
+void DefinitionSchema(const char* definition, nlohmann::json& out) { out = {{"$ref", definition}}; }
+
+nlohmann::json& ListSchema(size_t n, nlohmann::json& out) {
+    out = {{"type", "array"}};
+    if (n > 0) {
+        out["minItems"] = n;
+        out["maxItems"] = n;
+    }
+    return out["items"];
+}
+
+size_t ListSize(const nlohmann::json& j, LoadContext& c) {
+    if (!j.is_array()) c.Fail("expected a list, got " + JsonTypeName(j));
+    return j.size();
+}
+
+const nlohmann::json& ListItem(const nlohmann::json& j, size_t i) { return j[i]; }
+
+void CheckListSize(const nlohmann::json& j, size_t n, LoadContext& c) {
+    if (!j.is_array() || j.size() != n) c.Fail("expected a list of " + std::to_string(n) + " values");
 }
 
 std::string EnumOrRecordName(const std::type_info& t) { return ShortTypeName(DemangledName(t)); }
@@ -445,7 +524,8 @@ std::string EnumOrRecordName(const std::type_info& t) { return ShortTypeName(Dem
 
 namespace Engine::detail {
 
-nlohmann::json FloatJson(double value) {
+namespace {
+nlohmann::json Float(double value) {
     if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : nullptr;
     // The shortest text that reads back as the same float, so "0.3" stays "0.3" and not its double.
     const float f = static_cast<float>(value);
@@ -463,32 +543,7 @@ nlohmann::json FloatJson(double value) {
     return value;
 }
 
-nlohmann::json EnumJson(std::type_index type, int value) {
-    if (const EnumInfo* info = TypeRegistry::Instance().FindEnum(type))
-        for (const auto& [name, v] : info->values)
-            if (v == value) return name;
-    return value;
-}
-
-nlohmann::json ColorJson(const Color& c) {
-    const float parts[4] = {c.r, c.g, c.b, c.a};
-    unsigned bytes[4];
-    for (int i = 0; i < 4; ++i) {
-        const float scaled = parts[i] * 255.0f;
-        bytes[i] = static_cast<unsigned>(std::lround(scaled));
-        // Only colours that came from bytes are written as "#rrggbb"; others keep their precision.
-        if (parts[i] < 0 || parts[i] > 1 || std::fabs(scaled - static_cast<float>(bytes[i])) > 1e-3f)
-            return {FloatJson(c.r), FloatJson(c.g), FloatJson(c.b), FloatJson(c.a)};
-    }
-    char text[16];
-    if (bytes[3] == 255)
-        std::snprintf(text, sizeof text, "#%02x%02x%02x", bytes[0], bytes[1], bytes[2]);
-    else
-        std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", bytes[0], bytes[1], bytes[2], bytes[3]);
-    return text;
-}
-
-nlohmann::json ReferenceJson(const Object* target, const WriteContext& w) {
+nlohmann::json Reference(const Object* target, const WriteContext& w) {
     if (!target) return nullptr;
     if (auto* asset = dynamic_cast<const Asset*>(target)) {
         std::string path = asset->AssetPath();
@@ -498,17 +553,6 @@ nlohmann::json ReferenceJson(const Object* target, const WriteContext& w) {
     return w.objectRef ? w.objectRef(*target) : nlohmann::json();
 }
 
-nlohmann::json RecordJson(const void* self, std::type_index type, const WriteContext& w) {
-    const TypeInfo* info = TypeRegistry::Instance().Find(type);
-    if (!info) return nullptr;
-    nlohmann::json out = nlohmann::json::object();
-    info->ForEachField([&](const FieldInfo& f) {
-        if (f.write) out[f.name] = f.write(self, w);
-    });
-    return out;
-}
-
-namespace {
 nlohmann::json ArgumentJson(const Argument& a, const WriteContext& w) {
     switch (a.kind) {
         case Argument::Kind::None:
@@ -518,11 +562,11 @@ nlohmann::json ArgumentJson(const Argument& a, const WriteContext& w) {
         case Argument::Kind::Int:
             return a.i;
         case Argument::Kind::Float:
-            return FloatJson(a.f);
+            return Float(a.f);
         case Argument::Kind::String:
             return a.s;
         case Argument::Kind::Object:
-            return ReferenceJson(a.object.Get(), w);
+            return Reference(a.object.Get(), w);
         case Argument::Kind::List: {
             nlohmann::json list = nlohmann::json::array();
             for (const Argument& x : a.list) list.push_back(ArgumentJson(x, w));
@@ -533,25 +577,87 @@ nlohmann::json ArgumentJson(const Argument& a, const WriteContext& w) {
 }
 }  // namespace
 
-nlohmann::json EventListJson(const EventList& e, const WriteContext& w) {
-    nlohmann::json calls = nlohmann::json::array();
+void BoolJson(bool value, nlohmann::json& out) { out = value; }
+void IntegerJson(int64_t value, nlohmann::json& out) { out = value; }
+void UnsignedJson(uint64_t value, nlohmann::json& out) { out = value; }
+void StringJson(const std::string& value, nlohmann::json& out) { out = value; }
+void FloatJson(double value, nlohmann::json& out) { out = Float(value); }
+
+void FloatsJson(const float* values, size_t n, nlohmann::json& out) {
+    out = nlohmann::json::array();
+    for (size_t i = 0; i < n; ++i) out.push_back(Float(values[i]));
+}
+
+void EnumJson(std::type_index type, int value, nlohmann::json& out) {
+    out = value;
+    if (const EnumInfo* info = TypeRegistry::Instance().FindEnum(type))
+        for (const auto& [name, v] : info->values)
+            if (v == value) {
+                out = name;
+                return;
+            }
+}
+
+void ColorJson(const Color& c, nlohmann::json& out) {
+    const float parts[4] = {c.r, c.g, c.b, c.a};
+    unsigned bytes[4];
+    for (int i = 0; i < 4; ++i) {
+        const float scaled = parts[i] * 255.0f;
+        bytes[i] = static_cast<unsigned>(std::lround(scaled));
+        // Only colours that came from bytes are written as "#rrggbb"; others keep their precision.
+        if (parts[i] < 0 || parts[i] > 1 || std::fabs(scaled - static_cast<float>(bytes[i])) > 1e-3f) {
+            FloatsJson(parts, 4, out);
+            return;
+        }
+    }
+    char text[16];
+    if (bytes[3] == 255)
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", bytes[0], bytes[1], bytes[2]);
+    else
+        std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", bytes[0], bytes[1], bytes[2], bytes[3]);
+    out = text;
+}
+
+void ReferenceJson(const Object* target, const WriteContext& w, nlohmann::json& out) {
+    out = Reference(target, w);
+}
+
+void RecordJson(const void* self, std::type_index type, const WriteContext& w, nlohmann::json& out) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) {
+        out = nullptr;
+        return;
+    }
+    out = nlohmann::json::object();
+    info->ForEachField([&](const FieldInfo& f) {
+        if (f.write) f.write(self, w, out[f.name]);
+    });
+}
+
+void EventListJson(const EventList& e, const WriteContext& w, nlohmann::json& out) {
+    out = nlohmann::json::array();
     for (const EventList::Call& call : e.Calls()) {
-        nlohmann::json c = {{"target", ReferenceJson(call.target.Get(), w)}, {"operation", call.operation}};
+        nlohmann::json c = {{"target", Reference(call.target.Get(), w)}, {"operation", call.operation}};
         if (call.argument.kind == Argument::Kind::List)
             c["arguments"] = ArgumentJson(call.argument, w);
         else if (call.argument.kind != Argument::Kind::None)
             c["argument"] = ArgumentJson(call.argument, w);
-        calls.push_back(std::move(c));
+        out.push_back(std::move(c));
     }
-    return calls;
 }
 
-nlohmann::json CurveJson(const AnimationCurve& curve) {
+void CurveJson(const AnimationCurve& curve, nlohmann::json& out) {
     nlohmann::json keys = nlohmann::json::array();
     for (const Keyframe& k : curve.Keys())
-        keys.push_back(
-            {FloatJson(k.time), FloatJson(k.value), FloatJson(k.inTangent), FloatJson(k.outTangent)});
-    return {{"keys", keys}};
+        keys.push_back({Float(k.time), Float(k.value), Float(k.inTangent), Float(k.outTangent)});
+    out = {{"keys", keys}};
+}
+
+void EmptyListJson(nlohmann::json& out) { out = nlohmann::json::array(); }
+
+nlohmann::json& AppendJson(nlohmann::json& list) {
+    list.push_back(nullptr);
+    return list.back();
 }
 
 }  // namespace Engine::detail

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -93,15 +93,17 @@ void ReadFloats(const nlohmann::json& j, float* out, int n, LoadContext& c, cons
 Object* ReadReference(const nlohmann::json& j, LoadContext& c, const std::function<Object*(Object*)>& pick,
                       const std::string& wanted);
 int ReadEnum(const nlohmann::json& j, std::type_index type, LoadContext& c);
+// Lists: the size of a list (a load error for anything else), one of its items, and a list that
+// must hold exactly n items.
+size_t ListSize(const nlohmann::json& j, LoadContext& c);
+const nlohmann::json& ListItem(const nlohmann::json& j, size_t i);
+void CheckListSize(const nlohmann::json& j, size_t n, LoadContext& c);
 std::string DemangledName(const std::type_info& t);
 }  // namespace detail
 
 template <>
 struct FieldTraits<bool> {
-    static void Read(const nlohmann::json& j, bool& out, LoadContext& c) {
-        if (!j.is_boolean()) c.Fail("expected true or false, got " + JsonTypeName(j));
-        out = j.get<bool>();
-    }
+    static void Read(const nlohmann::json& j, bool& out, LoadContext& c);
     static void Remap(bool&, CloneContext&) {}
 };
 template <class T>
@@ -135,10 +137,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
 };
 template <>
 struct FieldTraits<std::string> {
-    static void Read(const nlohmann::json& j, std::string& out, LoadContext& c) {
-        if (!j.is_string()) c.Fail("expected a string, got " + JsonTypeName(j));
-        out = j.get<std::string>();
-    }
+    static void Read(const nlohmann::json& j, std::string& out, LoadContext& c);
     static void Remap(std::string&, CloneContext&) {}
 };
 template <>
@@ -180,11 +179,10 @@ struct FieldTraits<Color> {
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& c) {
-        if (!j.is_array()) c.Fail("expected a list, got " + JsonTypeName(j));
-        std::vector<T> values(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        std::vector<T> values(detail::ListSize(j, c));
+        for (size_t i = 0; i < values.size(); ++i) {
             LoadContext::Scope s(c, i);
-            FieldTraits<T>::Read(j[i], values[i], c);
+            FieldTraits<T>::Read(detail::ListItem(j, i), values[i], c);
         }
         out = std::move(values);
     }
@@ -195,10 +193,10 @@ struct FieldTraits<std::vector<T>> {
 template <class T, size_t N>
 struct FieldTraits<std::array<T, N>> {
     static void Read(const nlohmann::json& j, std::array<T, N>& out, LoadContext& c) {
-        if (!j.is_array() || j.size() != N) c.Fail("expected a list of " + std::to_string(N) + " values");
+        detail::CheckListSize(j, N, c);
         for (size_t i = 0; i < N; ++i) {
             LoadContext::Scope s(c, i);
-            FieldTraits<T>::Read(j[i], out[i], c);
+            FieldTraits<T>::Read(detail::ListItem(j, i), out[i], c);
         }
     }
     static void Remap(std::array<T, N>& v, CloneContext& c) {
@@ -258,9 +256,23 @@ namespace Engine {
 
 namespace detail {
 void CheckLimits(double value, const FieldLimits& limits, LoadContext& c);
-nlohmann::json EnumSchema(std::type_index type, const int* value);
-nlohmann::json RecordSchema(std::type_index type);
 std::string EnumOrRecordName(const std::type_info& t);
+
+// Writers of a field type's JSON Schema (with the default when given) into `out`, kept beside the
+// reader so that registrations never parse the JSON library.
+void EnumSchema(std::type_index type, const int* value, nlohmann::json& out);
+void RecordSchema(std::type_index type, nlohmann::json& out);
+void BoolSchema(const bool* value, nlohmann::json& out);
+void IntegerSchema(int64_t min, double max, const int64_t* value, nlohmann::json& out);
+void UnsignedSchema(double max, const uint64_t* value, nlohmann::json& out);
+void NumberSchema(const double* value, nlohmann::json& out);
+void StringSchema(const std::string* value, nlohmann::json& out);
+void NumberListSchema(size_t n, const float* values, nlohmann::json& out);
+void RotationSchema(nlohmann::json& out);
+void ColorSchema(const Color* value, nlohmann::json& out);
+void DefinitionSchema(const char* definition, nlohmann::json& out);
+// Makes `out` a list (of exactly n items when n > 0) and returns the schema of its items.
+nlohmann::json& ListSchema(size_t n, nlohmann::json& out);
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -275,63 +287,48 @@ struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 
-inline nlohmann::json NumberList(size_t n) {
-    return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
-}
-
-// The JSON Schema of a field type, with `value` (when given) as its default.
 template <class F>
-nlohmann::json SchemaOf(const F* value = nullptr) {
-    nlohmann::json s;
+void WriteSchema(const F* value, nlohmann::json& out) {
     if constexpr (std::is_same_v<F, bool>) {
-        s = {{"type", "boolean"}};
-        if (value) s["default"] = *value;
+        BoolSchema(value, out);
+    } else if constexpr (std::is_integral_v<F> && std::is_signed_v<F>) {
+        const int64_t v = value ? static_cast<int64_t>(*value) : 0;
+        IntegerSchema(std::numeric_limits<F>::min(), static_cast<double>(std::numeric_limits<F>::max()),
+                      value ? &v : nullptr, out);
     } else if constexpr (std::is_integral_v<F>) {
-        s = {{"type", "integer"},
-             {"minimum", static_cast<int64_t>(std::numeric_limits<F>::min())},
-             {"maximum", static_cast<double>(std::numeric_limits<F>::max())}};
-        if (value) s["default"] = *value;
+        const uint64_t v = value ? static_cast<uint64_t>(*value) : 0;
+        UnsignedSchema(static_cast<double>(std::numeric_limits<F>::max()), value ? &v : nullptr, out);
     } else if constexpr (std::is_floating_point_v<F>) {
-        s = {{"type", "number"}};
-        if (value) s["default"] = *value;
+        const double v = value ? static_cast<double>(*value) : 0.0;
+        NumberSchema(value ? &v : nullptr, out);
     } else if constexpr (std::is_enum_v<F>) {
-        int v = value ? static_cast<int>(*value) : 0;
-        s = EnumSchema(typeid(F), value ? &v : nullptr);
+        const int v = value ? static_cast<int>(*value) : 0;
+        EnumSchema(typeid(F), value ? &v : nullptr, out);
     } else if constexpr (std::is_same_v<F, std::string>) {
-        s = {{"type", "string"}};
-        if (value) s["default"] = *value;
+        StringSchema(value, out);
     } else if constexpr (std::is_same_v<F, Vector2>) {
-        s = NumberList(2);
-        if (value) s["default"] = {value->x, value->y};
+        NumberListSchema(2, value ? &value->x : nullptr, out);
     } else if constexpr (std::is_same_v<F, Vector3>) {
-        s = NumberList(3);
-        if (value) s["default"] = {value->x, value->y, value->z};
+        NumberListSchema(3, value ? &value->x : nullptr, out);
     } else if constexpr (std::is_same_v<F, Vector4>) {
-        s = NumberList(4);
-        if (value) s["default"] = {value->x, value->y, value->z, value->w};
+        NumberListSchema(4, value ? &value->x : nullptr, out);
     } else if constexpr (std::is_same_v<F, Quaternion>) {
-        s = NumberList(3);
-        s["description"] = "Euler angles in degrees";
+        RotationSchema(out);
     } else if constexpr (std::is_same_v<F, Color>) {
-        s = {{"$ref", "#/$defs/color"}};
-        if (value) s["default"] = {value->r, value->g, value->b, value->a};
+        ColorSchema(value, out);
     } else if constexpr (IsVector<F>::value) {
-        s = {{"type", "array"}, {"items", SchemaOf<typename F::value_type>()}};
+        WriteSchema<typename F::value_type>(nullptr, ListSchema(0, out));
     } else if constexpr (IsArray<F>::value) {
-        s = {{"type", "array"},
-             {"items", SchemaOf<typename F::value_type>()},
-             {"minItems", std::tuple_size_v<F>},
-             {"maxItems", std::tuple_size_v<F>}};
+        WriteSchema<typename F::value_type>(nullptr, ListSchema(std::tuple_size_v<F>, out));
     } else if constexpr (IsRef<F>::value) {
-        s = {{"$ref", "#/$defs/reference"}};
+        DefinitionSchema("#/$defs/reference", out);
     } else if constexpr (std::is_same_v<F, EventList>) {
-        s = {{"$ref", "#/$defs/eventList"}};
+        DefinitionSchema("#/$defs/eventList", out);
     } else if constexpr (std::is_same_v<F, AnimationCurve>) {
-        s = {{"$ref", "#/$defs/curve"}};
+        DefinitionSchema("#/$defs/curve", out);
     } else {
-        s = RecordSchema(typeid(F));
+        RecordSchema(typeid(F), out);
     }
-    return s;
 }
 
 // The type as data files write it, for tools and messages.
@@ -383,48 +380,61 @@ std::type_index RefTarget() {
         return typeid(void);
 }
 
-// Writers: the inverse of the readers, for tools that show values and save them back.
-nlohmann::json FloatJson(double value);
-nlohmann::json EnumJson(std::type_index type, int value);
-nlohmann::json ColorJson(const Color& c);
-nlohmann::json ReferenceJson(const Object* target, const WriteContext& w);
-nlohmann::json RecordJson(const void* self, std::type_index type, const WriteContext& w);
-nlohmann::json EventListJson(const EventList& e, const WriteContext& w);
-nlohmann::json CurveJson(const AnimationCurve& curve);
+// Writers: the inverse of the readers, for tools that show values and save them back. Each fills
+// `out`, so that registrations need no more of the JSON library than its declaration.
+void BoolJson(bool value, nlohmann::json& out);
+void IntegerJson(int64_t value, nlohmann::json& out);
+void UnsignedJson(uint64_t value, nlohmann::json& out);
+void StringJson(const std::string& value, nlohmann::json& out);
+// The shortest text that reads back as the same float (0.3, not its double).
+void FloatJson(double value, nlohmann::json& out);
+void FloatsJson(const float* values, size_t n, nlohmann::json& out);
+void EnumJson(std::type_index type, int value, nlohmann::json& out);
+void ColorJson(const Color& c, nlohmann::json& out);
+void ReferenceJson(const Object* target, const WriteContext& w, nlohmann::json& out);
+void RecordJson(const void* self, std::type_index type, const WriteContext& w, nlohmann::json& out);
+void EventListJson(const EventList& e, const WriteContext& w, nlohmann::json& out);
+void CurveJson(const AnimationCurve& curve, nlohmann::json& out);
+// Makes `out` an empty list; Append adds an item and returns it to be filled.
+void EmptyListJson(nlohmann::json& out);
+nlohmann::json& AppendJson(nlohmann::json& list);
 
 template <class F>
-nlohmann::json ToJson(const F& v, const WriteContext& w) {
-    if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, std::string>) {
-        return v;
+void ToJson(const F& v, const WriteContext& w, nlohmann::json& out) {
+    if constexpr (std::is_same_v<F, bool>) {
+        BoolJson(v, out);
+    } else if constexpr (std::is_integral_v<F> && std::is_signed_v<F>) {
+        IntegerJson(v, out);
     } else if constexpr (std::is_integral_v<F>) {
-        return v;
+        UnsignedJson(v, out);
     } else if constexpr (std::is_floating_point_v<F>) {
-        return FloatJson(v);
+        FloatJson(v, out);
     } else if constexpr (std::is_enum_v<F>) {
-        return EnumJson(typeid(F), static_cast<int>(v));
+        EnumJson(typeid(F), static_cast<int>(v), out);
+    } else if constexpr (std::is_same_v<F, std::string>) {
+        StringJson(v, out);
     } else if constexpr (std::is_same_v<F, Vector2>) {
-        return {FloatJson(v.x), FloatJson(v.y)};
+        FloatsJson(&v.x, 2, out);
     } else if constexpr (std::is_same_v<F, Vector3>) {
-        return {FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)};
+        FloatsJson(&v.x, 3, out);
     } else if constexpr (std::is_same_v<F, Vector4>) {
-        return {FloatJson(v.x), FloatJson(v.y), FloatJson(v.z), FloatJson(v.w)};
+        FloatsJson(&v.x, 4, out);
     } else if constexpr (std::is_same_v<F, Quaternion>) {
         const Vector3 e = v.EulerAngles();
-        return {FloatJson(e.x), FloatJson(e.y), FloatJson(e.z)};
+        FloatsJson(&e.x, 3, out);
     } else if constexpr (std::is_same_v<F, Color>) {
-        return ColorJson(v);
+        ColorJson(v, out);
     } else if constexpr (IsVector<F>::value || IsArray<F>::value) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const auto& x : v) list.push_back(ToJson(x, w));
-        return list;
+        EmptyListJson(out);
+        for (const auto& x : v) ToJson<typename F::value_type>(x, w, AppendJson(out));
     } else if constexpr (IsRef<F>::value) {
-        return ReferenceJson(v.Get(), w);
+        ReferenceJson(v.Get(), w, out);
     } else if constexpr (std::is_same_v<F, EventList>) {
-        return EventListJson(v, w);
+        EventListJson(v, w, out);
     } else if constexpr (std::is_same_v<F, AnimationCurve>) {
-        return CurveJson(v);
+        CurveJson(v, out);
     } else {
-        return RecordJson(&v, typeid(F), w);
+        RecordJson(&v, typeid(F), w, out);
     }
 }
 

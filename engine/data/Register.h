@@ -88,11 +88,11 @@ public:
             FieldTraits<F>::Read(j, v, c);
             detail::CheckValue(v, *limits, c);
         };
-        f.schema = [member](const void* defaults) {
-            return detail::SchemaOf<F>(defaults ? &(SelfOf<T>(defaults)->*member) : nullptr);
+        f.schema = [member](const void* defaults, nlohmann::json& out) {
+            detail::WriteSchema<F>(defaults ? &(SelfOf<T>(defaults)->*member) : nullptr, out);
         };
-        f.write = [member](const void* self, const WriteContext& w) {
-            return detail::ToJson(SelfOf<T>(self)->*member, w);
+        f.write = [member](const void* self, const WriteContext& w, nlohmann::json& out) {
+            detail::ToJson(SelfOf<T>(self)->*member, w, out);
         };
         f.copy = [member](void* dst, const void* src, CloneContext& c) {
             F& d = SelfOf<T>(dst)->*member;
@@ -117,9 +117,9 @@ public:
             set(*SelfOf<T>(self), v);
         };
         // No default: a getter may need its object to be part of a scene.
-        f.schema = [](const void*) { return detail::SchemaOf<V>(); };
-        f.write = [get](const void* self, const WriteContext& w) {
-            return detail::ToJson(get(*SelfOf<T>(self)), w);
+        f.schema = [](const void*, nlohmann::json& out) { detail::WriteSchema<V>(nullptr, out); };
+        f.write = [get](const void* self, const WriteContext& w, nlohmann::json& out) {
+            detail::ToJson(get(*SelfOf<T>(self)), w, out);
         };
         f.copy = [set, get](void* dst, const void* src, CloneContext& c) {
             V v = get(*SelfOf<T>(src));

@@ -103,9 +103,9 @@ struct FieldInfo {
     std::function<void(void* self, const nlohmann::json&, LoadContext&)> read;
     std::function<void(void* dst, const void* src, CloneContext&)> copy;
     // The current value as data files write it.
-    std::function<nlohmann::json(const void* self, const WriteContext&)> write;
+    std::function<void(const void* self, const WriteContext&, nlohmann::json& out)> write;
     // The JSON Schema of the accepted values, with the default when one is known.
-    std::function<nlohmann::json(const void* defaults)> schema;
+    std::function<void(const void* defaults, nlohmann::json& out)> schema;
 };
 
 struct OperationInfo {

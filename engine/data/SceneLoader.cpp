@@ -366,6 +366,13 @@ private:
     std::vector<SceneObject*> allMade_;
 };
 
+template <class F>
+nlohmann::json SchemaOf() {
+    nlohmann::json s;
+    detail::WriteSchema<F>(nullptr, s);
+    return s;
+}
+
 }  // namespace
 
 const std::vector<ObjectKey>& ObjectKeys() {
@@ -376,9 +383,9 @@ const std::vector<ObjectKey>& ObjectKeys() {
         {"active", "bool", {{"type", "boolean"}, {"default", true}}},
         {"layer", "int", {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}, {"default", 0}}},
         {"tag", "string", {{"type", "string"}, {"default", "Untagged"}}},
-        {"position", "Vector3", detail::SchemaOf<Vector3>()},
-        {"rotation", "rotation", detail::SchemaOf<Quaternion>()},
-        {"scale", "float or Vector3", {{"anyOf", {{{"type", "number"}}, detail::SchemaOf<Vector3>()}}}},
+        {"position", "Vector3", SchemaOf<Vector3>()},
+        {"rotation", "rotation", SchemaOf<Quaternion>()},
+        {"scale", "float or Vector3", {{"anyOf", {{{"type", "number"}}, SchemaOf<Vector3>()}}}},
         {"components", "list of components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
         {"prefab", "asset reference to a template", {{"$ref", "#/$defs/reference"}}},
         {"overrides",

@@ -14,7 +14,8 @@ namespace {
 using nlohmann::json;
 
 json FieldSchema(const FieldInfo& f, const Object* defaults) {
-    json s = f.schema ? f.schema(defaults) : json::object();
+    json s = json::object();
+    if (f.schema) f.schema(defaults, s);
     if (std::isfinite(f.limits->min)) s["minimum"] = f.limits->min;
     if (std::isfinite(f.limits->max)) s["maximum"] = f.limits->max;
     if (!f.limits->unit.empty()) s["x-unit"] = f.limits->unit;

@@ -30,13 +30,20 @@ std::string TypeName(const Object& o) {
 
 bool Finite(double v) { return std::isfinite(v); }
 
+nlohmann::json FloatValue(float x) {
+    nlohmann::json out;
+    detail::FloatJson(x, out);
+    return out;
+}
+
 float Number(const nlohmann::json& j) { return j.is_number() ? j.get<float>() : 0.0f; }
 
 // The enumeration's names, when the field is one.
 std::vector<std::string> EnumNames(const FieldInfo& f) {
     std::vector<std::string> names;
     if (!f.schema) return names;
-    const nlohmann::json s = f.schema(nullptr);
+    nlohmann::json s;
+    f.schema(nullptr, s);
     if (s.contains("anyOf") && s["anyOf"].is_array() && !s["anyOf"].empty() && s["anyOf"][0].contains("enum"))
         for (const auto& n : s["anyOf"][0]["enum"])
             if (n.is_string()) names.push_back(n.get<std::string>());
@@ -92,7 +99,7 @@ struct FieldView {
             bool edited = ranged ? ImGui::SliderFloat(label.c_str(), &x, static_cast<float>(limits.min),
                                                       static_cast<float>(limits.max))
                                  : ImGui::DragFloat(label.c_str(), &x, 0.01f);
-            if (edited) Apply(part, f, detail::FloatJson(x));
+            if (edited) Apply(part, f, FloatValue(x));
         } else if ((f.type == "Vector2" || f.type == "Vector3" || f.type == "Vector4" ||
                     f.type == "rotation") &&
                    v.is_array()) {
@@ -104,14 +111,17 @@ struct FieldView {
                                    : ImGui::DragFloat4(label.c_str(), x, 0.01f);
             if (edited) {
                 nlohmann::json out = nlohmann::json::array();
-                for (int k = 0; k < n; ++k) out.push_back(detail::FloatJson(x[k]));
+                for (int k = 0; k < n; ++k) out.push_back(FloatValue(x[k]));
                 Apply(part, f, out);
             }
         } else if (f.type == "Color") {
             Color c = ColorOf(v);
             float x[4] = {c.r, c.g, c.b, c.a};
-            if (ImGui::ColorEdit4(label.c_str(), x))
-                Apply(part, f, detail::ColorJson({x[0], x[1], x[2], x[3]}));
+            if (ImGui::ColorEdit4(label.c_str(), x)) {
+                nlohmann::json out;
+                detail::ColorJson({x[0], x[1], x[2], x[3]}, out);
+                Apply(part, f, out);
+            }
         } else if (!names.empty()) {
             const std::string current = v.is_string() ? v.get<std::string>() : v.dump();
             if (ImGui::BeginCombo(label.c_str(), current.c_str())) {

@@ -70,6 +70,12 @@ std::string Line(const std::string& part, const FieldInfo& f, const nlohmann::js
     return text;
 }
 
+nlohmann::json Written(const FieldInfo& f, const Object& part, const WriteContext& w) {
+    nlohmann::json out;
+    f.write(static_cast<const Object*>(&part), w, out);
+    return out;
+}
+
 SceneObject* ObjectOf(Object& o) {
     if (auto* so = dynamic_cast<SceneObject*>(&o)) return so;
     if (auto* c = dynamic_cast<Component*>(&o)) return &c->GameObject();
@@ -207,7 +213,7 @@ nlohmann::json LiveEditor::Value(const Object& part, const FieldInfo& field) con
             return {{"ref", PathOf(c->GameObject())}, {"component", TypeName(*c)}};
         return nullptr;
     };
-    return field.write(static_cast<const Object*>(&part), w);
+    return Written(field, part, w);
 }
 
 std::string LiveEditor::Get(const std::string& spec) const {
@@ -260,7 +266,7 @@ std::string LiveEditor::Apply(Object& part, const FieldInfo& field, const nlohma
     exact.objectRef = [](const Object& o) -> nlohmann::json {
         return {{"ref", "#" + std::to_string(o.InstanceId())}};
     };
-    const nlohmann::json old = field.write(static_cast<const Object*>(&part), exact);
+    const nlohmann::json old = Written(field, part, exact);
     try {
         field.read(static_cast<Object*>(&part), value, ctx);
     } catch (const LoadError& e) {
@@ -369,7 +375,7 @@ std::string LiveEditor::Save() {
                 return ref;
             };
             try {
-                value = change.field->write(static_cast<const Object*>(part), w);
+                value = Written(*change.field, *part, w);
             } catch (const std::exception& e) {
                 problems.push_back(label + ": " + e.what());
                 continue;

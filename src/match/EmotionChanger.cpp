@@ -22,6 +22,14 @@ void EmotionChanger::Sad() {
 // The last emoji stays up: relaxing is not worth a new one.
 void EmotionChanger::Neutral() { emotion = Emotion::Neutral; }
 
+void EmotionChanger::ResetFace() {
+    emotion = Emotion::Neutral;
+    angry = 0;
+    sad = 0;
+    ShowWeights();
+    if (Engine::Transform* socket = emojiSocket.Get()) Zub::Utilities::TransformSugar::ClearChildren(*socket);
+}
+
 void EmotionChanger::AssignMaskMeshRenderer() {
     Engine::Transform* socket = maskSocket.Get();
     maskMeshRenderer = socket ? Engine::BlendShapeMesh::FindInChildren(*socket) : nullptr;
@@ -39,10 +47,15 @@ void EmotionChanger::Update() {
     const float k = std::clamp(Zub::Utilities::AppOf(*this).DeltaTime() * emotionChangeSpeed, 0.0f, 1.0f);
     angry += ((emotion == Emotion::Angry ? 100.0f : 0.0f) - angry) * k;
     sad += ((emotion == Emotion::Sad ? 100.0f : 0.0f) - sad) * k;
-    Engine::BlendShapeMesh& mesh = *maskMeshRenderer;
+    ShowWeights();
+}
+
+void EmotionChanger::ShowWeights() {
+    Engine::BlendShapeMesh* mesh = maskMeshRenderer.Get();
+    if (!mesh) return;
     // A mask modelled with fewer shapes just does not show the missing face.
-    if (mesh.BlendShapeCount() > kAngryShape) mesh.SetBlendShapeWeight(kAngryShape, angry);
-    if (mesh.BlendShapeCount() > kSadShape) mesh.SetBlendShapeWeight(kSadShape, sad);
+    if (mesh->BlendShapeCount() > kAngryShape) mesh->SetBlendShapeWeight(kAngryShape, angry);
+    if (mesh->BlendShapeCount() > kSadShape) mesh->SetBlendShapeWeight(kSadShape, sad);
 }
 
 void EmotionChanger::SpawnEmoji(const std::vector<Engine::Ref<Engine::Object>>& choices) {
@@ -77,4 +90,5 @@ ENGINE_REGISTER_COMPONENT(EmotionChanger, Engine::Behaviour)
     .Operation("Angry", &EmotionChanger::Angry)
     .Operation("Sad", &EmotionChanger::Sad)
     .Operation("Neutral", &EmotionChanger::Neutral)
+    .Operation("ResetFace", &EmotionChanger::ResetFace)
     .Operation("AssignMaskMeshRenderer", &EmotionChanger::AssignMaskMeshRenderer);

@@ -31,11 +31,14 @@ public:
     void Angry();
     void Sad();
     void Neutral();
+    // A fresh start: neutral at once, with no emoji up.
+    void ResetFace();
     void AssignMaskMeshRenderer();
 
     void Start() override;
     void Update() override;
 
 private:
+    void ShowWeights();
     void SpawnEmoji(const std::vector<Engine::Ref<Engine::Object>>& choices);
 };

@@ -58,6 +58,10 @@ void MatchSystem::StartNextRound() {
     if (EnemyFightSystem* referee = EnemyFightSystem::instance.Get()) {
         referee->EnablePlayerEnemyMovement();
         referee->fightEnd = false;
+        // The referee relaxes the faces only once the nails are level again; a new round must
+        // not open with the last one's glee and gloom.
+        for (const auto* face : {&referee->playerEmotionChanger, &referee->enemyEmotionChanger})
+            if (EmotionChanger* f = face->Get()) f->ResetFace();
     }
     if (MatchTimer* timer = matchTimer.Get()) {
         timer->EnableTimer();

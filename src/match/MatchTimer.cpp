@@ -1,9 +1,14 @@
 #include "src/match/MatchTimer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "src/match/EnemyFightSystem.h"
+#include "src/match/MatchLabel.h"
 #include "src/utilities/AppOf.h"
 
 void MatchTimer::StartRound() {
@@ -18,6 +23,7 @@ void MatchTimer::ResetTimer() {
     roundStarted = false;
     timeLeft = roundTime;
     ShowFill(1);
+    ShowSeconds(timeLeft);
 }
 
 void MatchTimer::EnableTimer() { GameObject().SetActive(true); }
@@ -25,6 +31,8 @@ void MatchTimer::EnableTimer() { GameObject().SetActive(true); }
 void MatchTimer::DisableTimer() { GameObject().SetActive(false); }
 
 void MatchTimer::Start() {
+    // Before the first round the full clock reads the whole round.
+    if (!roundStarted && timeLeft <= 0) ShowSeconds(roundTime);
     referee_ = EnemyFightSystem::instance.In(GetScene());
     if (EnemyFightSystem* referee = referee_.Get()) {
         // A plain capture is safe: the token drops the handler in OnDestroy at the latest.
@@ -49,6 +57,17 @@ void MatchTimer::Update() {
     }
     timeLeft -= Zub::Utilities::AppOf(*this).DeltaTime();
     ShowFill(roundTime > 0 ? timeLeft / roundTime : 0);
+    ShowSeconds(timeLeft);
+}
+
+// Counted up to the next whole second, as a clock reads: "1" until the very end, never "0"
+// while time is left.
+void MatchTimer::ShowSeconds(float left) {
+    Engine::Component* label = secondsText.Get();
+    if (!label) return;
+    const int seconds = std::max(0, static_cast<int>(std::ceil(left - 1e-4f)));
+    std::string text = std::to_string(seconds);
+    if (MatchLabel::GetText(label) != text) MatchLabel::SetText(label, text);
 }
 
 void MatchTimer::ShowFill(float fraction) {
@@ -57,6 +76,7 @@ void MatchTimer::ShowFill(float fraction) {
 
 ENGINE_REGISTER_COMPONENT(MatchTimer, Engine::Behaviour)
     .Field("timerImage", &MatchTimer::timerImage)
+    .Field("secondsText", &MatchTimer::secondsText)
     .Field("roundTime", &MatchTimer::roundTime)
     .Field("timeLeft", &MatchTimer::timeLeft)
     .Field("roundFinished", &MatchTimer::roundFinished)

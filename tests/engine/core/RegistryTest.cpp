@@ -120,7 +120,9 @@ TEST_F(Registry, APropertyReadsAndCopiesThroughItsGetterAndSetter) {
     EXPECT_EQ(level->limits->max, 1);
     EXPECT_EQ(seconds->limits->unit, "s");
     Gauge defaults;
-    EXPECT_EQ(seconds->schema(static_cast<const Object*>(&defaults)).value("default", -1.0), 1.0);
+    nlohmann::json schema;
+    seconds->schema(static_cast<const Object*>(&defaults), schema);
+    EXPECT_EQ(schema.value("default", -1.0), 1.0);
 }
 
 // A getter returning a pointer makes a reference: data names the object, a copy of both objects

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/data/AssetDatabase.h"
@@ -125,10 +126,12 @@ TEST_F(WriteBack, FieldsWriteWhatTheirReadersReadBack) {
         SCOPED_TRACE(c.field);
         const FieldInfo* f = info->FindField(c.field);
         ASSERT_NE(f, nullptr);
-        const nlohmann::json written = f->write(static_cast<const Object*>(l), w);
+        nlohmann::json written, again;
+        f->write(static_cast<const Object*>(l), w, written);
         EXPECT_EQ(written.dump(), c.json);
         f->read(static_cast<Object*>(copy), written, ctx);
-        EXPECT_EQ(f->write(static_cast<const Object*>(copy), w), written);
+        f->write(static_cast<const Object*>(copy), w, again);
+        EXPECT_EQ(again, written);
     }
     EXPECT_EQ(info->FindField("target")->refersTo, std::type_index(typeid(SceneObject)));
     EXPECT_EQ(info->FindField("list")->refersTo, std::type_index(typeid(SceneObject)));

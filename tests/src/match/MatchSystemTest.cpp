@@ -207,6 +207,48 @@ TEST_F(MatchRounds, TheClockEmptiesOverTheRoundAndDrawsItOneFrameAfterReachingZe
     EXPECT_FLOAT_EQ(clock->timeLeft, kRoundTime) << "a hidden clock stands still";
 }
 
+// Read as a clock reads: the whole seconds still to go, never 0 while time is left.
+TEST_F(MatchRounds, TheClockShowsTheSecondsLeft) {
+    Engine::SceneObject* label = Make("Seconds");
+    auto* seconds = label->AddComponent<Engine::Text>();
+    clock->secondsText = seconds;
+    Tap();
+    EXPECT_EQ(seconds->text, "5");
+    std::vector<std::string> shown{seconds->text};
+    while (match->RoundInPlay() && shown.size() < 100) {
+        Step();
+        if (shown.back() != seconds->text) shown.push_back(seconds->text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0", "5"}))
+        << "counts down, reads 0 only once run out, and is full again for the next round";
+}
+
+// The referee relaxes the faces only once the nails are level; a round that opens with the
+// thumbs apart and one nail higher must still not show the last round's faces.
+TEST_F(MatchRounds, ANewRoundStartsWithNeutralFaces) {
+    Tap();
+    PlayRound('L');
+    Steps(4);
+    ASSERT_EQ(enemyFace->emotion, EmotionChanger::Emotion::Angry);
+    ASSERT_EQ(playerFace->emotion, EmotionChanger::Emotion::Sad);
+    ASSERT_GT(playerFace->sad, 50);
+    ASSERT_FALSE(Obj("EmojiSocket")->GetTransform().Children().empty());
+    PlaceHero(3, -1);
+    Steps(2);
+    Tap();
+    ASSERT_TRUE(match->RoundInPlay());
+    ASSERT_EQ(match->currentRound, 2);
+    for (EmotionChanger* face : {playerFace, enemyFace}) {
+        SCOPED_TRACE(face->GameObject().Name());
+        EXPECT_EQ(face->emotion, EmotionChanger::Emotion::Neutral);
+        EXPECT_FLOAT_EQ(face->angry, 0);
+        EXPECT_FLOAT_EQ(face->sad, 0);
+    }
+    auto* mask = Obj("PlayerMask")->GetComponent<Engine::BlendShapeMesh>();
+    EXPECT_FLOAT_EQ(mask->GetBlendShapeWeight(EmotionChanger::kSadShape), 0) << "the mask shows it at once";
+    EXPECT_TRUE(Obj("EmojiSocket")->GetTransform().Children().empty()) << "the last round's emoji is gone";
+}
+
 TEST_F(MatchRounds, AClockThatRunsOutOnItsOwnStaysRunOut) {
     Engine::DestroyImmediate(match);
     int finished = 0;
