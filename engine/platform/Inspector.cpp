@@ -198,36 +198,57 @@ struct FieldView {
     }
 };
 
-void DrawNode(LiveEditor& editor, SceneObject& o) {
+// `reveal` holds the objects from a root down to a new selection, whose nodes open to show it.
+void DrawNode(LiveEditor& editor, SceneObject& o, const std::vector<const SceneObject*>& reveal) {
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     const auto& children = o.GetTransform().Children();
     if (children.empty()) flags |= ImGuiTreeNodeFlags_Leaf;
-    if (editor.Selection() == &o) flags |= ImGuiTreeNodeFlags_Selected;
+    const bool selected = editor.Selection() == &o;
+    if (selected) flags |= ImGuiTreeNodeFlags_Selected;
+    if (!selected && std::find(reveal.begin(), reveal.end(), &o) != reveal.end())
+        ImGui::SetNextItemOpen(true);
     const bool inactive = !o.ActiveInHierarchy();
     if (inactive) ImGui::PushStyleColor(ImGuiCol_Text, kInactive);
     const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(o.InstanceId())), flags,
                                         "%s", o.Name().c_str());
     if (inactive) ImGui::PopStyleColor();
+    if (selected && !reveal.empty()) ImGui::SetScrollHereY(0.3f);
     if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) editor.Select(&o);
     if (!open) return;
-    for (Transform* child : children) DrawNode(editor, child->GameObject());
+    for (Transform* child : children) DrawNode(editor, child->GameObject(), reveal);
     ImGui::TreePop();
+}
+
+bool HasFields(const Object& part) {
+    bool any = false;
+    TypeRegistry::Instance().FindFor(part)->ForEachField([&](const FieldInfo& f) { any = any || f.write; });
+    return any;
 }
 
 }  // namespace
 
 void DrawInspector(Application& app, LiveEditor& editor, InspectorState& state) {
+    // Below the console on a tall screen, beside it on a wide one.
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(10, screen.y * 0.5f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(screen.x - 20, screen.y * 0.5f - 10), ImGuiCond_FirstUseEver);
+    const bool wide = screen.x >= 1000;
+    ImGui::SetNextWindowPos(wide ? ImVec2(screen.x - 530, 10) : ImVec2(10, 540), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(wide ? ImVec2(520, screen.y - 20) : ImVec2(screen.x - 20, screen.y - 550),
+                             ImGuiCond_FirstUseEver);
     ImGui::Begin("Inspector");
     if (!app.HasActiveScene()) {
         ImGui::TextUnformatted("no scene");
         ImGui::End();
         return;
     }
+    std::vector<const SceneObject*> reveal;
+    if (editor.Selection() != state.shown) {
+        state.shown = editor.Selection();
+        if (auto* so = dynamic_cast<SceneObject*>(editor.Selection()))
+            for (const Transform* t = &so->GetTransform(); t; t = t->Parent())
+                reveal.push_back(&t->GameObject());
+    }
     ImGui::BeginChild("objects", ImVec2(0, ImGui::GetContentRegionAvail().y * 0.38f), true);
-    for (SceneObject* root : app.ActiveScene().RootObjects()) DrawNode(editor, *root);
+    for (SceneObject* root : app.ActiveScene().RootObjects()) DrawNode(editor, *root, reveal);
     ImGui::EndChild();
 
     char saveLabel[48];
@@ -252,6 +273,7 @@ void DrawInspector(Application& app, LiveEditor& editor, InspectorState& state) 
     FieldView view{app, editor, state};
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
     for (Object* part : editor.Parts()) {
+        if (!HasFields(*part)) continue;
         ImGui::PushID(part);
         if (ImGui::CollapsingHeader(TypeName(*part).c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
             TypeRegistry::Instance().FindFor(*part)->ForEachField([&](const FieldInfo& f) {
@@ -269,16 +291,20 @@ void DrawInspector(Application& app, LiveEditor& editor, InspectorState& state) 
 }
 
 void DrawLoadErrors(const std::map<std::string, std::string>& errors) {
+    // Along the bottom edge, as tall as its messages (a third of the screen at most).
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(10, screen.y - 150), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(screen.x - 20, 140), ImGuiCond_Always);
+    const float width = screen.x - 20;
+    ImGui::SetNextWindowPos(ImVec2(10, screen.y - 10), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(width, screen.y / 3));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.25f, 0.05f, 0.05f, 0.92f));
     ImGui::Begin("Not loaded: the game runs on as it was", nullptr,
-                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize |
                      ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::PushTextWrapPos(width - 16);
     ImGui::PushStyleColor(ImGuiCol_Text, kError);
-    for (const auto& [file, error] : errors) ImGui::TextWrapped("%s", error.c_str());
+    for (const auto& [file, error] : errors) ImGui::TextUnformatted(error.c_str());
     ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
     ImGui::End();
     ImGui::PopStyleColor();
 }

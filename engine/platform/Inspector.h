@@ -12,6 +12,8 @@ struct InspectorState {
     std::map<std::string, std::string> typing;
     std::string message;
     bool messageIsError = false;
+    // The selection last drawn: a new one (from a command, say) is scrolled to in the tree.
+    const void* shown = nullptr;
 };
 
 // Drawn inside a frame of the developer console's panel: the scene's objects as a tree and, for

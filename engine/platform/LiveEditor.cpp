@@ -426,11 +426,6 @@ std::string LiveEditor::Save() {
             std::filesystem::remove(temp, ec);
             continue;
         }
-        // The game already runs with these values; its own save is no reason to reload.
-        if (watching_) {
-            auto now = Snapshot();
-            if (auto it = now.find(file); it != now.end()) stamps_[file] = it->second;
-        }
         for (const Edit& e : edits) changes_.erase(e.key);
         saved += static_cast<int>(edits.size());
         files += (files.empty() ? "" : ", ") + file + " (" + std::to_string(edits.size()) + ")";
