@@ -214,6 +214,8 @@ std::string LiveEditor::Select(const std::string& path) {
         }
         return out;
     }
+    if (dynamic_cast<Prefab*>(found))
+        return path + " is a template: select an object built from it (objects lists them)";
     Select(found);
     std::string names;
     for (Object* p : Parts()) names += (names.empty() ? "" : ", ") + TypeName(*p);
@@ -600,8 +602,11 @@ void LiveEditor::ReloadFiles(const std::vector<std::string>& files) {
             continue;
         }
         const TypeInfo* type = TypeOf(*loaded);
-        const bool inPlace = !prefab && (file.rfind("Resources/", 0) == 0 ||
-                                         (type && (type->IsA("AnimationClip") || type->IsA("AudioClip"))));
+        // A template that nothing on screen was built from (another level's) is only checked.
+        const bool inPlace = prefab ? !app_.Local<OriginLog>().Uses(file)
+                                    : file.rfind("Resources/", 0) == 0 ||
+                                          (type && (type->IsA("AnimationClip") || type->IsA("AudioClip")));
+        if (prefab && inPlace) undo.pop_back();
         (inPlace ? done : causes).push_back(file);
     }
     if (!causes.empty()) {
