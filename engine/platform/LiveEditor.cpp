@@ -327,7 +327,6 @@ std::string LiveEditor::Apply(Object& part, const FieldInfo& field, const nlohma
         ctx.file = so ? PathOf(*so) + " " + TypeName(part) : TypeName(part);
     }
     for (const auto& p : path) ctx.path.push_back({{}, p, 0, false});
-    for (auto& p : ctx.path) p.key = p.owned;
 
     WriteContext exact;
     exact.objectRef = [](const Object& o) -> nlohmann::json {
