@@ -600,8 +600,11 @@ void LiveEditor::ReloadFiles(const std::vector<std::string>& files) {
             continue;
         }
         const TypeInfo* type = TypeOf(*loaded);
-        const bool inPlace = !prefab && (file.rfind("Resources/", 0) == 0 ||
-                                         (type && (type->IsA("AnimationClip") || type->IsA("AudioClip"))));
+        // A template that nothing on screen was built from (another level's) is only checked.
+        const bool inPlace = prefab ? !app_.Local<OriginLog>().Uses(file)
+                                    : file.rfind("Resources/", 0) == 0 ||
+                                          (type && (type->IsA("AnimationClip") || type->IsA("AudioClip")));
+        if (prefab && inPlace) undo.pop_back();
         (inPlace ? done : causes).push_back(file);
     }
     if (!causes.empty()) {
