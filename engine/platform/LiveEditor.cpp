@@ -214,6 +214,8 @@ std::string LiveEditor::Select(const std::string& path) {
         }
         return out;
     }
+    if (dynamic_cast<Prefab*>(found))
+        return path + " is a template: select an object built from it (objects lists them)";
     Select(found);
     std::string names;
     for (Object* p : Parts()) names += (names.empty() ? "" : ", ") + TypeName(*p);
