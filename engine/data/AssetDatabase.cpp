@@ -56,6 +56,9 @@ std::string AssetDatabase::CheckFile(const std::string& key) const {
     return "";
 }
 
+Prefab::Prefab() : objects_(std::make_unique<nlohmann::json>(nlohmann::json::array())) {}
+Prefab::~Prefab() = default;
+
 AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {}
 AssetDatabase::~AssetDatabase() = default;
 
@@ -160,7 +163,7 @@ Object* AssetDatabase::Load(const std::string& path) {
             LoadContext::Scope s(ctx, "objects");
             if (!j.contains("objects") || !j["objects"].is_array())
                 ctx.Fail("a template needs a list of objects");
-            prefab->objects = j["objects"];
+            prefab->Objects() = j["objects"];
             made = std::move(prefab);
         } else {
             const TypeInfo* info = TypeRegistry::Instance().Find(type);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/data/Fields.h"
+#include "engine/data/Schema.h"
 
 namespace Engine {
 
@@ -250,7 +251,7 @@ private:
                 for (auto& x : stack) chain += x + " -> ";
                 ctx_.Fail("template cycle: " + chain + prefab->AssetPath());
             }
-        StagedObjects inner = BuildObjects(scene_, prefab->objects, prefab->AssetPath(), assets_);
+        StagedObjects inner = BuildObjects(scene_, prefab->Objects(), prefab->AssetPath(), assets_);
         if (inner.roots.size() != 1) {
             scene_.DiscardDetached(inner.roots);
             ctx_.Fail("template " + prefab->AssetPath() + " must have exactly one root object");
@@ -403,7 +404,7 @@ void PlaceUnder(Transform& root, const Transform& parent, Vector3 position, Quat
 SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent, bool keepWorldPose) {
     AssetDatabase& assets = Application::Of(scene).Assets();
     StagedObjects staged;
-    staged = BuildObjects(scene, prefab.objects, prefab.AssetPath(), assets);
+    staged = BuildObjects(scene, prefab.Objects(), prefab.AssetPath(), assets);
     if (staged.roots.size() != 1) {
         scene.DiscardDetached(staged.roots);
         throw LoadError(prefab.AssetPath() + ": /objects: a template must have exactly one root object");
