@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "src/control/JoystickOnUiTolvar.h"
 #include "src/core/GameStateMachine.h"
+#include "src/match/AttackTell.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchSystem.h"
 #include "src/match/TwoPlayerMode.h"
@@ -18,21 +19,19 @@
 namespace Game {
 
 namespace {
-constexpr float kStickReach = 80;      // pixels of drag for a full deflection
-constexpr float kReaction = 0.2f;      // seconds from seeing the opponent move to moving the stick
+constexpr float kStickReach = 90;      // pixels of drag to the joystick's ring
 constexpr float kVelocitySpan = 0.1f;  // how far back the bot compares to tell where a thumb is heading
-constexpr float kRearSpeed = 0.3f;     // nail speed (units/s) away or upwards that reads as rearing
-constexpr float kLowNail = 1.25f;      // a nail below this height has come down and can be pressed on
 constexpr float kDodge = 1.0f;         // sideways stick while getting out from under a swing
 
-constexpr float kReactionSpread = 0.05f;  // a reaction is this much quicker or slower at most
+constexpr float kReactionSpread = 0.05f;  // a reading of the pose is this much quicker or slower at most
 constexpr float kReactionHold = 0.5f;     // seconds a reaction time lasts before it changes
+constexpr float kCueSpread = 0.3f;        // each cue is met within this share of the reaction time
 
 constexpr int kRightFinger = 1001;  // the right bot's own finger, as the device would number it
 }  // namespace
 
-Autoplay::Autoplay(Engine::Application& app, std::string mode, Side side, unsigned seed)
-    : app_(app), mode_(std::move(mode)), side_(side), reaction_(kReaction) {
+Autoplay::Autoplay(Engine::Application& app, std::string mode, Side side, BotModel model, unsigned seed)
+    : app_(app), mode_(std::move(mode)), side_(side), model_(model), reaction_(model.reaction) {
     // The game's own generator is left alone: the two bots of a seed must differ from each other
     // and must not shift what the opponent draws.
     std::seed_seq seq{seed, side == Side::Right ? 2u : 1u};
@@ -44,8 +43,8 @@ int Autoplay::Jitter(int maxFrames) { return std::uniform_int_distribution<int>(
 float Autoplay::Reaction() {
     const float now = app_.Time();
     if (now >= reactionUntil_) {
-        reaction_ = std::uniform_real_distribution<float>(kReaction - kReactionSpread,
-                                                          kReaction + kReactionSpread)(jitter_);
+        reaction_ = std::uniform_real_distribution<float>(std::max(0.0f, model_.reaction - kReactionSpread),
+                                                          model_.reaction + kReactionSpread)(jitter_);
         reactionUntil_ = now + kReactionHold;
     }
     return reaction_;
@@ -123,7 +122,8 @@ Autoplay::Seen Autoplay::Look(Engine::Vector3 enemyNow) {
     const float reaction = Reaction();
     sightings_.emplace_back(now, enemyNow);
     // Keep just enough to look the slowest reaction back and a little before that.
-    while (sightings_.size() > 2 && sightings_[1].first <= now - kReaction - kReactionSpread - kVelocitySpan)
+    while (sightings_.size() > 2 &&
+           sightings_[1].first <= now - model_.reaction - kReactionSpread - kVelocitySpan)
         sightings_.pop_front();
     auto at = [&](float t) {
         for (auto it = sightings_.rbegin(); it != sightings_.rend(); ++it)
@@ -162,18 +162,26 @@ Engine::Vector2 Autoplay::Steer() {
                      enemy.position.z, enemy.velocity.y, referee->interacting, referee->countdownTimer);
     if (mode_ == "lose") return {side, -1.0f};
     if (mode_ == "hold") return {side * 0.5f, 1.0f};
-    // Reading the opponent: a thumb that rears back is about to swing over the top, so get out
-    // from under it until it has come down; one that has come down low is there to be pressed on.
-    const bool low = enemy.position.y < kLowNail;
-    const bool rearing = mirror * enemy.velocity.z > kRearSpeed || enemy.velocity.y > kRearSpeed;
-    if (low)
-        dodging_ = false;
-    else if (rearing && !referee->interacting)
-        dodging_ = true;
-    if (dodging_) {
-        const float away = mirror * (enemy.position.x > hero.x ? -1.0f : 1.0f);
-        return {away * kDodge, 0.0f};
+    if (mode_ == "wiggle")
+        return {std::fmod(app_.Time(), 2 * model_.period) < model_.period ? -1.0f : 1.0f, 0.0f};
+    // Reading the opponent: the cue says an attack is coming and which way is out; get out of
+    // its way until it has come down, then stand tall over it and press.
+    const float now = app_.Time();
+    const AttackTell* tell = scene.FindFirst<AttackTell>();
+    if (tell && tell->Cued() && tell->Current().cueAt != cueSeen_) {
+        cueSeen_ = tell->Current().cueAt;
+        cueReaction_ =
+            model_.reaction * std::uniform_real_distribution<float>(1 - kCueSpread, 1 + kCueSpread)(jitter_);
     }
+    if (tell && tell->Cued() && tell->Current().cueAt != dodgeFrom_ &&
+        now >= tell->Current().cueAt + cueReaction_ && !referee->interacting) {
+        dodgeFrom_ = tell->Current().cueAt;
+        const int away = tell->Current().away;
+        dodgeWay_ = away != 0 ? static_cast<float>(away) : (enemy.position.x > hero.x ? -1.0f : 1.0f);
+        dodging_ = true;
+    }
+    if (dodging_ && (!tell || now >= tell->Current().downAt + cueReaction_)) dodging_ = false;
+    if (dodging_) return {mirror * dodgeWay_ * kDodge, 0.0f};
     return {side, 1.0f};
 }
 
@@ -182,7 +190,8 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     if (pressed_ && releaseAt_ >= 0 && frame >= releaseAt_) {
         Lift(input);
         releaseAt_ = -1;
-        nextTapAt_ = frame + 20 + Jitter(12);
+        // A spammer taps again as soon as a finger can.
+        nextTapAt_ = frame + (mode_ == "spam" ? 7 : 20 + Jitter(12));
         return;
     }
     Engine::Scene& scene = app_.ActiveScene();
@@ -194,7 +203,7 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     // screen as a thumb on a phone would be, so the joystick leaves the faces in view.
     const float across = side_ == Side::Right ? 0.75f : (TwoPlayers() ? 0.25f : 0.5f);
     Engine::Vector2 centre{app_.ScreenWidth() * across, app_.ScreenHeight() * 0.14f};
-    if (!inPlay || mode_ == "idle") {
+    if (!inPlay || mode_ == "idle" || mode_ == "spam") {
         if (pressed_ && releaseAt_ < 0) {
             Lift(input);
             nextTapAt_ = frame + 20 + Jitter(12);
@@ -223,7 +232,10 @@ void Autoplay::Feed(Engine::Input& input, int frame) {
     }
     if (frame < steerFrom_) return;
     Engine::Vector2 stick = Steer();
-    Move(input, centre + Engine::Vector2{stick.x, stick.y} * kStickReach);
+    // A push is a share of the ring: a diagonal pushes no further than a straight one.
+    const float length = std::sqrt(stick.x * stick.x + stick.y * stick.y);
+    if (length > 1) stick = stick * (1 / length);
+    Move(input, centre + stick * (kStickReach * model_.push));
 }
 
 }  // namespace Game

@@ -13,11 +13,20 @@ class Application;
 
 namespace Game {
 
+// The player a bot stands for: how late it reacts to what it sees (s), how far it pushes the
+// stick (a fraction of the ring) and how often "wiggle" switches sides (s).
+struct BotModel {
+    float reaction = 0.2f;
+    float push = 0.9f;
+    float period = 0.5f;
+};
+
 // A bot that plays through the same input a person uses: taps to start rounds and to continue,
 // and drags on the floating joystick. It reads the game's state to decide, but never touches it.
 // "win" reads the opponent's pose as a player would, a human reaction time late: it ducks under
 // an attack that rears up and rises to press on one that comes down; "hold" only stands tall and
-// follows sideways; "lose" crouches and lets itself be pinned; "idle" only taps.
+// follows sideways; "lose" crouches and lets itself be pinned; "idle" only taps; "wiggle" swings
+// the stick from side to side; "spam" keeps tapping.
 //
 // With two players on one device a second bot can take the right half: it steers the opponent's
 // thumb with a finger of its own and leaves the taps to the left player.
@@ -28,7 +37,8 @@ namespace Game {
 class Autoplay : public Engine::InputSource {
 public:
     enum class Side { Left, Right };
-    Autoplay(Engine::Application& app, std::string mode, Side side = Side::Left, unsigned seed = 0);
+    Autoplay(Engine::Application& app, std::string mode, Side side = Side::Left, BotModel model = {},
+             unsigned seed = 0);
     void Feed(Engine::Input& input, int frame) override;
 
 private:
@@ -43,7 +53,7 @@ private:
         Engine::Vector3 velocity;
     };
     Seen Look(Engine::Vector3 enemyNow);
-    // A few frames more or less, and a reaction time around the human one.
+    // A few frames more or less, and a reaction time around the player's.
     int Jitter(int maxFrames);
     float Reaction();
 
@@ -55,6 +65,15 @@ private:
     Engine::Application& app_;
     std::string mode_;
     Side side_;
+    BotModel model_;
+    float dodgeFrom_ = -1;  // the cue last acted on
+    float dodgeWay_ = 0;
+    std::mt19937 jitter_;
+    float reaction_;
+    float reactionUntil_ = -1;
+    // A person is not equally quick every time: each cue is met a little sooner or later.
+    float cueSeen_ = -1;
+    float cueReaction_ = 0;
     bool pressed_ = false;
     int releaseAt_ = -1;
     int nextTapAt_ = 0;
@@ -64,9 +83,6 @@ private:
     std::deque<std::pair<float, Engine::Vector3>> sightings_;
     bool dodging_ = false;
     uint64_t refereeId_ = 0;
-    std::mt19937 jitter_;
-    float reaction_;
-    float reactionUntil_ = -1;
 };
 
 // Both halves played by bots: each is fed in turn.

@@ -268,10 +268,12 @@ int RunSession(const SessionOptions& o) {
     Trace trace(app, o.trace);
     std::unique_ptr<Autoplay> bot, bot2;
     std::unique_ptr<BotPair> bots;
+    const BotModel model{o.botReaction, o.botPush, o.botPeriod};
     const unsigned botSeed = o.seed.value_or(0);
-    if (!o.autoplay.empty()) bot = std::make_unique<Autoplay>(app, o.autoplay, Autoplay::Side::Left, botSeed);
+    if (!o.autoplay.empty())
+        bot = std::make_unique<Autoplay>(app, o.autoplay, Autoplay::Side::Left, model, botSeed);
     if (!o.autoplay2.empty())
-        bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right, botSeed);
+        bot2 = std::make_unique<Autoplay>(app, o.autoplay2, Autoplay::Side::Right, model, botSeed);
     if (bot && bot2) {
         bots = std::make_unique<BotPair>(*bot, *bot2);
         app.GetInput().SetSource(bots.get());

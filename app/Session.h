@@ -32,6 +32,11 @@ struct SessionOptions {
     int players = 0;
     // A second bot on the right half (two players): win, lose or idle.
     std::string autoplay2;
+    // The bot's player model: reaction time (s), how far it pushes the stick (fraction of the
+    // ring) and how often "wiggle" switches sides (s).
+    float botReaction = 0.2f;
+    float botPush = 0.9f;
+    float botPeriod = 0.5f;
     // Print the stored analytics events instead of playing.
     bool analytics = false;
     // Write every input event to this file / play the events of this file instead of the devices.

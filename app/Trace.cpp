@@ -45,10 +45,11 @@ Trace::Trace(Engine::Application& app, const std::string& path)
     sceneId_ = app.SceneLoaded.Connect([this](Engine::Scene& s) { OnScene(s); });
     reportId_ = app.Reported.Connect(
         [this](const std::string& kind, const nlohmann::json& fields) { Write(kind, fields); });
-    levelId_ = Zub::Gameplay::LevelsSwitcher::LevelBuilt.Connect([this](int index, const std::string& templ) {
-        Write("level", {{"index", index}, {"template", templ}});
-    });
-    moneyId_ = Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.Connect([this](float value) {
+    levelId_ = Zub::Gameplay::LevelsSwitcher::LevelBuilt.In(app).Connect(
+        [this](int index, const std::string& templ) {
+            Write("level", {{"index", index}, {"template", templ}});
+        });
+    moneyId_ = Zub::Databases::GameProgressionDatabase::AnyMoneyChanged.In(app).Connect([this](float value) {
         Write("money", {{"value", value}});
     });
     if (app.HasActiveScene()) OnScene(app.ActiveScene());

@@ -33,8 +33,16 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "folder for the save files")->check(nonEmpty);
     cli.add_option("--seed", o.seed, "seed of the shared random generator")
         ->check(number(0, 4294967295.0, true));
-    auto* autoplay = cli.add_option("--autoplay", o.autoplay, "let a bot play: win, hold, lose or idle")
-                         ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
+    auto* autoplay =
+        cli.add_option("--autoplay", o.autoplay, "let a bot play: win, hold, lose, idle, wiggle or spam")
+            ->check(CLI::IsMember({"win", "hold", "lose", "idle", "wiggle", "spam"}));
+    float reactionMs = 200;
+    cli.add_option("--bot-reaction", reactionMs, "the bot's reaction time in ms (default 200)")
+        ->check(number(0, 5000));
+    cli.add_option("--bot-push", o.botPush, "how far the bot pushes the stick, 0-1 of the ring (default 0.9)")
+        ->check(number(0.05, 1));
+    cli.add_option("--bot-period", o.botPeriod, "seconds between the wiggle bot's switches (default 0.5)")
+        ->check(number(0.02, 60));
     cli.add_option("--autoplay2", o.autoplay2,
                    "with --players 2: a second bot on the right half: win, hold, lose or idle")
         ->check(CLI::IsMember({"win", "hold", "lose", "idle"}));
@@ -82,6 +90,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (schema) return Game::PrintSchema();
+    o.botReaction = reactionMs / 1000;
     if (std::string problem = Game::CheckPaths(o); !problem.empty()) {
         std::cerr << "thumbduel: " << problem << "\n";
         return 2;

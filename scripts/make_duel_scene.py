@@ -115,7 +115,8 @@ def coin_burst():
 # Game spine, progress and the level of this load (built from the level templates).
 obj("spine", "Game", comps=[{"type": "GameStateMachine", "_startState": "Running"}, {"type": "_1_PushWinLoseState"}])
 obj("progress", "Progress", comps=[{"type": "GameProgressionDatabase"}])
-obj("levels", "Levels", comps=[{"type": "LevelsSwitcher"}])
+# Past the teaching levels: the loop after the last level never replays the tutorial.
+obj("levels", "Levels", comps=[{"type": "LevelsSwitcher", "minRepeatLevel": 3}])
 obj("analytics", "Analytics", comps=[{"type": "AnalyticsNuro"}])
 
 def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4):

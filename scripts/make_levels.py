@@ -1,68 +1,155 @@
 #!/usr/bin/env python3
-# Writes the level templates assets/Levels/Level1..5.json: how hard each level's opponent is and
-# how the level looks. Harder levels attack sooner and faster, bear down harder, need a longer
-# pin and give less time per round; scripts/difficulty measures the result.
+# Writes the level templates assets/Levels/Level1..N.json and their list in
+# Resources/GameplaySettings.json: how hard each level's opponent is, how it warns of its attacks,
+# what the screen teaches, and how the level looks. scripts/difficulty measures the result.
+import colorsys
 import json
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Levels")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_opponent_clips as clips  # noqa: E402
 
-# The pause between attacks is counted from the start of one attack to the start of the next, so
-# it is the length of an attack at the level's speed plus a rest; a pause shorter than an attack
-# would cut it off before it comes down, and there would be nothing to read.
-ATTACK = 2.6
-#        rest (s)      speed  drive  countdown  round
-DUEL = [((0.8, 2.0),   0.80,  1.00,  2.5,       30),
-        ((0.6, 1.6),   1.05,  1.05,  2.75,      28),
-        ((0.4, 1.2),   1.26,  1.10,  3.0,       26),
-        ((0.2, 0.9),   1.27,  1.15,  3.25,      24),
-        ((0.0, 0.6),   1.295,  1.20,  3.5,       22)]
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+LEVELS = 20
+# Levels that teach; the loop after the last level never comes back to them.
+TEACHING = 2
+# Each attack's warning against the level's: down, left, right, circle.
+LEAD_SPREAD = [0.85, 1.0, 1.0, 1.15]
+# A push of this share of the stick steers the thumb all the way.
+FULL_PUSH = 0.6
 
 
-#        sky        table      mat        opponent's outfit
-LOOK = [("#6fa8dc", "#8d5a3b", "#2e7d4f", 0),   # a kitchen table in daylight
-        ("#f6b26b", "#6d4c41", "#1565c0", 1),   # an evening in the den
-        ("#b4a7d6", "#455a64", "#ad1457", 2),   # the arcade
-        ("#93c47d", "#5d4037", "#f9a825", 0),   # the garden bench
-        ("#3d2b56", "#212121", "#c62828", 1)]   # the championship at night
+def lerp(a, b, t):
+    return a + (b - a) * t
+
+
+def duel(n):
+    """The opponent of level n (1-based): the warning shrinks, the rest between attacks shortens,
+    the pin gets longer and the round shorter as the levels go."""
+    t = (n - 1) / (LEVELS - 1)
+    lead = round(lerp(0.95, 0.55, t ** 0.9), 3)
+    # Some attacks warn longer than others, so a reaction time meets a slope, not a cliff.
+    leads = [round(lead * k, 3) for k in LEAD_SPREAD]
+    # As fast as the warnings allow: each cue comes with its attack's wind-up or after it.
+    speed = round(min(r / l for r, l in zip(clips.REACH, leads)) - 0.0005, 3)
+    rest = (round(lerp(1.2, 0.2, t), 2), round(lerp(2.4, 0.9, t), 2))
+    drive = round(lerp(1.0, 1.25, t), 3)
+    countdown = round(lerp(2.5, 3.5, t), 2)
+    round_time = round(lerp(30, 22, t))
+    return {"lead": leads, "speed": speed, "rest": rest, "drive": drive, "countdown": countdown, "round": round_time}
+
+
+def look(n):
+    """Every level its own sky, table, mat and opponent's outfit."""
+    hue = ((n - 1) * 0.381966) % 1.0
+    night = n % 4 == 0
+    sky = colorsys.hsv_to_rgb(hue, 0.45, 0.35 if night else 0.86)
+    table = colorsys.hsv_to_rgb((0.07 + 0.03 * (n % 5)) % 1.0, 0.45 + 0.05 * (n % 3), 0.25 + 0.06 * (n % 6))
+    mat = colorsys.hsv_to_rgb((hue + 0.5) % 1.0, 0.7, 0.45 + 0.05 * (n % 4))
+    hexc = lambda c: "#%02x%02x%02x" % tuple(int(round(255 * x)) for x in c)
+    return hexc(sky), hexc(table), hexc(mat), (n - 1) % 3
+
+
+def ui(id, name, parent, pos, size, comps):
+    return {"id": id, "name": name, "parent": parent, "components": [
+        {"type": "RectTransform", "anchoredPosition": list(pos), "sizeDelta": list(size),
+         "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5]}] + comps}
+
+
+def label(t, size, colour="#ffffff"):
+    return {"type": "Text", "text": t, "fontSize": size, "color": colour, "alignment": "MiddleCenter",
+            "raycastTarget": False, "outlineColor": [0.1, 0.08, 0.15, 0.9], "outlineWidth": 3}
+
+
+def rounded(colour, r):
+    return {"type": "RoundedImage", "color": colour, "cornerRadii": r, "raycastTarget": False}
+
+
+def canvas(id, name):
+    return ui(id, name, "level", (0, 0), (540, 960),
+              [{"type": "Canvas", "referenceResolution": [540, 960], "screenMatchMode": "Expand"}])
 
 
 def tutorial():
-    """Level 1's first screen: a thumb with an arrow, until the first touch."""
-    def ui(id, name, parent, pos, size, comps):
-        return {"id": id, "name": name, "parent": parent, "components": [
-            {"type": "RectTransform", "anchoredPosition": list(pos), "sizeDelta": list(size),
-             "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5]}] + comps}
-    label = lambda t, size: {"type": "Text", "text": t, "fontSize": size, "color": "#ffffff", "alignment": "MiddleCenter",
-                             "raycastTarget": False, "outlineColor": [0.1, 0.08, 0.15, 0.9], "outlineWidth": 3}
-    rounded = lambda colour, r: {"type": "RoundedImage", "color": colour, "cornerRadii": r, "raycastTarget": False}
+    """Level 1's first screen, until the first touch: the counter in two lines and a thumb that
+    leans away and stands up."""
+    screen = canvas("tutorial", "Tutorial")
+    screen["components"].append({"type": "Tutorial"})
     return [
-        ui("tutorial", "Tutorial", "level", (0, 0), (540, 960),
-           [{"type": "Canvas", "referenceResolution": [540, 960], "screenMatchMode": "Expand"}, {"type": "Tutorial"}]),
-        # Between the tap prompt and the players button, the thumb off to the side of the button.
-        ui("tutorialShade", "Shade", "tutorial", (0, -285), (540, 190), [rounded([0, 0, 0, 0.35], [30, 30, 30, 30])]),
-        ui("tutorialText", "Hint", "tutorial", (0, -220), (520, 60), [label("DRAG UP TO STAND TALL", 36)]),
-        ui("tutorialThumb", "Thumb", "tutorial", (-175, -320), (56, 100), [rounded([1, 0.87, 0.75, 1], [28, 28, 16, 16])]),
-        ui("tutorialNail", "Nail", "tutorialThumb", (0, 28), (36, 32), [rounded([1, 0.95, 0.93, 1], [16, 16, 11, 11])]),
-        ui("tutorialArrow", "Arrow", "tutorial", (-95, -300), (80, 80), [label("\u25b2", 56)]),
+        screen,
+        ui("tutorialShade", "Shade", "tutorial", (0, -272), (540, 170), [rounded([0, 0, 0, 0.45], [30, 30, 30, 30])]),
+        ui("tutorialText", "Hint", "tutorial", (0, -212), (520, 44), [label("IT REARS BACK: LEAN AWAY", 30, "#fff59d")]),
+        ui("tutorialText2", "Hint 2", "tutorial", (0, -250), (520, 44), [label("THEN STAND TALL AND PRESS", 30)]),
+        ui("tutorialThumb", "Thumb", "tutorial", (-20, -312), (36, 64), [rounded([1, 0.87, 0.75, 1], [18, 18, 10, 10])]),
+        ui("tutorialNail", "Nail", "tutorialThumb", (0, 18), (22, 20), [rounded([1, 0.95, 0.93, 1], [10, 10, 7, 7])]),
+        ui("tutorialArrow", "Arrow", "tutorial", (-85, -312), (60, 60), [label("\u25c0", 40, "#fff59d")]),
+        ui("tutorialArrowUp", "Arrow Up", "tutorial", (45, -312), (60, 60), [label("\u25b2", 40)]),
     ]
 
 
-def level(n, duel, look):
-    rest, speed, drive, countdown, round_time = duel
-    pause = [round(ATTACK / speed + r, 2) for r in rest]
-    sky, table, mat, outfit = look
+HINTS = {
+    "hintSwungOver": "IT SWUNG OVER YOU\nLEAN AWAY WHEN IT REARS BACK",
+    "hintStayedLow": "YOU WERE DOWN LOW\nSTAND TALL AND PRESS WHEN IT COMES DOWN",
+    "hintTimeRanOut": "TIME RAN OUT\nPRESS ON IT ONCE IT HAS COME DOWN",
+}
+
+
+def coach(n, lead, prompts):
+    """The cue on the opponent's thumb, and what the screen says about the attacks."""
+    return [
+        {"id": "tell", "name": "Attack Tell", "parent": "level", "components": [
+            {"type": "AudioSource"},
+            {"type": "AttackTell", "attackReach": clips.REACH, "attackDown": clips.DOWN, "awayFromAttack": clips.AWAY,
+             "leadTimes": lead, "cueColor": "#ffd600", "mark": {"ref": "tellMark"},
+             "audioSource": {"ref": "tell", "component": "AudioSource"}, "cueSound": {"asset": "Sounds/Tell"}}]},
+        {"id": "tellMark", "name": "Tell Mark", "parent": "tell", "active": False, "scale": [0.2, 0.2, 0.2],
+         "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": "#ffd600", "unlit": True}]},
+        canvas("coach", "Coach"),
+        ui("coachPrompt", "Prompt", "coach", (0, 165), (520, 80), [label("", 60, "#ffd600")]),
+        ui("coachArrow", "Prompt Arrow", "coach", (0, 95), (300, 80), [label("", 64, "#ffd600")]),
+        ui("coachHint", "Round Hint", "coach", (0, -235), (530, 90), [label("", 26, "#ffffff")]),
+        {"id": "coachBrain", "name": "Coach", "parent": "coach", "components": [
+            dict({"type": "DuelCoach", "prompt": {"ref": "coachPrompt", "component": "Text"},
+                  "arrow": {"ref": "coachArrow", "component": "Text"}, "hint": {"ref": "coachHint", "component": "Text"},
+                  "tell": {"ref": "tell", "component": "AttackTell"}, "promptUntilFirstWin": prompts}, **HINTS)]},
+    ]
+
+
+def level(n):
+    d = duel(n)
+    pause = [round(clips.ATTACK / d["speed"] + r, 2) for r in d["rest"]]
+    sky, table, mat, outfit = look(n)
     components = [{"type": "Level", "_sceneNumber": 1},
-                  {"type": "LevelDuelSettings", "opponentPause": pause, "countdownDuration": countdown,
-                   "roundTime": round_time, "opponentSpeed": speed, "opponentDrive": drive},
+                  {"type": "LevelDuelSettings", "opponentPause": pause, "countdownDuration": d["countdown"],
+                   "roundTime": d["round"], "opponentSpeed": d["speed"], "opponentDrive": d["drive"],
+                   "stickGain": round(1 / FULL_PUSH, 3)},
                   {"type": "LevelLook", "skyColor": sky, "tableColor": table, "matColor": mat, "opponentSkin": outfit}]
     objects = [{"id": "level", "name": "Level%d" % n, "components": components}]
+    objects += coach(n, d["lead"], n == 1)
     if n == 1:
         objects += tutorial()
     return {"type": "Prefab", "objects": objects}
 
 
-for i, (duel, look) in enumerate(zip(DUEL, LOOK)):
-    with open(os.path.join(OUT, "Level%d.json" % (i + 1)), "w") as f:
-        json.dump(level(i + 1, duel, look), f, indent=1)
-print(len(DUEL), "levels")
+def main():
+    for n in range(1, LEVELS + 1):
+        with open(os.path.join(ASSETS, "Levels", "Level%d.json" % n), "w") as f:
+            json.dump(level(n), f, indent=1)
+    with open(os.path.join(ASSETS, "Sounds", "Tell.json"), "w") as f:
+        # Two quick rising blips: heard under the duel's clicks without a look at the screen.
+        json.dump({"type": "SynthClip", "waveform": "Square", "volume": 0.35, "envelope": {"attack": 0.004, "release": 0.05},
+                   "notes": [{"frequency": 660, "duration": 0.06}, {"frequency": 990, "duration": 0.09}]}, f)
+        f.write("\n")
+    settings_path = os.path.join(ASSETS, "Resources", "GameplaySettings.json")
+    with open(settings_path) as f:
+        settings = json.load(f)
+    settings["levels"] = [{"asset": "Levels/Level%d" % n} for n in range(1, LEVELS + 1)]
+    with open(settings_path, "w") as f:
+        json.dump(settings, f, indent=2)
+        f.write("\n")
+    print(LEVELS, "levels")
+
+
+if __name__ == "__main__":
+    main()

@@ -33,7 +33,6 @@ void AnimationSystem::AfterRoutines() {
 
 ENGINE_REGISTER_TYPE(Engine::PoseDriver, Engine::Behaviour);
 
-// Late in its phase, so the pose reflects what the other services changed before it.
-ENGINE_REGISTER_SERVICE(AnimationSystem, 100);
+ENGINE_REGISTER_SERVICE(AnimationSystem);
 
 }  // namespace Engine

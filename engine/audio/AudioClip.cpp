@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -9,11 +10,34 @@
 
 namespace Engine {
 
+namespace {
+std::atomic<size_t> g_totalSamples{0};
+
+std::string TotalBoundText() {
+    return "more than the " + std::to_string(AudioClip::kMaxTotalSamples) +
+           " samples all sounds may hold together";
+}
+}  // namespace
+
+AudioClip::~AudioClip() { g_totalSamples -= samples_.size(); }
+
+size_t AudioClip::TotalSamples() { return g_totalSamples.load(); }
+
+bool AudioClip::HasRoomFor(size_t samples) const {
+    const size_t others = g_totalSamples.load() - samples_.size();
+    return samples <= kMaxTotalSamples && others <= kMaxTotalSamples - samples;
+}
+
 void AudioClip::SetData(std::vector<float> interleaved, int channels, int frequency) {
     if (channels != 1 && channels != 2) throw std::invalid_argument("audio clips are mono or stereo");
     if (frequency <= 0) throw std::invalid_argument("an audio clip needs a positive frequency");
     if (interleaved.size() % static_cast<size_t>(channels) != 0)
         throw std::invalid_argument("the sample count does not fit the channel count");
+    if (!HasRoomFor(interleaved.size()))
+        throw LoadError(Name() + ": with this sound's " + std::to_string(interleaved.size()) + " samples, " +
+                        TotalBoundText());
+    g_totalSamples += interleaved.size();
+    g_totalSamples -= samples_.size();
     samples_ = std::move(interleaved);
     channels_ = channels;
     frequency_ = frequency;
@@ -88,6 +112,8 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes,
         fail("the sound has " + std::to_string(count) + " samples, more than the " +
              std::to_string(kMaxSamples) + " (or " + std::to_string(static_cast<int>(kMaxSeconds)) +
              " s) a clip may have");
+    if (!AudioClip().HasRoomFor(count))
+        fail("with this sound's " + std::to_string(count) + " samples, " + TotalBoundText());
     std::vector<float> samples(count);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* s = data + i * bytesPerSample;
@@ -115,6 +141,7 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes,
         samples[i] = v;
     }
     auto clip = std::make_unique<AudioClip>();
+    clip->SetName(name);
     clip->SetData(std::move(samples), channels, rate);
     return clip;
 }

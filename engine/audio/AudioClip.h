@@ -16,6 +16,20 @@ public:
     // Bounds of any clip, so that no file or description can ask for gigabytes.
     static constexpr double kMaxSeconds = 600;
     static constexpr size_t kMaxSamples = size_t{1} << 26;
+    // And of all clips held at once (512 MiB of samples, about 23 minutes of 48 kHz stereo): many
+    // clips each under the bound must not add up to gigabytes.
+    static constexpr size_t kMaxTotalSamples = size_t{1} << 27;
+
+    AudioClip() = default;
+    ~AudioClip() override;
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    // Samples held by all clips alive in the process.
+    static size_t TotalSamples();
+    // Whether `samples` more fit under the total, besides what this clip already holds; for
+    // loaders, before they make the samples.
+    bool HasRoomFor(size_t samples) const;
 
     int Channels() const { return channels_; }
     // Sample frames per second.

@@ -184,6 +184,6 @@ void AudioEngine::BeginFrame() {
     Mix(frames, start);
 }
 
-ENGINE_REGISTER_SERVICE(AudioEngine, 50);
+ENGINE_REGISTER_SERVICE(AudioEngine);
 
 }  // namespace Engine

@@ -9,12 +9,12 @@
 namespace Engine {
 
 namespace {
-AudioEngine& Mixer() { return Application::Current().Get<AudioEngine>(); }
+AudioEngine& Mixer(const AudioSource& s) { return Application::Of(s.GetScene()).Get<AudioEngine>(); }
 }  // namespace
 
 void AudioSource::SetClip(AudioClip* clip) {
     if (clip_.Get() == clip) return;
-    if (voice_) Mixer().Stop(voice_);
+    if (voice_) Mixer(*this).Stop(voice_);
     clip_ = clip;
 }
 
@@ -24,7 +24,7 @@ void AudioSource::SetPitch(float pitch) { pitch_ = std::max(pitch, 0.0f); }
 
 void AudioSource::Play() {
     if (!IsActiveAndEnabled() || !clip_) return;
-    AudioEngine& mixer = Mixer();
+    AudioEngine& mixer = Mixer(*this);
     if (voice_) mixer.Stop(voice_);
     if (paused_) mixer.PauseSource(*this, false);
     paused_ = false;
@@ -33,34 +33,34 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     paused_ = false;
-    Mixer().StopSource(*this, true);
+    Mixer(*this).StopSource(*this, true);
     voice_ = 0;
 }
 
 void AudioSource::Pause() {
     paused_ = true;
-    Mixer().PauseSource(*this, true);
+    Mixer(*this).PauseSource(*this, true);
 }
 
 void AudioSource::UnPause() {
     paused_ = false;
-    Mixer().PauseSource(*this, false);
+    Mixer(*this).PauseSource(*this, false);
 }
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     if (!IsActiveAndEnabled() || !clip) return;
-    Mixer().Start(this, *clip, true, std::max(volumeScale, 0.0f));
+    Mixer(*this).Start(this, *clip, true, std::max(volumeScale, 0.0f));
 }
 
-bool AudioSource::IsPlaying() const { return voice_ && !paused_ && Mixer().IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const { return voice_ && !paused_ && Mixer(*this).IsPlaying(voice_); }
 
 float AudioSource::Time() const {
-    const AudioEngine::Voice* v = voice_ ? Mixer().Find(voice_) : nullptr;
+    const AudioEngine::Voice* v = voice_ ? Mixer(*this).Find(voice_) : nullptr;
     return v && v->clip ? static_cast<float>(v->position / v->clip->Frequency()) : 0.0f;
 }
 
 void AudioSource::SetTime(float seconds) {
-    if (AudioEngine::Voice* v = voice_ ? Mixer().Find(voice_) : nullptr; v && v->clip)
+    if (AudioEngine::Voice* v = voice_ ? Mixer(*this).Find(voice_) : nullptr; v && v->clip)
         v->position = std::max(0.0, static_cast<double>(seconds) * v->clip->Frequency());
 }
 
@@ -69,7 +69,7 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-    if (Application::HasCurrent()) Stop();
+    if (Application::TryOf(GetScene())) Stop();
 }
 
 ENGINE_REGISTER_COMPONENT(Engine::AudioSource, Engine::Behaviour)

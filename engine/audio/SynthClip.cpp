@@ -69,7 +69,11 @@ void SynthClip::Render() {
     if (!(total <= kMaxSeconds) || total * sampleRate > static_cast<double>(kMaxSamples))
         fail("/notes", "the notes last " + Elided(std::to_string(total), 24) + " s, more than the " +
                            std::to_string(static_cast<int>(kMaxSeconds)) + " s a clip may last");
-    std::vector<float> samples(static_cast<size_t>(std::llround(total * sampleRate)));
+    const auto count = static_cast<size_t>(std::llround(total * sampleRate));
+    if (!HasRoomFor(count))
+        fail("/notes", "with the notes' " + std::to_string(count) + " samples, more than the " +
+                           std::to_string(kMaxTotalSamples) + " samples all sounds may hold together");
+    std::vector<float> samples(count);
     uint32_t noise = seed ? seed : 1;
     double start = 0;
     double phase = 0;

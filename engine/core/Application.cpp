@@ -17,6 +17,17 @@ int RegisterService(ServiceRegistration r) {
     list.push_back(std::move(r));
     return static_cast<int>(list.size()) - 1;
 }
+std::vector<size_t> ServiceOrder(const std::vector<ServiceRegistration>& regs) {
+    std::vector<size_t> order(regs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return regs[a].position < regs[b].position; });
+    for (size_t i = 1; i < order.size(); ++i)
+        if (regs[order[i]].position == regs[order[i - 1]].position)
+            throw std::logic_error(std::string(regs[order[i - 1]].name) + " and " +
+                                   std::string(regs[order[i]].name) + " take one place in the frame order");
+    return order;
+}
 }  // namespace detail
 
 namespace {
@@ -36,10 +47,6 @@ Application::StoresMaker& StoresMakerSlot() {
     static Application::StoresMaker make;
     return make;
 }
-std::vector<std::function<void()>>& StaticResets() {
-    static std::vector<std::function<void()>> resets;
-    return resets;
-}
 }  // namespace
 
 std::filesystem::path ProjectAssetsDir() {
@@ -55,7 +62,6 @@ void Application::AddLaunchHook(std::function<void(Application&)> hook) {
 void Application::AddQuitHook(std::function<void(Application&)> hook) {
     QuitHooks().push_back(std::move(hook));
 }
-void Application::AddStaticReset(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
 void Application::ProvideAssets(AssetsMaker make) { AssetsMakerSlot() = std::move(make); }
 void Application::ProvideStores(StoresMaker make) { StoresMakerSlot() = std::move(make); }
 
@@ -73,7 +79,6 @@ Application::Application(ApplicationOptions options)
       screenHeight_(options_.screenHeight) {
     previous_ = current_;
     current_ = this;
-    for (auto& reset : StaticResets()) reset();
     input_ = std::make_unique<Input>();
     input_->SetScreenSize(screenWidth_, screenHeight_);
     if (auto& make = AssetsMakerSlot())
@@ -82,11 +87,7 @@ Application::Application(ApplicationOptions options)
     auto& regs = detail::ServiceRegistrations();
     services_.resize(regs.size());
     for (size_t i = 0; i < regs.size(); ++i) services_[i] = regs[i].make(*this);
-    std::vector<size_t> order(regs.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return regs[a].priority < regs[b].priority; });
-    for (size_t i : order) ordered_.push_back(services_[i].get());
+    for (size_t i : detail::ServiceOrder(regs)) ordered_.push_back(services_[i].get());
 }
 
 Application::~Application() {
@@ -197,6 +198,7 @@ Scene& Application::CreateScene(const std::string& name) {
     }
     scene_ = std::make_unique<Scene>(name);
     scene_->app_ = this;
+    scene_->transformChanges_ = &transformChanges_;
     EachService([&](Service& s) { s.SceneLoaded(*scene_); });
     if (++scenesLoaded_ == 1) RunLaunchHooks();
     SceneLoaded.Invoke(*scene_);
@@ -207,6 +209,7 @@ void Application::DoLoad(int buildIndex, const std::string& name, const std::str
     if (!assets_) MissingPiece(Piece::Assets);
     auto next = std::make_unique<Scene>(name, buildIndex, path);
     next->app_ = this;
+    next->transformChanges_ = &transformChanges_;
     std::vector<SceneObject*> staged = assets_->StageScene(*next, path);
     if (scene_) {
         EachService([&](Service& s) { s.SceneUnloading(*scene_); });

@@ -56,6 +56,16 @@ struct Rect {
 
 // Owns the clock, input, the active scene, the stores, the assets and every engine service,
 // and runs the frame. Several may exist one after another in one process; one is current.
+//
+// What an application is made of besides its own members, all of it made anew for each one:
+// - pieces (Piece), made by makers that the areas above core install from a static
+//   initialiser: the asset database (engine/data/AssetDatabase.cpp, ProvideAssets), then the
+//   stores with the save store and the stored settings (engine/persist/Stores.cpp, ProvideStores);
+// - one of each engine service, run by every phase in the order of engine/core/FrameOrder.h;
+// - per-run values of the program (Local<T>), among them the per-run events of the game;
+// - the program's launch hooks, run once after its first scene has loaded: the launch seed
+//   (src/utilities/DMath.cpp) and the per-session level counter
+//   (src/progression/GameProgressionDatabase.cpp). The program has no quit hooks of its own.
 class Application {
 public:
     explicit Application(ApplicationOptions options = {});
@@ -63,6 +73,12 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // The application made last or stepped last. It is for static helpers that have no object
+    // at hand (Physics::Raycast, DTime::TimeScale, the settings assets) and are called from within
+    // a frame, where it is the one that runs. What has an object reaches the application of its
+    // scene instead (Of, TryOf): outside a frame, with two applications alive, the current one
+    // may be the other, and something that joins the other's services breaks once it is gone.
+    // It costs one load and a test; a helper that needs it twice reads it once at its top.
     static Application& Current() {
         if (!current_) [[unlikely]]
             NoCurrent();
@@ -90,6 +106,9 @@ public:
     void SetFixedDeltaTime(float dt);
     double FixedTime() const { return fixedTime_; }
     int FrameCount() const { return frameCount_; }
+    // Bumped on every change of a transform of this application's scenes, and of an object's
+    // layer: one read tells a service that nothing it mirrors has moved since it last looked.
+    uint64_t TransformChanges() const { return transformChanges_; }
     bool InFixedStep() const { return inFixedStep_; }
     int TargetFrameRate() const { return targetFrameRate_; }
     // The engine's own messages on the error stream (a missing sound card, an unwritable
@@ -196,9 +215,6 @@ public:
     // has loaded. Per-run code subscribes to Launched instead.
     static void AddLaunchHook(std::function<void(Application&)> hook);
     static void AddQuitHook(std::function<void(Application&)> hook);
-    // Process-wide state that a fresh launch must not inherit; every application runs these
-    // when it is created.
-    static void AddStaticReset(std::function<void()> reset);
 
 private:
     [[noreturn]] static void NoCurrent();
@@ -223,6 +239,7 @@ private:
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0, accumulator_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1, fixedDeltaTime_ = 0.02f;
     int frameCount_ = 0;
+    uint64_t transformChanges_ = 0;
     bool inFixedStep_ = false;
     int targetFrameRate_ = -1;
     bool logEnabled_ = true;

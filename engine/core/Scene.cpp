@@ -81,6 +81,7 @@ SceneObject* Scene::CreateDetached(std::string name, std::unique_ptr<Transform> 
     obj->scene_ = this;
     if (!transform) transform = std::make_unique<Transform>();
     transform->owner_ = obj.get();
+    transform->changes_ = transformChanges_;
     transform->SetName(obj->Name());
     obj->transform_ = transform.get();
     obj->components_.push_back(std::move(transform));

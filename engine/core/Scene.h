@@ -223,6 +223,9 @@ private:
     std::string path_;
     int buildIndex_;
     Application* app_ = nullptr;
+    // The count the transforms of this scene bump: the application's once it runs the scene.
+    uint64_t ownTransformChanges_ = 0;
+    uint64_t* transformChanges_ = &ownTransformChanges_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     // Enabled behaviours on active objects, by execution order, with the phases they still take.

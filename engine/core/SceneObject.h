@@ -25,7 +25,7 @@ public:
     int Layer() const { return layer_; }
     void SetLayer(int layer) {
         layer_ = layer;
-        Transform::NoteChange();
+        transform_->NoteChange();
     }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }

@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <typeindex>
 #include <vector>
+
+#include "engine/core/FrameOrder.h"
 
 namespace Engine {
 
@@ -33,11 +36,15 @@ public:
 namespace detail {
 struct ServiceRegistration {
     std::type_index type;
-    int priority;  // lower runs earlier in every phase
+    std::string_view name;
+    int position;  // in kFrameOrder
     std::function<std::unique_ptr<Service>(Application&)> make;
 };
 std::vector<ServiceRegistration>& ServiceRegistrations();
 int RegisterService(ServiceRegistration r);
+// The indices of the registrations in the order the phases run them; throws when two take one
+// place, which would leave their order to chance.
+std::vector<size_t> ServiceOrder(const std::vector<ServiceRegistration>& regs);
 template <class S>
 struct ServiceSlot {
     static inline int index = -1;
@@ -47,16 +54,19 @@ struct ServiceSlot {
 // Every application creates one of each registered service.
 template <class S>
 struct ServiceRegistrar {
-    explicit ServiceRegistrar(int priority) {
-        detail::ServiceSlot<S>::index = detail::RegisterService(
-            {typeid(S), priority, [](Application& app) { return std::unique_ptr<Service>(new S(app)); }});
+    ServiceRegistrar(std::string_view name, int position) {
+        detail::ServiceSlot<S>::index =
+            detail::RegisterService({typeid(S), name, position,
+                                     [](Application& app) { return std::unique_ptr<Service>(new S(app)); }});
     }
 };
 
 }  // namespace Engine
 
-#define ENGINE_REGISTER_SERVICE(S, priority)                                                     \
-    [[maybe_unused]] static ::Engine::ServiceRegistrar<S> ENGINE_SERVICE_CONCAT(engine_service_, \
-                                                                                __COUNTER__)(priority)
+// Registers service S under its name in the frame order (engine/core/FrameOrder.h).
+#define ENGINE_REGISTER_SERVICE(S)                                                          \
+    static_assert(::Engine::FramePosition(#S) >= 0, #S " has no place in the frame order"); \
+    [[maybe_unused]] static ::Engine::ServiceRegistrar<S> ENGINE_SERVICE_CONCAT(            \
+        engine_service_, __COUNTER__)(#S, ::Engine::FramePosition(#S))
 #define ENGINE_SERVICE_CONCAT_INNER(a, b) a##b
 #define ENGINE_SERVICE_CONCAT(a, b) ENGINE_SERVICE_CONCAT_INNER(a, b)

@@ -75,19 +75,20 @@ public:
 
     // Bumped on every change of this transform or of any ancestor's local values.
     uint64_t Version() const;
-    // Bumped on every change of any transform, and of any object's layer: one read tells a
-    // service that nothing it mirrors has moved since it last looked.
-    static uint64_t ChangeCount() { return changeCount_; }
-    static void NoteChange() { ++changeCount_; }
+    // Bumps the count of changes of the application that runs this transform's scene
+    // (Application::TransformChanges), as a change of this transform does.
+    void NoteChange() { ++*changes_; }
 
 private:
     friend class SceneObject;
     friend class Scene;
     void Touch() {
         ++version_;
-        ++changeCount_;
+        ++*changes_;
     }
-    static inline uint64_t changeCount_ = 0;
+    // A transform outside any scene counts its changes here, where nobody reads them.
+    static inline uint64_t unread_ = 0;
+    uint64_t* changes_ = &unread_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};

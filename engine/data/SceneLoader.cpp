@@ -1,5 +1,6 @@
 #include "engine/data/SceneLoader.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -22,6 +23,29 @@ std::vector<std::string>& TemplateStack() {
     static std::vector<std::string> stack;
     return stack;
 }
+
+// Templates being instantiated, outermost first, until their objects have woken: a component that
+// instantiates a template as it wakes (a skin, a level) must not bring its own template back.
+std::vector<std::string>& InstantiatingStack() {
+    static std::vector<std::string> stack;
+    return stack;
+}
+
+struct InstantiatingGuard {
+    explicit InstantiatingGuard(const std::string& file) {
+        auto& stack = InstantiatingStack();
+        if (std::find(stack.begin(), stack.end(), file) != stack.end()) {
+            std::string chain;
+            for (const std::string& f : stack) chain += f + " -> ";
+            throw LoadError(file + ": template cycle: " + chain + file +
+                            " (made again while it is being made)");
+        }
+        stack.push_back(file);
+    }
+    ~InstantiatingGuard() { InstantiatingStack().pop_back(); }
+    InstantiatingGuard(const InstantiatingGuard&) = delete;
+    InstantiatingGuard& operator=(const InstantiatingGuard&) = delete;
+};
 
 struct PendingComponent {
     Component* component;
@@ -402,6 +426,7 @@ void PlaceUnder(Transform& root, const Transform& parent, Vector3 position, Quat
 }  // namespace
 
 SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent, bool keepWorldPose) {
+    const InstantiatingGuard making(prefab.AssetPath());
     AssetDatabase& assets = Application::Of(scene).Assets();
     StagedObjects staged;
     staged = BuildObjects(scene, prefab.Objects(), prefab.AssetPath(), assets);
@@ -521,8 +546,8 @@ void Destroy(Object* target, float delay) {
     // The scene that holds the target removes it, when an application runs that scene.
     if (scene && scene->App()) {
         scene->Destroy(target, delay);
-    } else if (Application::HasCurrent()) {
-        Application::Current().ActiveScene().Destroy(target, delay);
+    } else if (Application* app = Application::CurrentOrNull()) {
+        app->ActiveScene().Destroy(target, delay);
     }
 }
 

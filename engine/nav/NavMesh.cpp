@@ -72,9 +72,14 @@ NavMeshPath NavMesh::CalculatePath(Vector3 from, Vector3 to) { return World().Ca
 std::vector<NavTriangle> NavMesh::Triangles() { return World().Triangles(); }
 
 std::vector<NavTriangle> NavMesh::SceneGeometry() {
+    const Application* app = Application::CurrentOrNull();
+    const Scene* scene = app ? app->TryActiveScene() : nullptr;
+    return scene ? SceneGeometry(*scene) : std::vector<NavTriangle>{};
+}
+
+std::vector<NavTriangle> NavMesh::SceneGeometry(const Scene& scene) {
     std::vector<NavTriangle> out;
-    if (!Application::HasCurrent() || !Application::Current().HasActiveScene()) return out;
-    for (Collider* c : Application::Current().ActiveScene().FindAll<Collider>()) {
+    for (Collider* c : scene.FindAll<Collider>()) {
         if (!IsStaticCollider(*c)) continue;
         const Transform& t = c->GetTransform();
         if (auto* box = dynamic_cast<BoxCollider*>(c)) {

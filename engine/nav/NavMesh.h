@@ -6,6 +6,8 @@
 
 namespace Engine {
 
+class Scene;
+
 // How the walkable surface is found in the scene's static geometry.
 struct NavMeshBuildSettings {
     // The agent the surface is shrunk for: walls are kept this far away.
@@ -76,6 +78,7 @@ public:
 
     // The triangles the bake reads from the active scene's static colliders.
     static std::vector<NavTriangle> SceneGeometry();
+    static std::vector<NavTriangle> SceneGeometry(const Scene& scene);
 };
 
 }  // namespace Engine

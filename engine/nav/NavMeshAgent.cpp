@@ -41,9 +41,6 @@ bool NavMeshAgent::Warp(Vector3 position) {
     return world_->Warp(*this, position);
 }
 
-// After the routines have resumed, so that destinations set there count in the same frame.
-ENGINE_REGISTER_SERVICE(NavWorld, 90);
-
 ENGINE_REGISTER_COMPONENT(NavMeshAgent, Behaviour)
     .Field("speed", &NavMeshAgent::speed)
     .Field("acceleration", &NavMeshAgent::acceleration)

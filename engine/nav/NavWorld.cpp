@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -86,6 +87,8 @@ struct NavWorld::Impl {
     }
 };
 
+ENGINE_REGISTER_SERVICE(NavWorld);
+
 NavWorld::NavWorld(Application& app) : app_(app), impl_(std::make_unique<Impl>()) {}
 NavWorld::~NavWorld() {
     for (NavMeshAgent* a : agents_) {
@@ -148,6 +151,19 @@ NavMeshBakeResult NavWorld::Bake(const std::vector<NavTriangle>& triangles) {
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     cfg.bmax[1] += s.agentHeight;
+    // The cell counts are checked in doubles before the grid is sized: a collider scaled out of
+    // all proportion would overflow the int the grid size is kept in.
+    const double cellsX = (double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs;
+    const double cellsZ = (double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs;
+    const double cellsY = (double(cfg.bmax[1]) - cfg.bmin[1]) / cfg.ch;
+    if (!(cellsX <= 4000 && cellsZ <= 4000 && cellsY <= 60000)) {
+        char extent[96];
+        std::snprintf(extent, sizeof extent, "%.3g x %.3g x %.3g", cellsX, cellsZ, cellsY);
+        r.error = std::string("the static colliders span ") + extent +
+                  " cells; the navigation mesh holds at most 4000 x 4000 cells across and 60000 up (raise "
+                  "the cell size, or look for a collider scaled out of all proportion)";
+        return finish(r);
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     // One tile holds the whole field; its vertices are stored in 16 bits.
     if (cfg.width > 4000 || cfg.height > 4000) {
@@ -261,9 +277,9 @@ NavMeshBakeResult NavWorld::Bake(const std::vector<NavTriangle>& triangles) {
 
 void NavWorld::EnsureBaked() {
     if (!dirty_ || baking_) return;
-    if (!Application::HasCurrent() || !Application::Current().HasActiveScene()) return;
+    if (!app_.HasActiveScene()) return;
     baking_ = true;
-    Bake(NavMesh::SceneGeometry());
+    Bake(NavMesh::SceneGeometry(app_.ActiveScene()));
     baking_ = false;
 }
 

@@ -35,7 +35,8 @@ float CharacterController::Volume(Vector3 scale) const {
 }
 
 CollisionFlags CharacterController::Move(Vector3 motion) {
-    float dt = Application::HasCurrent() ? Application::Current().DeltaTime() : 0;
+    const Application* app = Application::TryOf(GetScene());
+    const float dt = app ? app->DeltaTime() : 0;
     Transform& t = GetTransform();
     Vector3 before = t.Position();
     if (motion.Magnitude() < minMoveDistance_) {

@@ -11,7 +11,7 @@ Collider::~Collider() {
     delete shape_;
 }
 
-void Collider::OnEnable() { Application::Current().Get<PhysicsWorld>().Add(*this); }
+void Collider::OnEnable() { PhysicsWorld::Of(*this).Add(*this); }
 
 void Collider::OnDisable() {
     if (world_) world_->Remove(*this);

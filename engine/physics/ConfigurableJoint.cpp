@@ -20,7 +20,7 @@ ConfigurableJoint::~ConfigurableJoint() {
     if (world_) world_->Remove(*this);
 }
 
-void ConfigurableJoint::OnEnable() { Application::Current().Get<PhysicsWorld>().Add(*this); }
+void ConfigurableJoint::OnEnable() { PhysicsWorld::Of(*this).Add(*this); }
 
 void ConfigurableJoint::OnDisable() {
     if (world_) world_->Remove(*this);

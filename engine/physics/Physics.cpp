@@ -5,8 +5,6 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SERVICE(PhysicsWorld, 100);
-
 namespace {
 PhysicsWorld& World() { return Application::Current().Get<PhysicsWorld>(); }
 }  // namespace

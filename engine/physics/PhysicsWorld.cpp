@@ -86,7 +86,13 @@ bool PhysicsWorld::FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0
     return (a.layers & world->CollisionMask(b.layers)) != 0;
 }
 
-PhysicsWorld::PhysicsWorld(Application&) {
+ENGINE_REGISTER_SERVICE(PhysicsWorld);
+
+PhysicsWorld& PhysicsWorld::Of(const Component& c) {
+    return Application::Of(c.GetScene()).Get<PhysicsWorld>();
+}
+
+PhysicsWorld::PhysicsWorld(Application& app) : app_(app) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     auto broadphase = std::make_unique<btDbvtBroadphase>();
@@ -563,8 +569,8 @@ void PhysicsWorld::SyncTransforms() {
     }
     // Queries run many times between steps; once nothing has moved (no transform, no layer) and
     // nothing was rebuilt, reading every pose again would find nothing new.
-    if (rebuilt || Transform::ChangeCount() != posesSeen_) {
-        const uint64_t seen = Transform::ChangeCount();
+    if (rebuilt || app_.TransformChanges() != posesSeen_) {
+        const uint64_t seen = app_.TransformChanges();
         SyncPoses();
         posesSeen_ = seen;
     }

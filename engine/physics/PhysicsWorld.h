@@ -24,6 +24,7 @@ class Application;
 enum class CollisionFlags;
 class CharacterController;
 class Collider;
+class Component;
 class ConfigurableJoint;
 class Rigidbody;
 
@@ -37,6 +38,8 @@ class Rigidbody;
 class PhysicsWorld : public Service {
 public:
     explicit PhysicsWorld(Application& app);
+    // The world of the application that runs the component's scene.
+    static PhysicsWorld& Of(const Component& c);
     ~PhysicsWorld() override;
 
     void FixedStep(float dt) override;
@@ -150,7 +153,8 @@ private:
     // Reused by every overlap query.
     std::vector<const btCollisionObject*> overlapObjects_;
     std::vector<Collider*> overlapHits_;
-    // Transform::ChangeCount() when the poses were last read, to skip the read when nothing moved.
+    Application& app_;
+    // Application::TransformChanges() when the poses were last read, to skip the read when nothing moved.
     uint64_t posesSeen_ = ~uint64_t{0};
 
     std::vector<ContactRecord> contacts_;

@@ -14,7 +14,7 @@ Rigidbody::~Rigidbody() {
     if (world_) world_->Remove(*this);
 }
 
-void Rigidbody::OnEnable() { Application::Current().Get<PhysicsWorld>().Add(*this); }
+void Rigidbody::OnEnable() { PhysicsWorld::Of(*this).Add(*this); }
 
 void Rigidbody::OnDisable() {
     if (world_) world_->Remove(*this);

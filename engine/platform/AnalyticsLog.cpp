@@ -13,7 +13,7 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SERVICE(AnalyticsLog, 60);
+ENGINE_REGISTER_SERVICE(AnalyticsLog);
 
 namespace {
 constexpr const char* kCreate =

@@ -22,7 +22,7 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SERVICE(DebugConsole, 950);
+ENGINE_REGISTER_SERVICE(DebugConsole);
 
 namespace {
 std::vector<DebugConsole::Command>& Commands() {

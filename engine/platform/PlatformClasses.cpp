@@ -11,12 +11,13 @@ public:
     explicit Bridge(Application&) {}
     StaticIntReader reader;
 };
-ENGINE_REGISTER_SERVICE(Bridge, 0);
+ENGINE_REGISTER_SERVICE(Bridge);
 }  // namespace
 
 std::optional<int> ReadStaticInt(const std::string& className, const std::string& field) {
-    if (!Application::HasCurrent()) return std::nullopt;
-    if (const StaticIntReader& r = Application::Current().Get<Bridge>().reader) return r(className, field);
+    Application* app = Application::CurrentOrNull();
+    if (!app) return std::nullopt;
+    if (const StaticIntReader& r = app->Get<Bridge>().reader) return r(className, field);
     return std::nullopt;
 }
 

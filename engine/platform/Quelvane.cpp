@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SERVICE(Quelvane, 0);
+ENGINE_REGISTER_SERVICE(Quelvane);
 
 Quelvane& Quelvane::Instance() { return Application::Current().Get<Quelvane>(); }
 

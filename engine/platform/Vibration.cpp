@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SERVICE(Vibration, 50);
+ENGINE_REGISTER_SERVICE(Vibration);
 
 void RecordingVibrationDevice::Vibrate(int64_t durationMs, int amplitude) {
     VibrationRecord r;
@@ -21,7 +21,10 @@ void RecordingVibrationDevice::Vibrate(int64_t durationMs, int amplitude) {
         r.time = app->Time();
         r.unscaledTime = app->UnscaledTime();
     }
+    if (records_.size() >= 2 * kKeptRecords)
+        records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(kKeptRecords));
     records_.push_back(r);
+    ++buzzes_;
 }
 
 float SdlVibrationDevice::Strength(int amplitude) {

@@ -30,14 +30,24 @@ public:
 // Keeps every vibration so that tests and tools can read them back.
 class RecordingVibrationDevice : public VibrationDevice {
 public:
+    // Records kept at least; a long headless run buzzes without end, so the oldest half goes
+    // once twice as many have gathered.
+    static constexpr size_t kKeptRecords = 1024;
+
     void Vibrate(int64_t durationMs, int amplitude) override;
     std::string Name() const override { return "recorder"; }
+    // The recent buzzes, oldest first; every buzz ever made is counted in Buzzes.
     const std::vector<VibrationRecord>& Records() const { return records_; }
-    void Clear() { records_.clear(); }
+    uint64_t Buzzes() const { return buzzes_; }
+    void Clear() {
+        records_.clear();
+        buzzes_ = 0;
+    }
 
 private:
     friend class Vibration;
     std::vector<VibrationRecord> records_;
+    uint64_t buzzes_ = 0;
     // Whose clocks the records read: the application whose motor this is, else the current one.
     const Application* app_ = nullptr;
 };

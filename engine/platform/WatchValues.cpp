@@ -14,10 +14,11 @@ public:
     std::map<std::string, std::string> values;
     unsigned long version = 0;
 };
-ENGINE_REGISTER_SERVICE(WatchList, 0);
+ENGINE_REGISTER_SERVICE(WatchList);
 
 WatchList* Current() {
-    return Application::HasCurrent() ? &Application::Current().Get<WatchList>() : nullptr;
+    Application* app = Application::CurrentOrNull();
+    return app ? &app->Get<WatchList>() : nullptr;
 }
 }  // namespace
 

@@ -18,7 +18,7 @@ public:
     explicit EnabledCameras(Application&) {}
     std::vector<Camera*> list;
 };
-ENGINE_REGISTER_SERVICE(EnabledCameras, 0);
+ENGINE_REGISTER_SERVICE(EnabledCameras);
 
 // A scene made on its own (tools, tests) has no cameras that count.
 EnabledCameras* ListOf(const Camera& c) {
@@ -43,7 +43,8 @@ const std::vector<Camera*>& Camera::AllCameras(Application& app) { return app.Ge
 
 const std::vector<Camera*>& Camera::AllCameras() {
     static const std::vector<Camera*> none;
-    return Application::HasCurrent() ? AllCameras(Application::Current()) : none;
+    Application* app = Application::CurrentOrNull();
+    return app ? AllCameras(*app) : none;
 }
 
 Camera* Camera::Main(Application& app) {
@@ -56,7 +57,10 @@ Camera* Camera::Main(Application& app) {
     return first;
 }
 
-Camera* Camera::Main() { return Application::HasCurrent() ? Main(Application::Current()) : nullptr; }
+Camera* Camera::Main() {
+    Application* app = Application::CurrentOrNull();
+    return app ? Main(*app) : nullptr;
+}
 
 int Camera::PixelWidth() const {
     if (targetTexture) return targetTexture->width;

@@ -16,7 +16,7 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_SERVICE(Renderer, 900);
+ENGINE_REGISTER_SERVICE(Renderer);
 
 Renderer::Renderer(Application& app) : app_(app) {
     if (app.IsHeadless()) return;

@@ -13,7 +13,7 @@ namespace Engine {
 using detail::RoutineState;
 using detail::RoutineWait;
 
-ENGINE_REGISTER_SERVICE(RoutineRunner, 50);
+ENGINE_REGISTER_SERVICE(RoutineRunner);
 
 namespace {
 

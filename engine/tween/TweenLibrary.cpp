@@ -17,7 +17,7 @@ using detail::TweenCold;
 using detail::TweenCore;
 using detail::TweenKind;
 
-ENGINE_REGISTER_SERVICE(TweenLibrary, 40);
+ENGINE_REGISTER_SERVICE(TweenLibrary);
 
 namespace {
 

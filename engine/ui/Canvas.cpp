@@ -37,8 +37,9 @@ bool Near(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-8f; }
 RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
 
 float Canvas::EffectiveScaleFactor() const {
-    if (referenceResolution.x > 0 && referenceResolution.y > 0 && Application::HasCurrent()) {
-        const auto& app = Application::Current();
+    const Application* running = Application::TryOf(GetScene());
+    if (referenceResolution.x > 0 && referenceResolution.y > 0 && running) {
+        const auto& app = *running;
         if (app.ScreenWidth() > 0 && app.ScreenHeight() > 0) {
             // Blending in log space keeps the two extremes symmetric: a screen twice as wide and
             // half as high as the reference gives 1 at an even match.
@@ -100,8 +101,8 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
 }
 
 void Canvas::FollowScreen() {
-    if (following_ || renderMode != CanvasRenderMode::ScreenSpaceOverlay || !Application::HasCurrent())
-        return;
+    const Application* running = Application::TryOf(GetScene());
+    if (following_ || renderMode != CanvasRenderMode::ScreenSpaceOverlay || !running) return;
     RectTransform* rt = GetRectTransform();
     if (!rt || rt->ParentRect()) return;
     following_ = true;
@@ -110,7 +111,7 @@ void Canvas::FollowScreen() {
         ~Done() { flag = false; }
     } done{following_};
 
-    const auto& app = Application::Current();
+    const auto& app = *running;
     Vector2 screen{static_cast<float>(app.ScreenWidth()), static_cast<float>(app.ScreenHeight())};
     float s = EffectiveScaleFactor();
     Vector2 size = screen / s;
@@ -139,8 +140,9 @@ void Canvas::UpdateLayout() {
 void Canvas::Awake() { UpdateLayout(); }
 
 void Canvas::OnEnable() {
-    if (counted_ || !Application::HasCurrent()) return;
-    counted_ = &EventSystem::Current();
+    Application* app = Application::TryOf(GetScene());
+    if (counted_ || !app) return;
+    counted_ = &app->Get<EventSystem>();
     counted_->CanvasEnabled(1);
 }
 

@@ -239,6 +239,6 @@ void EventSystem::Release(PointerState& p, SceneObject* hit, bool click) {
     p.data.eligibleForClick = false;
 }
 
-ENGINE_REGISTER_SERVICE(EventSystem, 50);
+ENGINE_REGISTER_SERVICE(EventSystem);
 
 }  // namespace Engine

@@ -298,6 +298,6 @@ void InterfaceRenderer::AddWorldCanvas(Renderer& renderer, const Camera& camera,
     }
 }
 
-ENGINE_REGISTER_SERVICE(InterfaceRenderer, 60);
+ENGINE_REGISTER_SERVICE(InterfaceRenderer);
 
 }  // namespace Engine

@@ -35,7 +35,6 @@ void VirtualCameraSystem::AfterLateUpdate() {
         if (CameraBrain* b = brains_[i].Get(); b && b->IsActiveAndEnabled()) b->Step(dt);
 }
 
-// After the late tweens (40) and the animation poses of the frame.
-ENGINE_REGISTER_SERVICE(VirtualCameraSystem, 200);
+ENGINE_REGISTER_SERVICE(VirtualCameraSystem);
 
 }  // namespace Engine

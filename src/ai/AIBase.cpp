@@ -20,6 +20,7 @@ void AIBase::Awake() {
         }
     }
     _hasher = Utilities::LazySugar::FindLazy<UnitHasher>(GetScene());
+    _fsm.SetOwner(*this);
     InitStateMachine();
 }
 

@@ -4,8 +4,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "src/utilities/AppOf.h"
 #include "src/utilities/DMath.h"
 
 namespace Zub::AI::Hunter {
@@ -62,9 +63,9 @@ Engine::Vector3 MoveTowardsTargetState::Velocity() const {
 }
 
 void MoveTowardsTargetState::SetVelocity(Engine::Vector3 v) {
-    const float dt = Engine::Application::Current().DeltaTime();
     if (auto* cc = _cc.Get()) {
-        cc->Move((v + Engine::Physics::Gravity()) * dt);
+        Engine::Application& app = Utilities::AppOf(*cc);
+        cc->Move((v + app.Get<Engine::PhysicsWorld>().Gravity()) * app.DeltaTime());
     } else if (auto* rb = _rb.Get()) {
         rb->SetVelocity(v);
     }

@@ -5,27 +5,26 @@
 #include "engine/input/Input.h"
 #include "engine/platform/WatchValues.h"
 #include "src/ai/LambdaState.h"
+#include "src/utilities/AppOf.h"
 
 namespace Zub {
 
-namespace {
-bool KeyDown(Engine::KeyCode key) { return Engine::Application::Current().GetInput().GetKeyDown(key); }
-
-std::shared_ptr<AIState> Watched(const std::string& name) {
-    return std::make_shared<LambdaState>(
-        [name] { Engine::WatchValues::Set(name, Engine::Application::Current().DeltaTime()); }, name);
-}
-}  // namespace
-
 void SampleAI::InitStateMachine() {
     _fsm = StateMachine(0);
-    auto idle = Watched("Idle");
-    auto run = Watched("Run");
-    auto rush = Watched("Rush");
-    At(idle, run, [] { return KeyDown(Engine::KeyCode::O); });
-    At(run, idle, [] { return KeyDown(Engine::KeyCode::I); });
-    At(run, rush, [] { return KeyDown(Engine::KeyCode::Y); });
-    At(rush, run, [] { return KeyDown(Engine::KeyCode::Q); });
+    // The agent's own application: its keys and its frame time.
+    Engine::Application& app = Utilities::AppOf(*this);
+    auto watched = [&app](const std::string& name) {
+        return std::make_shared<LambdaState>(
+            [&app, name] { Engine::WatchValues::Set(name, app.DeltaTime()); }, name);
+    };
+    auto idle = watched("Idle");
+    auto run = watched("Run");
+    auto rush = watched("Rush");
+    auto key = [&app](Engine::KeyCode k) { return [&app, k] { return app.GetInput().GetKeyDown(k); }; };
+    At(idle, run, key(Engine::KeyCode::O));
+    At(run, idle, key(Engine::KeyCode::I));
+    At(run, rush, key(Engine::KeyCode::Y));
+    At(rush, run, key(Engine::KeyCode::Q));
     _fsm.SetState(idle);
 }
 

@@ -3,6 +3,12 @@
 #include <stdexcept>
 
 #include "engine/core/Application.h"
+#include "engine/core/Component.h"
+
+namespace {
+// A machine made on its own, outside any agent, has nothing but the running application.
+double RunningTime() { return Engine::Application::Current().Time(); }
+}  // namespace
 
 void StateMachine::AddTransition(std::shared_ptr<AIState> from, std::shared_ptr<AIState> to,
                                  std::function<bool()> predicate) {
@@ -19,11 +25,17 @@ void StateMachine::AddAnyTransition(std::shared_ptr<AIState> to, std::function<b
     _anyTransitions.emplace_back(nullptr, std::move(to), std::move(predicate));
 }
 
+void StateMachine::SetOwner(const Engine::Component& owner) { _owner.scene = &owner.GetScene(); }
+
+double StateMachine::Now() const {
+    return _owner.scene ? Engine::Application::Of(*_owner.scene).Time() : RunningTime();
+}
+
 void StateMachine::SetState(std::shared_ptr<AIState> newState) {
     if (!newState) throw std::invalid_argument("A state is required!");
     if (newState == _currentState) return;
     if (_decisionDelay > 0) {
-        double now = Engine::Application::Current().Time();
+        const double now = Now();
         if (now < _timeOfNextPossibleDecision) return;
         _timeOfNextPossibleDecision = now + _decisionDelay;
     }

@@ -7,6 +7,11 @@
 
 #include "src/ai/AIState.h"
 
+namespace Engine {
+class Component;
+class Scene;
+}  // namespace Engine
+
 // An agent's finite-state machine, apart from the game's state machine. Transitions are listed
 // per state class; each tick takes the first any-state transition whose condition holds, else
 // the first transition of the current state's class that holds and leaves from the current
@@ -41,9 +46,24 @@ public:
     void Tick();
     AIState* CurrentState() const { return _currentState.get(); }
     float DecisionDelay() const { return _decisionDelay; }
+    // Paces the changes on the clock of the application that runs the owner's scene. A machine
+    // never given an owner, made on its own, reads the clock of the running application.
+    void SetOwner(const Engine::Component& owner);
 
 private:
+    // Kept when another machine is assigned over this one, since an agent names the owner before
+    // its subclass builds the machine anew.
+    struct Owner {
+        const Engine::Scene* scene = nullptr;
+        Owner() = default;
+        Owner(const Owner&) = default;
+        Owner& operator=(const Owner& other) {
+            if (other.scene) scene = other.scene;
+            return *this;
+        }
+    };
     const Transition* GetTransition() const;
+    double Now() const;
 
     std::unordered_map<std::type_index, std::vector<Transition>> _transitions;
     std::vector<Transition> _anyTransitions;
@@ -51,5 +71,6 @@ private:
     std::shared_ptr<AIState> _currentState;
     float _decisionDelay = 0;
     double _timeOfNextPossibleDecision = 0;
+    Owner _owner;
     static inline const std::vector<Transition> EmptyTransitions{};
 };

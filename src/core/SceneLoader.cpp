@@ -16,19 +16,27 @@ std::string SceneLoader::CurrentSceneName() {
     return app.HasActiveScene() ? app.ActiveScene().Name() : std::string();
 }
 
-int SceneLoader::CountOfLevelsInGame() { return Engine::Application::Current().SceneCount() - 1; }
+namespace {
+int LevelScenes(Engine::Application& app) { return app.SceneCount() - 1; }
+int Normalized(int levelNumber, int levelScenes) {
+    return levelNumber <= 0 || levelNumber > levelScenes ? 1 : levelNumber;
+}
+}  // namespace
+
+int SceneLoader::CountOfLevelsInGame() { return LevelScenes(Engine::Application::Current()); }
 
 int SceneLoader::NormalizeLevelNumber(int levelNumber) {
-    if (levelNumber <= 0 || levelNumber > CountOfLevelsInGame()) return 1;
-    return levelNumber;
+    return Normalized(levelNumber, CountOfLevelsInGame());
 }
 
-void SceneLoader::ReloadCurrentScene() { Load(CurrentSceneName()); }
+void SceneLoader::ReloadCurrentScene() { Load(GetScene().Name()); }
 
 void SceneLoader::LoadLevel(int levelNumber) {
-    const int level = NormalizeLevelNumber(levelNumber);
-    if (level > CountOfLevelsInGame()) return;
-    Load(Engine::Application::Current().SceneNameAt(level));
+    Engine::Application& app = Utilities::AppOf(*this);
+    const int levelScenes = LevelScenes(app);
+    const int level = Normalized(levelNumber, levelScenes);
+    if (level > levelScenes) return;
+    Load(app.SceneNameAt(level));
 }
 
 void SceneLoader::Load(const std::string& sceneName) {
@@ -38,11 +46,12 @@ void SceneLoader::Load(const std::string& sceneName) {
     _isSceneLoading = true;
     // Bound to the loader's life only: switching its object off must not cancel a load, but a
     // scene replaced by other means must not be reloaded by a leftover routine.
-    Engine::StartRoutine(*this, LoadRoutine(sceneName), Engine::RoutineStop::OnDestroy);
+    Engine::StartRoutine(*this, LoadRoutine(Utilities::AppOf(*this), sceneName),
+                         Engine::RoutineStop::OnDestroy);
 }
 
-Engine::Routine SceneLoader::LoadRoutine(std::string sceneName) {
-    if (CommonGameplayFacade::_level()) {
+Engine::Routine SceneLoader::LoadRoutine(Engine::Application& app, std::string sceneName) {
+    if (PlaysLevel && app.HasActiveScene() && PlaysLevel(app.ActiveScene())) {
         if (GameStateMachine* machine = CommonGameplayFacade::_stateMachine())
             machine->Push(std::make_shared<SceneLoading>());
         const float delay = CoreSettings::Current().nextLevelLoadDelay;
@@ -52,7 +61,7 @@ Engine::Routine SceneLoader::LoadRoutine(std::string sceneName) {
             Engine::Tweens::Clear();
         }
     }
-    Engine::Application::Current().LoadScene(sceneName);
+    app.LoadScene(sceneName);
 }
 
 }  // namespace Zub::Core

@@ -5,6 +5,11 @@
 #include "engine/routine/Routine.h"
 #include "src/utilities/ILazy.h"
 
+namespace Engine {
+class Application;
+class Scene;
+}  // namespace Engine
+
 namespace Zub::Core {
 
 // Every change of scene goes through here. In a level scene the change is announced with
@@ -25,9 +30,13 @@ public:
     // The level LoadLevel opens for a requested number.
     static int NormalizeLevelNumber(int levelNumber);
 
+    // Whether a scene plays a level: only a level announces that it ends and waits before it
+    // goes. The folder of the level object fills it in; without it no scene counts as one.
+    static inline bool (*PlaysLevel)(Engine::Scene& scene) = nullptr;
+
 private:
     void Load(const std::string& sceneName);
-    static Engine::Routine LoadRoutine(std::string sceneName);
+    static Engine::Routine LoadRoutine(Engine::Application& app, std::string sceneName);
 };
 
 }  // namespace Zub::Core

@@ -38,14 +38,13 @@ void DHaptic::HapticHard() {
 }
 
 void DHaptic::ResetLastTime() {
-    if (Engine::Application::HasCurrent())
-        Engine::Application::Current().Local<HapticGap>().timeOfNextHaptic = 0;
+    if (Engine::Application* app = Engine::Application::CurrentOrNull())
+        app->Local<HapticGap>().timeOfNextHaptic = 0;
 }
 
 double DHaptic::TimeOfNextHaptic() {
-    return Engine::Application::HasCurrent()
-               ? Engine::Application::Current().Local<HapticGap>().timeOfNextHaptic
-               : 0;
+    Engine::Application* app = Engine::Application::CurrentOrNull();
+    return app ? app->Local<HapticGap>().timeOfNextHaptic : 0;
 }
 
 }  // namespace Zub

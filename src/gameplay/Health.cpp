@@ -117,9 +117,9 @@ void Health::DieRagdoll() {
 }
 
 void Health::Report(bool died) const {
-    if (!Engine::Application::HasCurrent()) return;
-    Zub::Utilities::AppOf(*this).Report(
-        "health", {{"object", GameObject().Name()}, {"points", _currentPoints}, {"died", died}});
+    Engine::Application* app = Engine::Application::TryOf(GetScene());
+    if (!app) return;
+    app->Report("health", {{"object", GameObject().Name()}, {"points", _currentPoints}, {"died", died}});
 }
 
 ENGINE_REGISTER_COMPONENT(Health, Core::SmartScript)

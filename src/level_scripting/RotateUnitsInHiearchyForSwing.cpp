@@ -2,20 +2,16 @@
 
 #include <cmath>
 
-#include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "engine/math/Mathf.h"
-
-namespace {
-float Delta() { return Engine::Application::Current().DeltaTime(); }
-}  // namespace
+#include "src/utilities/AppOf.h"
 
 void RotateUnitsInHiearchyForSwing::Update() {
     if (rotateRunTime) RotateUnitsRuntimeContinuiusNoFallOff();
 }
 
 void RotateUnitsInHiearchyForSwing::AdvanceAndApply(float extra) {
-    sinAngle += Delta() * sinSpeed;
+    sinAngle += Zub::Utilities::AppOf(*this).DeltaTime() * sinSpeed;
     if (sinAngle > 360) sinAngle -= 360;
     if (sinAngle < 0) sinAngle += 360;
     for (size_t i = 0; i < unitsToRotate.size(); ++i) {
@@ -41,7 +37,7 @@ void RotateUnitsInHiearchyForSwing::RotateUnitsAccordingtoSineValue() {
 }
 
 void RotateUnitsInHiearchyForSwing::SwingIntensityUpdate() {
-    swingIntensity -= Delta() * swingFadingSpeed;
+    swingIntensity -= Zub::Utilities::AppOf(*this).DeltaTime() * swingFadingSpeed;
     if (swingIntensity < 0) {
         swingIntensity = 0;
         sinAngle = 0;
@@ -49,7 +45,7 @@ void RotateUnitsInHiearchyForSwing::SwingIntensityUpdate() {
 }
 
 void RotateUnitsInHiearchyForSwing::SwingFollowIntensityUpdate() {
-    swingFollowIntensity += Delta() * swingFollowCatchupSpeed;
+    swingFollowIntensity += Zub::Utilities::AppOf(*this).DeltaTime() * swingFollowCatchupSpeed;
     if (swingFollowIntensity > 1) swingFollowIntensity = 1;
 }
 

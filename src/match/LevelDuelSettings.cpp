@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Register.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "src/control/HandKnobMoverFromJoystickUI.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchTimer.h"
 #include "src/match/RandomAnimAttackPlayer.h"
@@ -49,6 +50,11 @@ void LevelDuelSettings::Apply() {
     for (EnemyFightSystem* referee : scene.FindAll<EnemyFightSystem>(true)) {
         if (countdownDuration > 0) referee->SetCoundownDuration(countdownDuration);
         if (opponentDrive > 0) StrengthenOpponent(*referee);
+        // Only the mover of the stick the referee locks: the player's, not a second player's.
+        if (stickGain > 0)
+            for (HandKnobMoverFromJoystickUI* mover : scene.FindAll<HandKnobMoverFromJoystickUI>(true))
+                if (mover->joystickOnUiTolvar.Get() == referee->joystickOnUiTolvar.Get())
+                    mover->multiplier = stickGain;
     }
     if (roundTime > 0)
         for (MatchTimer* clock : scene.FindAll<MatchTimer>(true)) clock->roundTime = roundTime;
@@ -60,4 +66,5 @@ ENGINE_REGISTER_COMPONENT(LevelDuelSettings, Engine::Behaviour)
     .Field("roundTime", &LevelDuelSettings::roundTime)
     .Field("opponentSpeed", &LevelDuelSettings::opponentSpeed)
     .Field("opponentDrive", &LevelDuelSettings::opponentDrive)
+    .Field("stickGain", &LevelDuelSettings::stickGain)
     .Operation("Apply", &LevelDuelSettings::Apply);

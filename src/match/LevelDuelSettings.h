@@ -20,6 +20,9 @@ public:
     // Scales the springs that drive the opponent's thumb (1 = as in the scene): how hard it bears
     // down on a pinned thumb and heaves up from under one.
     float opponentDrive = 0;
+    // How far the player's thumb goes for a push of the stick (1 = as in the scene); above 1 a
+    // part-way push already steers it all the way, so the stick's depth matters less than timing.
+    float stickGain = 0;
 
     void Awake() override;
     void Apply();

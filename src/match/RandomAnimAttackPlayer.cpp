@@ -41,6 +41,7 @@ void RandomAnimAttackPlayer::PlayRandomAttackAnim() {
     static const std::array<int, 4> attacks{kDownAttack, kLeftAttack, kRightAttack, kCircleAttack};
     AnimIndex = Engine::Random::Range(0, 4);
     SetTrigger(attacks[static_cast<size_t>(AnimIndex)]);
+    AttackPlayed.Invoke(AnimIndex);
 }
 
 void RandomAnimAttackPlayer::StrugglingOn() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/routine/Routine.h"
 #include "src/level_scripting/EventDelayedTask.h"
 
@@ -19,6 +20,10 @@ public:
     float delay = 0;
     int AnimIndex = 0;
     Engine::Ref<EventDelayedTask> eventDelayedTaskAnim;
+
+    // Raised with the attack's index (0 down, 1 left, 2 right, 3 circle) as its trigger is set,
+    // so that the duel's feedback can warn of it.
+    Engine::Event<int> AttackPlayed;
 
     // Arms the next attack; re-arming drops the pending one, so handlers never pile up.
     void StartEnemyAnimDelayed();

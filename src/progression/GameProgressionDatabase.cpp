@@ -44,12 +44,12 @@ GameProgressionDatabase::GameProgressionDatabase() {
     LastSceneNumber.SetValidRange(-1, INT_MAX);
 }
 
-int GameProgressionDatabase::StoredCoins() {
-    return Engine::Application::Current().Settings().GetIntExact(kMoneyKey, 0);
+int GameProgressionDatabase::StoredCoins() const {
+    return Utilities::AppOf(*this).Settings().GetIntExact(kMoneyKey, 0);
 }
 
 void GameProgressionDatabase::SaveCoins(float value) {
-    Engine::Application::Current().Settings().SetInt(kMoneyKey, Utilities::DMath::Round(value));
+    Utilities::AppOf(*this).Settings().SetInt(kMoneyKey, Utilities::DMath::Round(value));
 }
 
 double GameProgressionDatabase::TimeElapsedFromSceneLoad() const {
@@ -72,7 +72,7 @@ void GameProgressionDatabase::OnEnable() {
     if (!_coinSaver)
         _coinSaver = Money.Changed.Connect([this](float value) {
             SaveCoins(value);
-            AnyMoneyChanged.Invoke(value);
+            AnyMoneyChanged.In(Utilities::AppOf(*this)).Invoke(value);
         });
     TimeOfSceneLoad = Utilities::AppOf(*this).Time();
     // A debt left by an earlier scene (killed on the win screen, left without its claim) is paid

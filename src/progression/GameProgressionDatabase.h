@@ -3,6 +3,7 @@
 #include "src/core/GameStateMachineUser.h"
 #include "src/progression/DataContainer.h"
 #include "src/progression/TrackableValue.h"
+#include "src/utilities/ApplicationEvent.h"
 #include "src/utilities/ILazy.h"
 
 namespace Zub::Databases {
@@ -18,7 +19,7 @@ public:
     DataContainer<int> Reloads{"ReloadsCount", 0};
     DataContainer<int> CompletedLevelsPerSession{"CompletedLevelsPerSession", 0};
     DataContainer<int> PassedLevels{"PassedLevels", 0};
-    TrackableValue<float> Money{0.0f, [] { return static_cast<float>(StoredCoins()); }};
+    TrackableValue<float> Money{0.0f, [this] { return static_cast<float>(StoredCoins()); }};
     DataContainer<int> LastSceneNumber{"LastSceneNumber", 1};
     // Game time at which the database was enabled.
     double TimeOfSceneLoad = 0;
@@ -51,12 +52,12 @@ public:
     // Development reset: wipes the engine's stored settings and the progress counters.
     static void Clear();
 
-    // Every change of any database's coins, in every scene; lets tools follow the money
-    // without finding the database of each new scene.
-    static inline Engine::Event<float> AnyMoneyChanged;
+    // Every change of any database's coins, in every scene of one run; lets tools follow the
+    // money without finding the database of each new scene.
+    static inline const Utilities::ApplicationEvent<GameProgressionDatabase, float> AnyMoneyChanged;
 
 private:
-    static int StoredCoins();
+    int StoredCoins() const;
     void SaveCoins(float value);
 
     Engine::Subscription _coinSaver;

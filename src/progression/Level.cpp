@@ -5,11 +5,19 @@
 #include "engine/core/Application.h"
 #include "engine/data/Register.h"
 #include "src/core/CommonGameplayFacade.h"
+#include "src/core/SceneLoader.h"
 #include "src/utilities/AppOf.h"
 
 namespace Zub::Core {
 
 Gameplay::Level* CommonGameplayFacade::_level() { return SceneSingleton<Gameplay::Level>(); }
+
+namespace {
+[[maybe_unused]] const bool levelScenesKnown = (
+    SceneLoader::PlaysLevel =
+        [](Engine::Scene& scene) { return scene.Singleton<Gameplay::Level>() != nullptr; },
+    true);
+}  // namespace
 
 }  // namespace Zub::Core
 

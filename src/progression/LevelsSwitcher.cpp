@@ -139,7 +139,7 @@ bool LevelsSwitcher::TryBuild(const Levels& levels, int index, std::string& erro
     if (!built) return false;
     _builtIndex = index;
     _builtLevel = built;
-    LevelBuilt.Invoke(index, prefab->Name());
+    LevelBuilt.In(Utilities::AppOf(*this)).Invoke(index, prefab->Name());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "src/core/GameStateMachineUser.h"
 #include "src/progression/DataContainer.h"
+#include "src/utilities/ApplicationEvent.h"
 
 namespace Zub::Gameplay {
 
@@ -39,8 +40,9 @@ public:
     int BuiltIndex() const { return _builtIndex; }
     Engine::SceneObject* BuiltLevel() const { return _builtLevel.Get(); }
 
-    // Every build of a level template, in every scene: its index in the list and its name.
-    static inline Engine::Event<int, std::string> LevelBuilt;
+    // Every build of a level template, in every scene of one run: its index in the list and its
+    // name.
+    static inline const Utilities::ApplicationEvent<LevelsSwitcher, int, std::string> LevelBuilt;
 
     std::string LastLoadedIndexKey() const { return "LastShuffledIndex" + _uniqueContainerName; }
     std::string IsLastLevelWinKey() const { return "IsLastLevelWin" + _uniqueContainerName; }

@@ -26,8 +26,9 @@ void HeistBot::Start() {
 }
 
 void HeistBot::Detach() {
-    if (!attached_ || !Engine::Application::HasCurrent()) return;
-    Engine::Input& input = Zub::Utilities::AppOf(*this).GetInput();
+    Engine::Application* app = Engine::Application::TryOf(GetScene());
+    if (!attached_ || !app) return;
+    Engine::Input& input = app->GetInput();
     if (input.Source() == this) input.SetSource(nullptr);
     attached_ = false;
 }

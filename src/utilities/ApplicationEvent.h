@@ -16,6 +16,8 @@ public:
 
     // The running application's event; throws without one.
     Event& Get() const { return Engine::Application::Current().Local<Holder>().event; }
+    // The event of a given application: what members raise, for the application of their scene.
+    Event& In(Engine::Application& app) const { return app.Local<Holder>().event; }
 
     Id Subscribe(Handler h, const void* owner = nullptr) const {
         return Get().Subscribe(std::move(h), owner);
@@ -54,8 +56,8 @@ private:
         Event event;
     };
     static Event* Running() {
-        return Engine::Application::HasCurrent() ? &Engine::Application::Current().Local<Holder>().event
-                                                 : nullptr;
+        Engine::Application* app = Engine::Application::CurrentOrNull();
+        return app ? &app->Local<Holder>().event : nullptr;
     }
 };
 

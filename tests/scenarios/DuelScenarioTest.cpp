@@ -139,8 +139,8 @@ TEST(DuelScenario, TheLevelOptionNeedsAFolderWithoutProgress) {
     EXPECT_TRUE(Templates(events).empty());
     TempDir fresh, other;
     EXPECT_EQ(Templates(Play("idle", 1, 1, fresh, 0, 3)), (std::vector<std::string>{"Level3"}));
-    Play("idle", 1, 1, other, 0, 6, &code);
-    EXPECT_EQ(code, 2) << "there are five level templates";
+    Play("idle", 1, 1, other, 0, 21, &code);
+    EXPECT_EQ(code, 2) << "there are twenty level templates";
 }
 
 TEST(DuelScenario, ALostLevelIsPlayedAgain) {

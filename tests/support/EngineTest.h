@@ -45,6 +45,29 @@ private:
     std::filesystem::path path_;
 };
 
+// A second application, current from its making, as another test or tool in the same process
+// would be. Objects made meanwhile in the test's scene must still belong to the test's
+// application, and keep working once this one is gone.
+class OtherApplication {
+public:
+    OtherApplication() {
+        ApplicationOptions o;
+        o.headless = true;
+        o.inMemoryStores = true;
+        o.screenWidth = 1080;
+        o.screenHeight = 1920;
+        app_ = std::make_unique<Application>(o);
+        app_->CreateScene("Other");
+    }
+    Application& App() { return *app_; }
+    // Runs the other application for a while, which leaves it current with a later clock.
+    void RunFor(float seconds) { app_->RunFor(seconds, 0.1f); }
+    void End() { app_.reset(); }
+
+private:
+    std::unique_ptr<Application> app_;
+};
+
 // A headless application per test. Assets come from a temporary folder that the test fills
 // (or from the project's assets with UseProjectAssets); stores are in memory unless the test
 // asks for files, so that Restart() can simulate a second launch.

@@ -20,6 +20,7 @@ void Gatherer::Awake() {
         if ((particles = child->GameObject().GetComponentInChildren<Engine::ParticleSystem>(true))) break;
 
     _stateMachine = StateMachine(0);
+    _stateMachine.SetOwner(*this);
     auto search = std::make_shared<SearchForResource>(*this);
     auto move = std::make_shared<MoveToSelectedResource>(*this, agent, animator);
     auto harvest = std::make_shared<HarvestResource>(*this, animator);

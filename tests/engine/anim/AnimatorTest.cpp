@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/support/LoadErrors.h"
 
 namespace Engine::Testing {
 namespace {
@@ -362,13 +363,9 @@ TEST_F(AnimTest, LoadErrorsNameTheFileAndTheJsonPath) {
         SCOPED_TRACE(cases[i].what);
         std::string path = "bad/" + std::to_string(i) + ".json";
         WriteAsset(path, cases[i].json);
-        try {
-            app->Assets().Load(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const LoadError& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(cases[i].expected), std::string::npos) << e.what();
-        }
+        const std::string error = LoadErrorOf([&] { app->Assets().Load(path); });
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(cases[i].expected), std::string::npos) << error;
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SynthClip.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LoadErrors.h"
 
 namespace Engine::Testing {
 namespace {
@@ -118,13 +120,9 @@ TEST_F(AudioClips, UnreadableWavFilesRaiseLoadErrorsNamingTheFile) {
         SCOPED_TRACE(cases[i].name);
         std::string path = "Sounds/bad" + std::to_string(i) + ".wav";
         WriteAsset(path, cases[i].bytes);
-        try {
-            app->Assets().Load(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const LoadError& e) {
-            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(cases[i].expected), std::string::npos) << e.what();
-        }
+        const std::string error = LoadErrorOf([&] { app->Assets().Load(path); });
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(cases[i].expected), std::string::npos) << error;
     }
 }
 
@@ -202,14 +200,40 @@ TEST_F(AudioClips, ImpossibleOrBoundlessClipsAreLoadErrors) {
          "Sounds/fast.wav: the sample rate 1000000000"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         WriteAsset(c.file, c.text);
+        const std::string error = LoadErrorOf([&] { app->Assets().Load(c.file); });
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+    }
+}
+
+// Each clip is bounded, and so are all of them together: a handful of clips at the bound of one
+// must not take gigabytes. The clip past the total is refused before its samples are made.
+TEST_F(AudioClips, AllClipsTogetherStayUnderTheirOwnBound) {
+    const size_t before = AudioClip::TotalSamples();
+    // 590 s of silence at 48 kHz: 28.3 million samples, under the bound of one clip.
+    const std::string quiet = R"({"type": "SynthClip", "sampleRate": 48000, "notes": [{"duration": 590}]})";
+    int loaded = 0;
+    std::string refusal;
+    for (int i = 0; i < 8 && refusal.empty(); ++i) {
+        const std::string file = "Sounds/quiet" + std::to_string(i) + ".json";
+        WriteAsset(file, quiet);
         try {
-            app->Assets().Load(c.file);
-            ADD_FAILURE() << c.file << " loaded";
+            app->Assets().Load(file);
+            ++loaded;
         } catch (const LoadError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+            refusal = e.what();
         }
     }
+    EXPECT_EQ(loaded, 4);
+    EXPECT_NE(
+        refusal.find("Sounds/quiet4.json: /notes: with the notes' 28320000 samples, more than the 134217728 "
+                     "samples all sounds may hold together"),
+        std::string::npos)
+        << refusal;
+    EXPECT_LE(AudioClip::TotalSamples(), AudioClip::kMaxTotalSamples);
+    app.reset();  // the clips go with their application, and so does their share
+    EXPECT_EQ(AudioClip::TotalSamples(), before);
 }
 
 TEST(RecordingDevice, KeepsARecentHistoryAndCountsEverything) {

@@ -258,5 +258,26 @@ TEST(AudioDeviceChoice, WindowedRunsUseTheSoundCardOrRecordWhenThereIsNone) {
         unsetenv("SDL_AUDIODRIVER");
 }
 
+// A source played while another application is current sounds in its own scene's mixer, and
+// keeps doing so once the other application is gone.
+TEST_F(Audio, ASourcePlayedWhileAnotherApplicationRunsSoundsInItsOwnMixer) {
+    AudioClip* music = Tone("music", 1);
+    AudioClip* hit = Tone("hit", 0.25f);
+    OtherApplication other;
+    AudioSource* source = Source(music);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(Mixer().VoiceCount(), 1);
+    EXPECT_EQ(other.App().Get<AudioEngine>().VoiceCount(), 0);
+    other.End();
+    source->PlayOneShot(hit);
+    Run(0.125f);
+    EXPECT_EQ(Mixer().VoiceCount(), 2);
+    source->Stop();
+    Run(0.0625f);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(Recorder().Voices().size(), 2u);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

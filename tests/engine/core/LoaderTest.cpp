@@ -4,11 +4,24 @@
 
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Fields.h"
+#include "engine/data/Register.h"
+#include "engine/data/SceneLoader.h"
 #include "tests/engine/core/Recorder.h"
 #include "tests/engine/core/TestComponents.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LoadErrors.h"
 
 namespace Engine::Testing {
+
+// Puts on its outfit as it wakes, as a skin changer does.
+class Dresser : public Behaviour {
+public:
+    Ref<Prefab> outfit;
+    void Awake() override {
+        if (Prefab* p = outfit.Get()) Instantiate(*p, &GetTransform());
+    }
+};
+
 namespace {
 
 class Loader : public EngineTest {
@@ -192,15 +205,53 @@ TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
         std::string message = c.message;
         if (auto at = message.find("ASSETS"); at != std::string::npos)
             message.replace(at, 6, AssetsDir().string());
-        try {
-            app->LoadSceneNow("Bad");
-            ADD_FAILURE() << "loaded";
-        } catch (const LoadError& e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
+        EXPECT_EQ(LoadErrorOf([&] { app->LoadSceneNow("Bad"); }), message);
         EXPECT_EQ(app->ActiveScene().Name(), "Good");
         EXPECT_NE(app->ActiveScene().FindObject("keeper"), nullptr);
         EXPECT_EQ(app->ActiveScene().ObjectCount(), 1u);
+    }
+}
+
+// A template that, through components instantiating templates as they wake, comes back to itself
+// would be made without end; the cycle is a load error naming the chain.
+TEST_F(Loader, TemplatesThatMakeThemselvesAgainAsTheyWakeAreACycle) {
+    struct Case {
+        const char* what;
+        const char* a;  // Prefabs/A.json
+        const char* b;  // Prefabs/B.json
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"itself",
+         R"({"type": "Prefab", "objects": [{"components": [{"type": "Dresser", "outfit": {"asset": "Prefabs/A"}}]}]})",
+         R"({"type": "Prefab", "objects": [{}]})",
+         "Prefabs/A.json: template cycle: Prefabs/A.json -> Prefabs/A.json (made again while it is being "
+         "made)"},
+        {"an outfit that holds its wearer",
+         R"({"type": "Prefab", "objects": [{"components": [{"type": "Dresser", "outfit": {"asset": "Prefabs/B"}}]}]})",
+         R"({"type": "Prefab", "objects": [{"prefab": {"asset": "Prefabs/A"}}]})",
+         "Prefabs/B.json: template cycle: Prefabs/A.json -> Prefabs/B.json -> Prefabs/B.json (made again "
+         "while it is "
+         "being made)"},
+        {"an outfit without one",
+         R"({"type": "Prefab", "objects": [{"components": [{"type": "Dresser", "outfit": {"asset": "Prefabs/B"}}]}]})",
+         R"({"type": "Prefab", "objects": [{"name": "hat"}]})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAsset("Prefabs/A.json", c.a);
+        WriteAsset("Prefabs/B.json", c.b);
+        Scenes({{"Main", R"({"objects": []})"}});
+        app.reset();
+        Start();
+        app->LoadSceneNow("Main");
+        try {
+            Instantiate(*app->Assets().Load<Prefab>("Prefabs/A"));
+            EXPECT_EQ(c.message, nullptr) << "made";
+        } catch (const LoadError& e) {
+            ASSERT_NE(c.message, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
     }
 }
 
@@ -217,14 +268,9 @@ TEST_F(Loader, MessagesStayShortWhateverTheFileHolds) {
         Scenes({{"Bad", text}});
         app.reset();
         Start();
-        try {
-            app->LoadSceneNow("Bad");
-            ADD_FAILURE() << "loaded";
-        } catch (const LoadError& e) {
-            const std::string what = e.what();
-            EXPECT_LE(what.size(), 500u);
-            EXPECT_EQ(what.rfind(start, 0), 0u) << what;
-        }
+        const std::string what = LoadErrorOf([&] { app->LoadSceneNow("Bad"); });
+        EXPECT_LE(what.size(), 500u);
+        EXPECT_EQ(what.rfind(start, 0), 0u) << what;
     }
 }
 
@@ -366,3 +412,6 @@ TEST(CurveField, KeysReadInEveryFormAndBadKeysNameTheirPlace) {
 
 }  // namespace
 }  // namespace Engine::Testing
+
+ENGINE_REGISTER_COMPONENT(Engine::Testing::Dresser, Engine::Behaviour)
+    .Field("outfit", &Engine::Testing::Dresser::outfit);

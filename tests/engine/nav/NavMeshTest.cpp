@@ -111,16 +111,30 @@ TEST_F(NavMeshTest, BadDataGivesAnInvalidPathAndAClearProblemNeverAFailure) {
         bool floor;
         Vector3 start, target;
         const char* problem;
+        float rockScale = 0;  // a rock beside the floor, scaled this much
     };
     const Case cases[] = {
         {"destination off the mesh", true, {-5, 0, 0}, {60, 0, 60}, "is not near the navigation mesh"},
         {"agent off the mesh", true, {80, 0, 0}, {5, 0, 0}, "is not on the navigation mesh"},
         {"empty mesh", false, {0, 0, 0}, {5, 0, 0}, "no static colliders"},
+        // The cell counts of such a field would overflow before they could be checked.
+        {"a rock scaled out of all proportion",
+         true,
+         {0, 0, 0},
+         {5, 0, 0},
+         "scaled out of all proportion",
+         1e18f},
+        {"a rock as tall as the sky", true, {0, 0, 0}, {5, 0, 0}, "60000 up", 1e5f},
+        {"a field too wide", true, {0, 0, 0}, {5, 0, 0}, "at most 4000 x 4000", 1e3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewScene();
         if (c.floor) Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+        if (c.rockScale > 0)
+            Box("Rock", {8, 0.5f, 8}, {1, 1, 1})
+                ->GetTransform()
+                .SetLocalScale(Vector3(1, 1, 1) * c.rockScale);
         NavMeshAgent* agent = Agent(c.start);
         EXPECT_FALSE(agent->SetDestination(c.target));
         EXPECT_EQ(agent->PathStatus(), NavMeshPathStatus::PathInvalid);
@@ -193,6 +207,21 @@ TEST_F(NavMeshTest, ASceneFileBakesOnLoadAndSwitchedOffAgentsLeaveTheCrowd) {
     agent->SetEnabled(true);
     EXPECT_TRUE(agent->IsOnNavMesh());
     EXPECT_FALSE(agent->HasPath());
+}
+
+// An agent sent off while another application is current walks on the mesh of its own scene,
+// and goes on to a new destination once the other application is gone.
+TEST_F(NavMeshTest, AnAgentMadeWhileAnotherApplicationRunsWalksOnItsOwnScenesMesh) {
+    Field();
+    Testing::OtherApplication other;
+    NavMeshAgent* agent = Agent({-5, 0, 1});
+    ASSERT_TRUE(agent->SetDestination({-5, 0, 8})) << agent->Problem();
+    Frames(240);
+    EXPECT_LT(Vector3::Distance(agent->GetTransform().Position(), {-5, 0, 8}), 0.2f);
+    other.End();
+    ASSERT_TRUE(agent->SetDestination({-8, 0, 8})) << agent->Problem();
+    Frames(180);
+    EXPECT_LT(Vector3::Distance(agent->GetTransform().Position(), {-8, 0, 8}), 0.2f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -124,17 +125,24 @@ TEST(StoresTest, AFolderInThePlaceOfTheFileThrowsNamingIt) {
 }
 
 TEST(StoresTest, AReadOnlyFolderThrowsNamingTheFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
     TempDir dir;
     std::filesystem::create_directories(dir / "locked");
-    chmod((dir / "locked").c_str(), 0500);
-    try {
-        Stores::Open(dir / "locked/thumbduel.db");
-        ADD_FAILURE() << "expected std::runtime_error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find((dir / "locked/thumbduel.db").string()), std::string::npos)
-            << e.what();
-    }
+    chmod((dir / "locked").c_str(), 0555);
+    const std::string file = (dir / "locked/thumbduel.db").string();
+    // Root writes into any folder, a player does not: the open runs as an ordinary user, also
+    // when the tests run as root.
+    auto openAsAPlayer = [&file] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
+        try {
+            Stores::Open(file);
+            std::fprintf(stderr, "opened\n");
+            std::_Exit(2);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::_Exit(std::string(e.what()).find(file) != std::string::npos ? 0 : 1);
+        }
+    };
+    EXPECT_EXIT(openAsAPlayer(), ::testing::ExitedWithCode(0), "locked/thumbduel.db");
     chmod((dir / "locked").c_str(), 0700);
 }
 

@@ -127,5 +127,23 @@ TEST_F(CharacterControllerTest, EntersTriggersAndStopsBodiesWithoutBeingPushed) 
     EXPECT_NEAR(hit.point.x, before.x + 0.5f, 5e-3f);
 }
 
+// A controller made while another application is current walks into the walls of its own scene
+// and reports its speed on its own clock, before and after the other application is gone.
+TEST_F(CharacterControllerTest, AControllerMadeWhileAnotherApplicationRunsIsStoppedByItsOwnWalls) {
+    Wall({3.5f, 1, 0}, {1, 4, 40});  // face at x = 3
+    Step();
+    OtherApplication other;
+    other.RunFor(1);  // a longer last frame than this test's steps
+    CharacterController* cc = Walker({0, 0, 0});
+    cc->Move({0.1f, 0, 0});
+    EXPECT_NEAR(cc->Velocity().x, 0.1f / kStep, 1e-3f) << "measured over this application's step";
+    Walk(cc, {4, 0, 0}, 2);
+    EXPECT_NEAR(PositionOf(cc).x, 3 - 0.5f - cc->SkinWidth(), 0.02f) << "stopped by the wall";
+    other.End();
+    Walk(cc, {-4, 0, 0}, 0.5f);
+    Walk(cc, {4, 0, 0}, 1);
+    EXPECT_NEAR(PositionOf(cc).x, 3 - 0.5f - cc->SkinWidth(), 0.02f) << "still stopped by it";
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -277,5 +277,23 @@ TEST_F(JointTest, JointsStartAgainWhenEnabledAndFallBackToTheWorldWithoutTheirBo
     EXPECT_NEAR(PositionOf(weight).y, fallen, 0.02f) << "now held by the world";
 }
 
+// A joint added while another application is current drives its body in the body's own world,
+// before and after the other application is gone.
+TEST_F(JointTest, AJointMadeWhileAnotherApplicationRunsDrivesItsBody) {
+    Rigidbody* rb = Crate("Driven", {0, 0, 0}, {2, 2, 2}, 10);
+    rb->SetUseGravity(false);
+    OtherApplication other;
+    auto* joint = rb->GameObject().AddComponent<ConfigurableJoint>();
+    Motions(joint, M::Free, M::Locked);
+    LinearDrives(joint, 100, 40);
+    joint->SetTargetPosition({0.5f, 0, 0});
+    StepFor(4);
+    EXPECT_LT(Vector3::Distance(PositionOf(joint), {0.5f, 0, 0}), 5e-3f);
+    other.End();
+    joint->SetTargetPosition({0, 0.5f, 0});
+    StepFor(4);
+    EXPECT_LT(Vector3::Distance(PositionOf(joint), {0, 0.5f, 0}), 5e-3f);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -283,5 +283,20 @@ TEST_F(RigidbodyTest, MovingTheCentreOfMassOfAKinematicBodyDoesNotSetItMoving) {
     }
 }
 
+// A body and its floor made while another application is current join their own scene's world:
+// the body falls onto the floor, and still does once the other application is gone.
+TEST_F(RigidbodyTest, ABodyMadeWhileAnotherApplicationRunsFallsInItsOwnWorld) {
+    OtherApplication other;
+    Floor();
+    Rigidbody* rb = Ball("Ball", {0, 3, 0});
+    StepFor(0.5f);
+    const float afterHalfASecond = PositionOf(rb).y;
+    EXPECT_LT(afterHalfASecond, 2.0f) << "it falls";
+    other.End();
+    StepFor(2);
+    EXPECT_NEAR(PositionOf(rb).y, 0.5f, 0.05f) << "it lands on the floor made with it";
+    EXPECT_EQ(World().BodyCount(), 1);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

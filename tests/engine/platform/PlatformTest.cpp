@@ -47,6 +47,18 @@ TEST_F(Platform, HeadlessVibrationsAreRecordedOnTheClocksAndReported) {
     EXPECT_EQ(reports[0], (nlohmann::json{{"duration", 40}, {"amplitude", 120}}));
 }
 
+// A long headless run buzzes without end; the recorder keeps a recent history, not every buzz.
+TEST_F(Platform, TheVibrationRecorderKeepsARecentHistoryAndCountsEverything) {
+    RecordingVibrationDevice device;
+    for (int i = 1; i <= 20000; ++i) device.Vibrate(i, 1);
+    EXPECT_EQ(device.Buzzes(), 20000u);
+    EXPECT_GE(device.Records().size(), RecordingVibrationDevice::kKeptRecords);
+    EXPECT_LE(device.Records().size(), 2 * RecordingVibrationDevice::kKeptRecords);
+    EXPECT_EQ(device.Records().back().durationMs, 20000);
+    for (size_t i = 1; i < device.Records().size(); ++i)
+        EXPECT_EQ(device.Records()[i].durationMs, device.Records()[i - 1].durationMs + 1);
+}
+
 TEST_F(Platform, AnotherDeviceGetsTheVibrationsAndTheyAreStillReported) {
     struct Counting : VibrationDevice {
         int* calls;

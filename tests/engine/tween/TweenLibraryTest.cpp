@@ -30,8 +30,10 @@ TEST_F(TweenTest, KillAndCompleteByTarget) {
     EXPECT_EQ(Tweens::Kill(&owner), 1);
     EXPECT_EQ(Tweens::Kill(&a), 0);
     EXPECT_TRUE(onB.IsActive());
+    const float atTheKill = gauge;
+    ASSERT_GT(atTheKill, 0);
     Step();
-    EXPECT_EQ(gauge, gauge);  // untouched after the kill
+    EXPECT_EQ(gauge, atTheKill);  // untouched after the kill
     EXPECT_EQ(Tweens::Kill(&b, true), 1);
     EXPECT_EQ(b.Position(), Vector3(1, 0, 0));
 }

@@ -165,4 +165,20 @@ TEST_F(RectLayout, ReadingARectNodeSeesAResizeBeforeTheNextFrame) {
     EXPECT_TRUE(Near(Vector2(corner->Position()), {1000, 500}));
 }
 
+// A canvas made while another application with a larger screen is current lays itself out on
+// its own application's screen.
+TEST_F(RectLayout, ACanvasMadeWhileAnotherApplicationRunsFollowsItsOwnScreen) {
+    Testing::OtherApplication other;
+    Canvas* made = MakeCanvas("Made meanwhile");
+    made->referenceResolution = {270, 480};
+    made->UpdateLayout();
+    EXPECT_NEAR(made->EffectiveScaleFactor(), 2, 1e-4f);
+    EXPECT_TRUE(Near(made->GetRectTransform()->WorldRect(), {0, 0, 540, 960}, 1e-2f));
+    other.End();
+    app->SetScreenSize(1080, 960);
+    Frame();
+    EXPECT_NEAR(made->EffectiveScaleFactor(), 4, 1e-4f);
+    EXPECT_TRUE(Near(made->GetRectTransform()->WorldRect(), {0, 0, 1080, 960}, 1e-2f));
+}
+
 }  // namespace

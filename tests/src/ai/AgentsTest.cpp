@@ -220,5 +220,37 @@ TEST_F(AgentsTest, TheFacadeFindsThePlayerAndTheHasherTracksTheEnemies) {
     EXPECT_EQ(hasher->Enemies().size(), 1u);
 }
 
+// Waits two seconds of game time between changes of state.
+class PacedAgent : public AIBase {
+public:
+    bool go = false;
+    std::shared_ptr<LambdaState> rest, walk;
+
+protected:
+    void InitStateMachine() override {
+        _fsm = StateMachine(2);
+        rest = std::make_shared<LambdaState>([] {}, "Rest");
+        walk = std::make_shared<LambdaState>([] {}, "Walk");
+        At(rest, walk, [this] { return go; });
+        At(walk, rest, [this] { return !go; });
+        _fsm.SetState(rest);
+    }
+};
+
+// An agent made while another application with a later clock is current paces its machine on
+// the clock of its own application, before and after the other is gone.
+TEST_F(AgentsTest, AnAgentMadeWhileAnotherApplicationRunsPacesItsMachineOnItsOwnClock) {
+    Engine::Testing::OtherApplication other;
+    other.RunFor(100);
+    auto* agent = Make("Agent")->AddComponent<PacedAgent>();
+    agent->go = true;
+    Frames(50, 0.05f);
+    EXPECT_EQ(agent->Machine().CurrentState(), agent->walk.get());
+    other.End();
+    agent->go = false;
+    Frames(50, 0.05f);
+    EXPECT_EQ(agent->Machine().CurrentState(), agent->rest.get());
+}
+
 }  // namespace
 }  // namespace Zub

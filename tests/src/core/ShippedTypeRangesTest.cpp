@@ -6,6 +6,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneLoader.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LoadErrors.h"
 
 namespace {
 
@@ -35,13 +36,11 @@ TEST_F(ShippedTypeRanges, AreLoadErrorsNamingFileAndPath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         WriteAsset(c.file, c.text);
-        try {
-            Engine::Object* asset = app->Assets().Load(c.file);
-            if (auto* prefab = dynamic_cast<Engine::Prefab*>(asset)) Engine::Instantiate(*prefab);
-            ADD_FAILURE() << "loaded";
-        } catch (const Engine::LoadError& e) {
-            EXPECT_EQ(std::string(e.what()), c.error);
-        }
+        EXPECT_EQ(Engine::Testing::LoadErrorOf([&] {
+                      Engine::Object* asset = app->Assets().Load(c.file);
+                      if (auto* prefab = dynamic_cast<Engine::Prefab*>(asset)) Engine::Instantiate(*prefab);
+                  }),
+                  c.error);
     }
 }
 

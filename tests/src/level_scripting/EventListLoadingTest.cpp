@@ -6,6 +6,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Registry.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LoadErrors.h"
 
 namespace {
 
@@ -70,12 +71,7 @@ TEST_F(EventListLoading, AWrongNameOrArgumentNamesTheFileAndThePath) {
         WriteAsset("scenes/Lists.json", SceneWith(c.call));
         Start();
         app->LoadSceneNow("Keep");
-        try {
-            app->LoadSceneNow("Lists");
-            ADD_FAILURE() << "loaded";
-        } catch (const Engine::LoadError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
+        EXPECT_EQ(Engine::Testing::LoadErrorOf([&] { app->LoadSceneNow("Lists"); }), c.message);
         EXPECT_EQ(scene().Name(), "Keep") << "the running scene stays";
     }
     // A good call loads.

@@ -255,5 +255,36 @@ TEST_F(ProgressionDatabaseTest, TheFacadeNeverMakesADatabase) {
     EXPECT_EQ(scene().FindFirst<GameProgressionDatabase>(), nullptr);
 }
 
+// Coins changed while another application is current are read from and saved in the stores of
+// the database's own application, and heard by that application's listeners only.
+TEST_F(ProgressionDatabaseTest, CoinsChangedWhileAnotherApplicationRunsAreSavedInTheirOwnStores) {
+    app->Settings().SetInt("Money", 7);
+    Load();
+    GameProgressionDatabase* db = Db();
+    std::vector<float> heard;
+    auto id = GameProgressionDatabase::AnyMoneyChanged.Subscribe([&](float v) { heard.push_back(v); });
+    {
+        Engine::Testing::OtherApplication other;
+        std::vector<float> heardThere;
+        GameProgressionDatabase::AnyMoneyChanged.Subscribe([&](float v) { heardThere.push_back(v); });
+        EXPECT_FLOAT_EQ(db->Money.Value(), 7);
+        db->Money.SetValue(10.5f);
+        EXPECT_EQ(StoredCoins(), 10);
+        EXPECT_EQ(other.App().Settings().GetInt("Money", -1), -1);
+        EXPECT_TRUE(heardThere.empty());
+        other.End();
+        db->Money.SetValue(11.5f);
+        EXPECT_TRUE(heardThere.empty());
+    }
+    EXPECT_EQ(StoredCoins(), 12);
+    EXPECT_EQ(heard, (std::vector<float>{10.5f, 11.5f}));
+    GameProgressionDatabase::AnyMoneyChanged.Unsubscribe(id);
+    // A listener of one run hears nothing of the next.
+    Restart();
+    Load();
+    Db()->Money.SetValue(3);
+    EXPECT_EQ(heard, (std::vector<float>{10.5f, 11.5f}));
+}
+
 }  // namespace
 }  // namespace Zub::Testing

@@ -91,14 +91,14 @@ TEST_F(ShippedAssetsTest, EveryLevelTemplateIsALevelThatSetsUpTheDuelItsOwnWay) 
                       mat->color.g + 2 * mat->color.b});
         std::string hint;
         for (Engine::Text* t : scene().FindAll<Engine::Text>(true))
-            if (t->text.find("DRAG") != std::string::npos) hint = t->text;
+            if (t->text.find("REARS BACK") != std::string::npos) hint = t->text;
         hints.push_back(hint);
         Engine::DestroyImmediate(built);
     }
     EXPECT_EQ(feels.size(), settings->levels.size());
     EXPECT_EQ(looks.size(), settings->levels.size()) << "every level has its own sky, table and mat";
     ASSERT_EQ(hints.size(), settings->levels.size());
-    EXPECT_EQ(hints[0], "DRAG UP TO STAND TALL") << "the first level teaches the move";
+    EXPECT_EQ(hints[0], "IT REARS BACK: LEAN AWAY") << "the first level teaches the counter";
     for (size_t i = 1; i < hints.size(); ++i) EXPECT_EQ(hints[i], "") << "level " << i + 1;
 }
 
