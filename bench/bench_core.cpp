@@ -32,7 +32,7 @@ void BM_StatePush(benchmark::State& state) {
     benchmark::DoNotOptimize(counter);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_StatePush)->Arg(1000);
+BENCHMARK(BM_StatePush)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_PlainCallbacks(benchmark::State& state) {
     long counter = 0;
@@ -45,7 +45,7 @@ void BM_PlainCallbacks(benchmark::State& state) {
     benchmark::DoNotOptimize(counter);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlainCallbacks)->Arg(1000);
+BENCHMARK(BM_PlainCallbacks)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_FacadeStateMachine(benchmark::State& state) {
     Application app(Headless());

@@ -1,12 +1,16 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -65,6 +69,38 @@ BENCHMARK(BM_DuelFrameDrawn)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The interface's share of a duel frame: every canvas laid out and the bot's touches hit-tested,
+// as the event system does at the start of a frame, and the canvases' own layout after
+// LateUpdate. Timed by hand after each frame, so that the game moves on between passes.
+void BM_DuelInterface(benchmark::State& state) {
+    TempData data;
+    Engine::Application app(Headless(data.dir));
+    Game::Autoplay bot(app, "win");
+    app.GetInput().SetSource(&bot);
+    app.LoadSceneNow(0);
+    app.StepFrames(120, 1.0f / 60.0f);
+    auto& events = app.Get<Engine::EventSystem>();
+    std::vector<Engine::Canvas*> canvases;
+    size_t hits = 0;
+    for (auto _ : state) {
+        app.Step(1.0f / 60.0f);
+        auto start = std::chrono::steady_clock::now();
+        app.ActiveScene().FindAllInto(canvases);
+        for (Engine::Canvas* c : canvases) c->UpdateLayout();
+        for (const Engine::Touch& t : app.GetInput().Touches()) hits += events.RaycastAll(t.position).size();
+        for (Engine::Canvas* c : canvases) c->LateUpdate();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    benchmark::DoNotOptimize(hits);
+    app.GetInput().SetSource(nullptr);
+}
+BENCHMARK(BM_DuelInterface)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 

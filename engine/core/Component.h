@@ -10,7 +10,8 @@ class Collider;
 struct Collision;
 namespace detail {
 struct TypeList;
-}
+struct KindAccess;
+}  // namespace detail
 
 // Base of every component. Life-cycle hooks are called by the scene:
 // Awake once (at creation of an active object or its first activation), OnEnable when the
@@ -51,6 +52,7 @@ private:
     friend class Scene;
     friend class SceneObject;
     friend class Behaviour;
+    friend struct detail::KindAccess;
     static constexpr uint8_t kUpdatePhase = 1, kFixedPhase = 2, kLatePhase = 4;
     SceneObject* owner_ = nullptr;
     uint8_t unusedPhases_ = 0;

@@ -114,6 +114,8 @@ void Scene::Attach(const std::vector<SceneObject*>& staged) {
     std::vector<Component*> toActivate;
     for (SceneObject* o : all) {
         o->attached_ = true;
+        // A node linked while staged has not been through a layout walk under its new parent.
+        if (o->transform_->IsRectNode()) o->transform_->MarkLayoutPending();
         SceneObject* p = o->ParentObject();
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
         for (auto& c : o->components_) {
@@ -168,6 +170,7 @@ void Scene::Enable(Component& c) {
     if (!c.isBehaviour_ || c.enabledCalled_ || c.destroying_) return;
     if (!static_cast<Behaviour&>(c).enabled_) return;
     c.enabledCalled_ = true;
+    ++activityCount_;
     c.listIndex_ = static_cast<int>(list_.size());
     if (!list_.empty() && list_.back().component && list_.back().component->order_ > c.order_)
         unsorted_ = true;
@@ -182,6 +185,7 @@ void Scene::Enable(Component& c) {
 void Scene::Disable(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
+    ++activityCount_;
     if (c.listIndex_ >= 0) {
         list_[c.listIndex_].component = nullptr;
         c.listIndex_ = -1;
@@ -225,6 +229,7 @@ void Scene::RefreshActivity(SceneObject& o) {
         for (Transform* c : x.transform_->children_) walk(c->GameObject());
     };
     walk(o);
+    ++activityCount_;
     std::vector<Component*> comps;
     for (SceneObject* x : changed)
         for (auto& c : x->components_) {
@@ -294,6 +299,7 @@ void Scene::DestroyComponentNow(Component& c) {
     auto it =
         std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
+    ++activityCount_;
 }
 
 void Scene::DestroyObjectNow(SceneObject& root) {
@@ -338,6 +344,8 @@ void Scene::DestroyObjectNow(SceneObject& root) {
         if (c->awoken_) c->OnDestroy();
     }
     for (SceneObject* x : subtree) x->activeInHierarchy_ = false;
+    ++activityCount_;
+    Transform::NoteOrderChange();
     if (Transform* parent = root.transform_->parent_) {
         std::erase(parent->children_, root.transform_);
         parent->Touch();

@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/DenseIndex.h"
 #include "engine/core/SceneObject.h"
 
 namespace Engine {
@@ -17,25 +16,6 @@ namespace Engine {
 class Application;
 
 namespace detail {
-// The components of one concrete kind in a scene, in the order they joined: [0] those on
-// active objects, [1] every one in the live scene. Removal leaves a hole that a later compaction
-// closes, so that order is kept and removal costs nothing per element.
-struct TypeList {
-    struct Entry {
-        Component* component;
-        uint64_t seq;
-    };
-    explicit TypeList(std::type_index t) : type(t) {}
-    std::type_index type;
-    std::vector<Entry> entries[2];
-    size_t holes[2] = {0, 0};
-    Component* Sample() const;
-};
-// A scene finds its cached matches of a looked-up kind, and its singletons, by these numbers.
-template <class T>
-int QueryIndex() {
-    return DenseIndex<IndexFamily::Query, T>();
-}
 template <class Key>
 [[gnu::always_inline]] inline int SingletonIndex() {
     return DenseIndex<IndexFamily::Singleton, Key>();
@@ -49,7 +29,7 @@ T* AsKind(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>) {
         return static_cast<T*>(c);
     } else {
-        return dynamic_cast<T*>(c);
+        return As<T>(c);
     }
 }
 }  // namespace detail
@@ -188,6 +168,9 @@ public:
     void SetBehaviourEnabled(Behaviour& b, bool enabled);
     void Reparented(SceneObject& o, Transform* oldParent);
     size_t BehaviourCount() const { return list_.size() - holes_; }
+    // Bumped whenever a component starts or stops taking part (enabled on an active object or
+    // not), and when objects or components go: lists kept by services stay valid while it holds.
+    static uint64_t ActivityCount() { return activityCount_; }
 
 private:
     friend class Application;
@@ -219,6 +202,7 @@ private:
     template <class F>
     void ForEachListed(uint8_t phase, F&& f);
 
+    static inline uint64_t activityCount_ = 0;
     std::string name_;
     std::string path_;
     int buildIndex_;

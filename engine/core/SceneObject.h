@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeList.h"
 
 namespace Engine {
 
@@ -42,14 +43,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) return t;
+            if (auto* t = As<T>(c.get()); t && !c->IsBeingDestroyed()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
+            if (auto* t = As<T>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
         return out;
     }
     // Self first, then descendants depth first; inactive objects only when asked.

@@ -112,6 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (old) std::erase(old->children_, this);
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    ++orderCount_;
     if (worldPositionStays) {
         localPosition_ = parent ? parent->InverseTransformPoint(wp) : wp;
         localRotation_ = (parent ? Quaternion::Inverse(parent->Rotation()) * wr : wr).Normalized();
@@ -151,6 +152,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    ++orderCount_;
     Touch();
 }
 
@@ -170,6 +172,16 @@ Transform* Transform::Find(std::string_view path) const {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return const_cast<Transform*>(cur);
+}
+
+void Transform::MarkLayoutPending() {
+    layout_ |= kLayoutSelf | kLayoutBelow;
+    // A node's own flag may be stale from a time it lay outside any canvas, so the climb always
+    // reaches its parent; above that, a flagged ancestor has its own ancestors flagged too.
+    for (Transform* t = parent_; t && (t->layout_ & kRectNode); t = t->parent_) {
+        if (t->layout_ & kLayoutBelow) break;
+        t->layout_ |= kLayoutBelow;
+    }
 }
 
 uint64_t Transform::Version() const {

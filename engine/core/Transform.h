@@ -78,6 +78,17 @@ public:
     // Bumps the count of changes of the application that runs this transform's scene
     // (Application::TransformChanges), as a change of this transform does.
     void NoteChange() { ++*changes_; }
+    // Bumped whenever the order of transforms changes (parents, siblings): interface lists kept
+    // in hierarchy order stay valid while it holds still.
+    static uint64_t OrderCount() { return orderCount_; }
+    static void NoteOrderChange() { ++orderCount_; }
+
+    // The transform is an interface layout node.
+    bool IsRectNode() const { return layout_ & kRectNode; }
+    // A layout node's move, or a link to a new parent, waiting to be taken up by its canvas's
+    // layout walk; flagged on every layout ancestor too, so the walk skips settled branches.
+    bool LayoutPending() const { return layout_ & kLayoutSelf; }
+    bool LayoutPendingBelow() const { return layout_ & kLayoutBelow; }
 
 private:
     friend class SceneObject;
@@ -85,10 +96,19 @@ private:
     void Touch() {
         ++version_;
         ++*changes_;
+        if (layout_ & kRectNode) MarkLayoutPending();
     }
     // A transform outside any scene counts its changes here, where nobody reads them.
     static inline uint64_t unread_ = 0;
     uint64_t* changes_ = &unread_;
+    static inline uint64_t orderCount_ = 0;
+
+protected:
+    static constexpr uint8_t kRectNode = 1, kLayoutSelf = 2, kLayoutBelow = 4;
+    void MarkLayoutPending();
+    uint8_t layout_ = 0;
+
+private:
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Register.h"
 #include "engine/math/Mathf.h"
@@ -20,21 +21,29 @@ Canvas* ParentCanvas(const Canvas& c) {
     return parent ? parent->GetComponentInParent<Canvas>(true) : nullptr;
 }
 
-void CollectGraphics(const SceneObject& o, const Canvas& owner, std::vector<Graphic*>& out) {
+}  // namespace
+
+void Canvas::CollectGraphics(const SceneObject& o, std::vector<Graphic*>& out) const {
     if (!o.ActiveInHierarchy()) return;
-    if (&o != &owner.GameObject())
-        if (auto* nested = o.GetComponent<Canvas>();
-            nested && (!nested->Enabled() || nested->overrideSorting))
-            return;
+    if (&o != &GameObject())
+        if (auto* nested = o.GetComponent<Canvas>()) {
+            nestedSeen_.push_back({nested, nested->overrideSorting});
+            if (!nested->Enabled() || nested->overrideSorting) return;
+        }
     for (auto& comp : o.Components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
-    for (Transform* child : o.GetTransform().Children()) CollectGraphics(child->GameObject(), owner, out);
+        if (auto* g = As<Graphic>(comp.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
+    for (Transform* child : o.GetTransform().Children()) CollectGraphics(child->GameObject(), out);
 }
+
+namespace {
 
 bool Near(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-8f; }
 }  // namespace
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Canvas::GetRectTransform() const {
+    Transform& t = GetTransform();
+    return t.IsRectNode() ? static_cast<RectTransform*>(&t) : nullptr;
+}
 
 float Canvas::EffectiveScaleFactor() const {
     const Application* running = Application::TryOf(GetScene());
@@ -94,10 +103,22 @@ Camera* Canvas::EventCamera() const {
     return Camera::Main();
 }
 
-std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
-    std::vector<Graphic*> out;
-    CollectGraphics(GameObject(), *this, out);
-    return out;
+const std::vector<Graphic*>& Canvas::GraphicsInDrawOrder() const {
+    // The list changes only when components come, go or switch, objects change activity, the
+    // hierarchy's order changes, or a nested canvas starts or stops keeping its own order.
+    const uint64_t order = Transform::OrderCount(), activity = Scene::ActivityCount();
+    bool valid = graphicsValid_ && order == graphicsOrder_ && activity == graphicsActivity_;
+    if (valid)
+        for (const NestedSeen& n : nestedSeen_)
+            if (n.canvas->overrideSorting != n.overrideSorting) valid = false;
+    if (valid) return graphics_;
+    graphics_.clear();
+    nestedSeen_.clear();
+    CollectGraphics(GameObject(), graphics_);
+    graphicsValid_ = true;
+    graphicsOrder_ = order;
+    graphicsActivity_ = activity;
+    return graphics_;
 }
 
 void Canvas::FollowScreen() {

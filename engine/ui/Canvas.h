@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -65,7 +66,8 @@ public:
 
     // The enabled graphics this canvas draws, in drawing order (the last is on top); graphics
     // of nested canvases that override sorting are theirs, not this one's.
-    std::vector<Graphic*> GraphicsInDrawOrder() const;
+    // The list is kept between calls and stays valid until the next change of the scene.
+    const std::vector<Graphic*>& GraphicsInDrawOrder() const;
 
     // Brings a screen-space root canvas's rect in line with the screen and every node below it
     // up to date. Runs every frame before pointer events and after LateUpdate; reads of rect
@@ -82,7 +84,17 @@ private:
     class EventSystem* counted_ = nullptr;
     friend class RectTransform;
     void FollowScreen();
+    void CollectGraphics(const SceneObject& o, std::vector<Graphic*>& out) const;
     bool following_ = false;
+
+    struct NestedSeen {
+        const Canvas* canvas;
+        bool overrideSorting;
+    };
+    mutable std::vector<Graphic*> graphics_;
+    mutable std::vector<NestedSeen> nestedSeen_;
+    mutable uint64_t graphicsOrder_ = 0, graphicsActivity_ = 0;
+    mutable bool graphicsValid_ = false;
 };
 
 }  // namespace Engine

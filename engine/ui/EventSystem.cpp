@@ -17,14 +17,14 @@ namespace {
 
 bool Eligible(const Component& c) {
     if (!c.IsAlive() || c.IsBeingDestroyed()) return false;
-    if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->IsActiveAndEnabled();
+    if (auto* b = As<Behaviour>(&c)) return b->IsActiveAndEnabled();
     return c.GameObject().ActiveInHierarchy();
 }
 
 template <class I>
 bool HasHandler(const SceneObject& o) {
     for (auto& c : o.Components())
-        if (dynamic_cast<I*>(c.get()) && Eligible(*c)) return true;
+        if (As<I>(c.get()) && Eligible(*c)) return true;
     return false;
 }
 
@@ -41,9 +41,9 @@ void Send(SceneObject* target, F&& call) {
     if (!target || !target->IsAlive() || !target->ActiveInHierarchy()) return;
     std::vector<Ref<Component>> handlers;
     for (auto& c : target->Components())
-        if (dynamic_cast<I*>(c.get())) handlers.emplace_back(c.get());
+        if (As<I>(c.get())) handlers.emplace_back(c.get());
     for (auto& r : handlers)
-        if (Component* c = r.Get(); c && Eligible(*c)) call(*dynamic_cast<I*>(c));
+        if (Component* c = r.Get(); c && Eligible(*c)) call(*As<I>(c));
 }
 
 }  // namespace
@@ -64,7 +64,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
         std::tuple<int, int, float, int, int> key;
     };
     std::vector<Entry> entries;
-    std::vector<Canvas*> canvases = app_.ActiveScene().FindAll<Canvas>();
+    std::vector<Canvas*>& canvases = raycastCanvases_;
+    app_.ActiveScene().FindAllInto(canvases);
     for (int ci = 0; ci < static_cast<int>(canvases.size()); ++ci) {
         Canvas* canvas = canvases[ci];
         if (canvas->SortingCanvas() != canvas || !canvas->IsShown()) continue;
@@ -82,7 +83,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
             if (!rt || !rt->LocalPointOnPlane(origin, direction, true, unused, canvasDistance))
                 canvasDistance = Mathf::Infinity;
         }
-        std::vector<Graphic*> graphics = canvas->GraphicsInDrawOrder();
+        const std::vector<Graphic*>& graphics = canvas->GraphicsInDrawOrder();
         for (int gi = 0; gi < static_cast<int>(graphics.size()); ++gi) {
             Graphic* g = graphics[gi];
             if (!g->raycastTarget) continue;
@@ -121,8 +122,10 @@ void EventSystem::BeginFrame() {
         pointers_.clear();
         return;
     }
-    if (enabledCanvases_ > 0)
-        for (Canvas* c : app_.ActiveScene().FindAll<Canvas>()) c->UpdateLayout();
+    if (enabledCanvases_ > 0) {
+        app_.ActiveScene().FindAllInto(layoutCanvases_);
+        for (Canvas* c : layoutCanvases_) c->UpdateLayout();
+    }
 
     // A copy: handlers run between the touches, and may feed input.
     std::vector<Touch> touches = app_.GetInput().Touches();

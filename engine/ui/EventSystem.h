@@ -140,6 +140,9 @@ private:
     // Counts scene unloads, so a handler that loads a scene ends this frame's delivery.
     int unloads_ = 0;
     int enabledCanvases_ = 0;
+    // Kept between frames so that the per-frame lookups allocate nothing.
+    std::vector<Canvas*> layoutCanvases_;
+    mutable std::vector<Canvas*> raycastCanvases_;
 };
 
 }  // namespace Engine

@@ -7,7 +7,10 @@
 
 namespace Engine {
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Graphic::GetRectTransform() const {
+    Transform& t = GetTransform();
+    return t.IsRectNode() ? static_cast<RectTransform*>(&t) : nullptr;
+}
 
 Canvas* Graphic::GetCanvas() const { return GameObject().GetComponentInParent<Canvas>(true); }
 

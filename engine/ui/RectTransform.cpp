@@ -13,7 +13,12 @@ namespace {
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
-RectTransform* RectTransform::ParentRect() const { return dynamic_cast<RectTransform*>(Parent()); }
+RectTransform::RectTransform() { layout_ = kRectNode | kLayoutSelf | kLayoutBelow; }
+
+RectTransform* RectTransform::ParentRect() const {
+    Transform* parent = Parent();
+    return parent && parent->IsRectNode() ? static_cast<RectTransform*>(parent) : nullptr;
+}
 
 Vector2 RectTransform::OwnSize() const {
     RectTransform* parent = ParentRect();
@@ -51,15 +56,21 @@ void RectTransform::Reconcile() {
 }
 
 void RectTransform::ReconcileTree() {
-    Reconcile();
+    // Only a node that moved or was linked anew since it was last placed has anything to take up.
+    if (!(layout_ & kLayoutBelow)) return;
+    layout_ &= ~kLayoutBelow;
+    if (layout_ & kLayoutSelf) {
+        layout_ &= ~kLayoutSelf;
+        Reconcile();
+    }
     for (Transform* child : Children())
-        if (auto* r = dynamic_cast<RectTransform*>(child)) r->ReconcileTree();
+        if (child->IsRectNode()) static_cast<RectTransform*>(child)->ReconcileTree();
 }
 
 void RectTransform::PlaceTree() {
     Place();
     for (Transform* child : Children())
-        if (auto* r = dynamic_cast<RectTransform*>(child)) r->PlaceTree();
+        if (child->IsRectNode()) static_cast<RectTransform*>(child)->PlaceTree();
 }
 
 void RectTransform::Prepare() const {
@@ -204,6 +215,7 @@ struct RectTransformFields {
                 [](RectTransform& r, const Vector2& v) {
                     r.anchoredPosition_ = v;
                     r.placed_ = false;
+                    r.MarkLayoutPending();
                 },
                 [](const RectTransform& r) { return r.AnchoredPosition(); })
             .Field("sizeDelta", &RectTransform::sizeDelta_)

@@ -38,6 +38,7 @@ inline bool RectContains(const Rect& r, Vector2 p) {
 // its pivot's place on the screen.
 class RectTransform : public Transform {
 public:
+    RectTransform();
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(Vector2 position);
     Vector2 SizeDelta() const { return sizeDelta_; }

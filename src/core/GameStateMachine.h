@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -47,15 +47,19 @@ public:
     bool WasWin() const { return Was<WinState>(); }
     bool WasDraw() const { return Was<DrawState>(); }
     bool WasLose() const { return Was<LoseState>(); }
-    const std::vector<std::shared_ptr<GameState>>& StatesForEditor() const { return _states; }
+    const std::deque<std::shared_ptr<GameState>>& StatesForEditor() const { return _states; }
 
     // A refused state is dropped silently; callers that care look at Last() or Was<T>().
     void Push(std::shared_ptr<GameState> newState);
     // Reuses the object of the latest push of T, else pushes a new T.
     template <class T>
     void Push() {
-        auto it = _happenedStates.find(typeid(T));
-        Push(it != _happenedStates.end() ? it->second : std::make_shared<T>());
+        const int k = KindOf(typeid(T));
+        if (_kinds[k].happened) {
+            PushOfKind(_kinds[k].happened, k);
+        } else {
+            Push(std::make_shared<T>());
+        }
     }
 
     // Subscribes `action` to every listed kind, once per kind, in that order. No duplicate check.
@@ -65,12 +69,12 @@ public:
             const Engine::Object* target = nullptr) {
         static_assert(sizeof...(Ts) > 0, "name at least one state kind");
         static_assert((std::is_base_of_v<GameState, Ts> && ...), "state kinds derive from GameState");
-        (Subscribe(typeid(Ts), action, owner, target), ...);
+        (Subscribe(KindOf(typeid(Ts)), action, owner, target), ...);
     }
 
     template <class T>
     bool Was() const {
-        return _happenedStates.count(typeid(T)) != 0;
+        return _kinds[KindOf(typeid(T))].happened != nullptr;
     }
     template <class T1, class T2>
     bool WasAny() const {
@@ -84,8 +88,7 @@ public:
     }
     template <class T>
     std::shared_ptr<T> GetLastOfType() const {
-        auto it = _happenedStates.find(typeid(T));
-        return it == _happenedStates.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+        return std::static_pointer_cast<T>(_kinds[KindOf(typeid(T))].happened);
     }
 
     // Optimized mode only: drops every subscription made on behalf of this object.
@@ -99,16 +102,39 @@ public:
     size_t SubscriberCount(Kind kind) const;
 
 private:
-    void Subscribe(Kind kind, const std::function<void()>& action, Engine::SceneObject* owner,
+    // Everything the machine keeps about one exact kind. The kinds are few, so they are found by
+    // the address of their type record rather than by hashing the type's name.
+    struct KindRecord {
+        explicit KindRecord(const std::type_info& t);
+        const std::type_info* type;
+        SubscriberList<Subscriber> subscribers;
+        std::shared_ptr<GameState> happened;
+        // The kinds the succession rules name.
+        bool sceneLoading, win, lose;
+    };
+    // The kind's number, made on first sight (an unknown kind has neither subscribers nor history).
+    int KindOf(const std::type_info& type) const {
+        for (const auto& [t, k] : _kindIndex)
+            if (t == &type) return k;
+        return LearnKind(type);
+    }
+    int LearnKind(const std::type_info& type) const;
+    void PushOfKind(const std::shared_ptr<GameState>& newState, int kind);
+    bool IsPossible(const GameState& newState, int kind) const;
+    void Subscribe(int kind, const std::function<void()>& action, Engine::SceneObject* owner,
                    const Engine::Object* target);
     // Hot: every push walks a whole list.
-    [[gnu::hot]] void NotifySubscribers(Kind kind);
+    [[gnu::hot]] void NotifySubscribers(int kind);
     void Settle();
 
     std::shared_ptr<GameState> _last;
-    std::vector<std::shared_ptr<GameState>> _states;
-    std::unordered_map<Kind, SubscriberList<Subscriber>> _subscribersMap;
-    std::unordered_map<Kind, std::shared_ptr<GameState>> _happenedStates;
+    int _lastKind = -1;
+    // A deque: the history only grows, and growing it never moves what it holds.
+    std::deque<std::shared_ptr<GameState>> _states;
+    // A deque, so that a list being walked stays put while a handler subscribes to a new kind.
+    mutable std::deque<KindRecord> _kinds;
+    // Type record addresses to kinds; one kind may be seen through more than one record.
+    mutable std::vector<std::pair<const std::type_info*, int>> _kindIndex;
     int _walks = 0;
     // Some list has removed entries or a side run to fold in once no walk is running.
     bool _unsettled = false;

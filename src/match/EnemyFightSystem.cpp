@@ -46,10 +46,10 @@ void EnemyFightSystem::DetectInteraction() {
     const float dt = app.DeltaTime();
 
     if (playerOnTop) {
-        MatchLabel::SetText(encouragementText.Get(), "HOLD ENEMY!");
+        MatchLabel::SetText(encouragementText.Get(), holdText);
         ApplySurfaces(false);
     } else if (enemyOnTop) {
-        MatchLabel::SetText(encouragementText.Get(), "ESCAPE THE PIN!");
+        MatchLabel::SetText(encouragementText.Get(), escapeText);
         ApplySurfaces(true);
     } else {
         Face(enemyEmotionChanger, &EmotionChanger::Neutral);
