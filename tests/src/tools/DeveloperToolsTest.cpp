@@ -130,7 +130,7 @@ TEST_F(DeveloperToolsTest, ConsoleCommandsDriveAHeadlessGame) {
 
 TEST_F(DeveloperToolsTest, ConsoleCompletesNamesShowsWatchValuesAndKeepsFrameTimes) {
     EXPECT_EQ(Console().Complete("lev"), std::vector<std::string>{"levels"});
-    EXPECT_EQ(Console().Complete("s").front(), "state");
+    EXPECT_EQ(Console().Complete("s"), (std::vector<std::string>{"save", "select", "set", "state"}));
     EXPECT_TRUE(Console().Complete("zz").empty());
     Engine::WatchValues::Set("Gatherer 1", "Harvest");
     EXPECT_NE(Console().Execute("watch").find("Gatherer 1 = Harvest"), std::string::npos);
