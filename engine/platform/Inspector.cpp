@@ -176,6 +176,11 @@ struct FieldView {
         auto it = state.typing.find(key);
         char buffer[1024];
         const std::string& text = it == state.typing.end() ? shown : it->second;
+        if (text.size() >= sizeof buffer) {
+            // Too long to edit in a line without cutting it: shown, and changed with set.
+            ImGui::TextWrapped("%s: %.200s... (use set)", label.c_str(), text.c_str());
+            return;
+        }
         std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
         const bool entered =
             ImGui::InputText(label.c_str(), buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);

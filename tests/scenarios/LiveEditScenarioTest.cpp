@@ -11,6 +11,7 @@
 #include "engine/persist/SaveStore.h"
 #include "engine/platform/DebugConsole.h"
 #include "engine/platform/LiveEditor.h"
+#include "engine/ui/Text.h"
 #include "src/core/SingletonData.h"
 #include "src/match/LevelDuelSettings.h"
 #include "src/progression/Level.h"
@@ -110,6 +111,19 @@ TEST_F(LiveEdit, ATemplateSavedWhileTheGameRunsRebuildsTheSameLevelWithinASecond
     EXPECT_EQ(&app_->ActiveScene(), rebuilt);
 }
 
+TEST_F(LiveEdit, ASavedSceneFileReloadsTheRunningScene) {
+    const auto duel = Assets() / "scenes/Duel.json";
+    WriteText(duel, Replaced(ReadText(duel), "\"text\": \"VS\"", "\"text\": \"V\""));
+    const auto versus = [&] {
+        Engine::SceneObject* o = app_->ActiveScene().FindObject("Versus");
+        return o ? o->GetComponent<Engine::Text>()->text : std::string();
+    };
+    EXPECT_GT(FramesUntil([&] { return versus() == "V"; }), 0);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0]["fields"]["files"], nlohmann::json::array({"scenes/Duel.json"}));
+    EXPECT_NE(app_->ActiveScene().FindFirst<LevelDuelSettings>(true), nullptr) << "the level is built again";
+}
+
 TEST_F(LiveEdit, ABrokenSaveKeepsTheSceneRunningAndShowsTheErrorUntilAFixedSaveLoads) {
     const auto level = Assets() / "Levels/Level1.json";
     const std::string good = ReadText(level);
@@ -125,6 +139,7 @@ TEST_F(LiveEdit, ABrokenSaveKeepsTheSceneRunningAndShowsTheErrorUntilAFixedSaveL
         {"\"roundTime\": 30,", "\"roundTime\": 30", "Levels/Level1.json: malformed JSON"},
         {"\"type\": \"LevelLook\"", "\"type\": \"LevelLooks\"",
          "Levels/Level1.json: /objects/0/components/2/type: unknown type 'LevelLooks'"},
+        {"\"ref\": \"tellMark\"", "\"ref\": \"tellMarks\"", "no object with id 'tellMarks' in this file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
@@ -132,7 +147,7 @@ TEST_F(LiveEdit, ABrokenSaveKeepsTheSceneRunningAndShowsTheErrorUntilAFixedSaveL
         WriteText(level, Replaced(good, c.from, c.to));
         EXPECT_GT(FramesUntil([&] { return !Editor().Errors().empty(); }), 0);
         ASSERT_EQ(Editor().Errors().count("Levels/Level1.json"), 1u);
-        EXPECT_EQ(Editor().Errors().at("Levels/Level1.json").rfind(c.error, 0), 0u)
+        EXPECT_NE(Editor().Errors().at("Levels/Level1.json").find(c.error), std::string::npos)
             << Editor().Errors().at("Levels/Level1.json");
         ASSERT_EQ(reports_.size(), 1u);
         EXPECT_EQ(reports_[0]["event"], "reloadError");
