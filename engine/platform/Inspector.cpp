@@ -224,11 +224,7 @@ void DrawNode(LiveEditor& editor, SceneObject& o, const std::vector<const SceneO
     ImGui::TreePop();
 }
 
-bool HasFields(const Object& part) {
-    bool any = false;
-    TypeRegistry::Instance().FindFor(part)->ForEachField([&](const FieldInfo& f) { any = any || f.write; });
-    return any;
-}
+bool HasFields(const Object& part) { return !LiveEditor::FieldsOf(part).empty(); }
 
 }  // namespace
 
@@ -281,12 +277,11 @@ void DrawInspector(Application& app, LiveEditor& editor, InspectorState& state) 
         if (!HasFields(*part)) continue;
         ImGui::PushID(part);
         if (ImGui::CollapsingHeader(TypeName(*part).c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
-            TypeRegistry::Instance().FindFor(*part)->ForEachField([&](const FieldInfo& f) {
-                if (!f.write) return;
-                ImGui::PushID(&f);
-                view.Draw(*part, f);
+            for (const FieldInfo* f : LiveEditor::FieldsOf(*part)) {
+                ImGui::PushID(f);
+                view.Draw(*part, *f);
                 ImGui::PopID();
-            });
+            }
         }
         ImGui::PopID();
     }
