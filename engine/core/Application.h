@@ -38,7 +38,8 @@ struct ApplicationOptions {
     bool openGlEs = false;
 };
 
-// The assets folder of the source tree this program was built from.
+// The assets folder this program reads when none is given, links resolved: in a build tree, the
+// source tree's.
 std::filesystem::path ProjectAssetsDir();
 
 namespace detail {
@@ -85,7 +86,7 @@ public:
     }
     static bool HasCurrent() { return current_ != nullptr; }
     // The running application, or null: for lookups that are called often and may run outside one.
-    static Application* CurrentOrNull() { return current_; }
+    static Application* TryCurrent() { return current_; }
     // The application that runs a scene; the current one for a scene made on its own.
     static Application& Of(const Scene& scene) { return scene.App() ? *scene.App() : Current(); }
     // The same, or null where a scene made on its own runs outside any application.

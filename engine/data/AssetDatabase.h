@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,18 +17,28 @@ namespace Engine {
 class Asset : public Object {
 public:
     const std::string& AssetPath() const { return path_; }
-    // Runs once after the fields have been read.
+    // Runs after the fields have been read, and again when a reload replaced them.
     virtual void OnLoaded() {}
+    // Counts the reloads of the file in place, so that users can tell their caches are stale.
+    uint32_t Revision() const { return revision_; }
 
 private:
     friend class AssetDatabase;
     std::string path_;
+    uint32_t revision_ = 0;
 };
 
 // An object template: the same shape as a scene's object list, with exactly one root.
 class Prefab : public Asset {
 public:
-    nlohmann::json objects;
+    Prefab();
+    ~Prefab() override;
+    nlohmann::json& Objects() { return *objects_; }
+    const nlohmann::json& Objects() const { return *objects_; }
+
+private:
+    // Behind a pointer, so that the many users of assets need not parse the JSON library.
+    std::unique_ptr<nlohmann::json> objects_;
 };
 
 class AssetDatabase : public SceneSource {
@@ -55,6 +65,14 @@ public:
         return Load<T>("Resources/" + name);
     }
     bool Exists(const std::string& path) const;
+    // The asset already loaded from a path, or null.
+    Object* Find(const std::string& path) const;
+    // Reads a loaded asset's file again and puts the new values into the same object, so every
+    // holder sees them. All or nothing: a file that does not load raises its LoadError and the
+    // asset keeps its values.
+    void Reload(const std::string& path);
+    // Paths inside the folder of the assets loaded so far.
+    std::vector<std::string> LoadedPaths() const;
     // Registers an asset made in code under a path, as if it had been loaded from there.
     Object* Add(const std::string& path, std::unique_ptr<Object> asset);
     // Reads and parses a JSON file; malformed files raise a LoadError naming the file.
@@ -75,6 +93,7 @@ private:
     // empty when it may.
     std::string CheckFile(const std::string& key) const;
     std::string Key(const std::string& path) const;
+    std::unique_ptr<Object> Read(const std::string& key);
     std::filesystem::path root_;
     std::unordered_map<std::string, std::unique_ptr<Object>> assets_;
     std::vector<std::string> loading_;

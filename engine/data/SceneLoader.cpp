@@ -9,6 +9,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/StartingComponent.h"
 #include "engine/data/Fields.h"
+#include "engine/data/Origins.h"
+#include "engine/data/Schema.h"
 
 namespace Engine {
 
@@ -103,7 +105,8 @@ struct PendingOverride {
 
 class Builder {
 public:
-    Builder(Scene& scene, const std::string& file, AssetDatabase& assets) : scene_(scene), assets_(assets) {
+    Builder(Scene& scene, const std::string& file, AssetDatabase& assets)
+        : scene_(scene), assets_(assets), origins_(OriginLog::Of(scene)) {
         ctx_.file = file;
         ctx_.assets = &assets;
         ctx_.resolveObject = [this](const std::string& id) -> Object* {
@@ -206,6 +209,7 @@ private:
                                         std::move(transform));
             allMade_.push_back(obj);
             if (!id.empty()) AddId(id, obj);
+            if (origins_) origins_->Record(*obj, {ctx_.file, ctx_.Pointer(), id, {}});
             for (auto& [t, i] : types) {
                 if (t->IsA("Transform")) continue;
                 std::unique_ptr<Component> comp(static_cast<Component*>(t->factory().release()));
@@ -244,6 +248,10 @@ private:
         auto path = ctx_.path;
         path.push_back({"components", {}, 0, false});
         path.push_back({{}, {}, index, true});
+        if (origins_) {
+            LoadContext where{ctx_.file, nullptr, {}, path};
+            origins_->Record(*comp, {ctx_.file, where.Pointer(), {}, {}});
+        }
         components_.push_back({comp, &data, std::move(path)});
     }
 
@@ -317,7 +325,7 @@ private:
                 for (auto& x : stack) chain += x + " -> ";
                 ctx_.Fail("template cycle: " + chain + prefab->AssetPath());
             }
-        StagedObjects inner = BuildObjects(scene_, prefab->objects, prefab->AssetPath(), assets_);
+        StagedObjects inner = BuildObjects(scene_, prefab->Objects(), prefab->AssetPath(), assets_);
         if (inner.roots.size() != 1) {
             scene_.DiscardDetached(inner.roots);
             ctx_.Fail("template " + prefab->AssetPath() + " must have exactly one root object");
@@ -327,6 +335,7 @@ private:
         std::string id = e.contains("id") && e["id"].is_string() ? e["id"].get<std::string>() : "";
         if (!id.empty())
             for (auto& [k, v] : inner.ids) AddId(id + "/" + k, v);
+        if (origins_) RecordPlacement(inner, id);
         if (e.contains("name")) root->SetName(Get<std::string>(e, "name", root->Name()));
         if (e.contains("overrides")) {
             const auto& ov = e["overrides"];
@@ -348,6 +357,19 @@ private:
             }
         }
         return root;
+    }
+
+    // Objects of a placed template (and their components) learn the entry that placed them.
+    void RecordPlacement(const StagedObjects& inner, const std::string& id) {
+        LoadContext where{ctx_.file, nullptr, {}, ctx_.path};
+        where.path.pop_back();  // "prefab"
+        for (auto& [key, o] : inner.ids) {
+            auto* so = dynamic_cast<SceneObject*>(o);
+            if (!so) continue;
+            const Placement p{ctx_.file, where.Pointer(), id, key};
+            origins_->AddPlacement(*so, p);
+            for (auto& c : so->Components()) origins_->AddPlacement(*c, p);
+        }
     }
 
     void ApplyOverride(SceneObject& target, const nlohmann::json& o) {
@@ -404,6 +426,7 @@ private:
 
     Scene& scene_;
     AssetDatabase& assets_;
+    OriginLog* origins_;
     LoadContext ctx_;
     StagedObjects out_;
     std::vector<PendingComponent> components_;
@@ -471,7 +494,7 @@ SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* pa
     InstantiatingGuard making(prefab.AssetPath());
     AssetDatabase& assets = Application::Of(scene).Assets();
     StagedObjects staged;
-    staged = BuildObjects(scene, prefab.objects, prefab.AssetPath(), assets);
+    staged = BuildObjects(scene, prefab.Objects(), prefab.AssetPath(), assets);
     if (staged.roots.size() != 1) {
         scene.DiscardDetached(staged.roots);
         throw LoadError(prefab.AssetPath() + ": /objects: a template must have exactly one root object");
@@ -589,7 +612,7 @@ void Destroy(Object* target, float delay) {
     // The scene that holds the target removes it, when an application runs that scene.
     if (scene && scene->App()) {
         scene->Destroy(target, delay);
-    } else if (Application* app = Application::CurrentOrNull()) {
+    } else if (Application* app = Application::TryCurrent()) {
         app->ActiveScene().Destroy(target, delay);
     }
 }
