@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Application.h"
+#include "engine/core/StartingComponent.h"
 
 namespace Engine {
 
@@ -437,6 +438,12 @@ void Scene::ForEachListed(uint8_t phase, F&& f) {
     --iterating_;
 }
 
+namespace {
+thread_local int g_starting = 0;
+}  // namespace
+
+int StartingComponentId() { return g_starting; }
+
 void Scene::RunStart() {
     while (!startQueue_.empty()) {
         std::vector<Ref<Component>> refs;
@@ -452,6 +459,11 @@ void Scene::RunStart() {
             if (c->started_ || !c->enabledCalled_ || c->destroying_) continue;
             c->started_ = true;
             if (c->listIndex_ >= 0) list_[c->listIndex_].started = true;
+            struct Starting {
+                int previous = g_starting;
+                explicit Starting(int id) { g_starting = id; }
+                ~Starting() { g_starting = previous; }
+            } starting(c->InstanceId());
             c->Start();
         }
     }
