@@ -23,6 +23,8 @@ constexpr float kStickReach = 90;      // pixels of drag to the joystick's ring
 constexpr float kVelocitySpan = 0.1f;  // how far back the bot compares to tell where a thumb is heading
 constexpr float kDodge = 1.0f;         // sideways stick while getting out from under a swing
 
+constexpr float kStandTall = 0.7f;  // up and to a side: where two players' thumbs stand tallest
+
 constexpr float kReactionSpread = 0.05f;  // a reading of the pose is this much quicker or slower at most
 constexpr float kReactionHold = 0.5f;     // seconds a reaction time lasts before it changes
 constexpr float kCueSpread = 0.3f;        // each cue is met within this share of the reaction time
@@ -164,6 +166,10 @@ Engine::Vector2 Autoplay::Steer() {
     if (mode_ == "hold") return {side * 0.5f, 1.0f};
     if (mode_ == "wiggle")
         return {std::fmod(app_.Time(), 2 * model_.period) < model_.period ? -1.0f : 1.0f, 0.0f};
+    // Two people's thumbs are equals: pushed straight up one leans over the other and dips its
+    // nail, up and to a side it stands tall. Standing tall beside the other thumb pins it as it
+    // comes over, and nothing reaches over a thumb that stands as tall.
+    if (TwoPlayers()) return {kStandTall, kStandTall};
     // Reading the opponent: the cue says an attack is coming and which way is out; get out of
     // its way until it has come down, then stand tall over it and press.
     const float now = app_.Time();

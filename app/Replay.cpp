@@ -17,6 +17,18 @@ ReplayRecorder::ReplayRecorder(Engine::Input& input, const std::string& path, in
         throw std::runtime_error("cannot write the recording to " + path + ": " + std::strerror(errno));
     std::fprintf(out_, "%s %d\nscreen %d %d\n", kReplayMagic, kReplayVersion, screenWidth, screenHeight);
     input_.SetRecorder([this](int frame, const Engine::Input::QueuedEvent& e) {
+        if (failed_) return;
+        inFrame_ = frame == lastFrame_ ? inFrame_ + 1 : 1;
+        lastFrame_ = frame;
+        // Past the bounds of a replay the file could not be played back; say so now, not then.
+        if (inFrame_ > kReplayMaxEventsPerFrame || ++events_ > kReplayMaxEvents) {
+            failed_ = true;
+            std::fprintf(stderr,
+                         "thumbduel: the recording %s stops at frame %d: more events than a replay reads\n",
+                         path_.c_str(), frame);
+            std::fflush(stderr);
+            return;
+        }
         // Nine significant digits give back the same float.
         std::fprintf(out_, "%d %s %lld %.9g %.9g\n", frame, Engine::Input::KindName(e.kind),
                      static_cast<long long>(e.id), e.position.x, e.position.y);

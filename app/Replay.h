@@ -45,6 +45,9 @@ private:
     std::string path_;
     std::FILE* out_ = nullptr;
     bool failed_ = false;
+    int lastFrame_ = -1;
+    int inFrame_ = 0;
+    size_t events_ = 0;
 };
 
 class ReplaySource : public Engine::InputSource {

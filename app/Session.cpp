@@ -25,6 +25,7 @@
 #include "engine/persist/Stores.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/DebugConsole.h"
+#include "engine/platform/LiveEditor.h"
 #include "engine/render/Renderer.h"
 #include "src/core/GameplaySettings.h"
 #include "src/core/SingletonData.h"
@@ -129,6 +130,17 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
 }
 
 namespace {
+// Each command and what it printed; the trace gets them too.
+void RunCommands(Engine::Application& app, const std::vector<std::string>& commands, std::FILE* out) {
+    auto& console = app.Get<Engine::DebugConsole>();
+    for (const std::string& command : commands) {
+        const std::string result = console.Execute(command);
+        std::fprintf(out, "> %s\n%s%s", command.c_str(), result.c_str(), result.empty() ? "" : "\n");
+        app.Report("exec", {{"command", command}, {"output", result}});
+    }
+    std::fflush(out);
+}
+
 std::string Shown(const std::string& text) { return text.size() <= 24 ? text : text.substr(0, 24) + "..."; }
 
 std::string Short(double v) {
@@ -295,6 +307,9 @@ int RunSession(const SessionOptions& o) {
         }
     }
     if (o.console) app.Get<Engine::DebugConsole>().Open();
+    // The editor records where loaded objects come from, so it starts before the first load.
+    if (o.watch) app.Get<Engine::DebugConsole>().Editor().StartWatching();
+    if (!o.exec.empty()) app.Get<Engine::DebugConsole>().Editor();
     LoadFirstScene(app, o.scene);
 
     const bool fixedStep = o.dt > 0 || o.headless || !o.screenshot.empty();
@@ -320,6 +335,9 @@ int RunSession(const SessionOptions& o) {
         const int loadsBefore = app.ScenesLoaded();
         app.Step(step);
         trace.AfterFrame();
+        // After the first frame, by which the start scene has handed over to the level.
+        if (app.FrameCount() == 1)
+            RunCommands(app, o.exec, o.trace == "-" || o.trace == kStdoutName ? stderr : stdout);
         if (cap) cap->Wait();
         if (o.levels > 0 && trace.LevelsEnded() >= o.levels) {
             if (lastEndAt < 0) lastEndAt = app.Time();

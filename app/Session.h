@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Game {
 
@@ -44,6 +45,10 @@ struct SessionOptions {
     std::string replay;
     // Open the developer console from the start.
     bool console = false;
+    // Console commands run after the first frame (the level is loaded by then), in order.
+    std::vector<std::string> exec;
+    // Reload what is saved under the assets folder while the game runs.
+    bool watch = false;
 };
 
 // "1280x720" -> {1280, 720}; nothing for a malformed or unreasonable size.

@@ -71,6 +71,13 @@ int main(int argc, char** argv) {
                        ->check(nonEmpty);
     replay->excludes(record)->excludes(autoplay);
     cli.add_flag("--console", o.console, "open the developer console (the ` key opens and closes it too)");
+    cli.add_option("--exec", o.exec,
+                   "run a console command after the first frame, when the level has loaded (repeatable)")
+        ->check(nonEmpty)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    cli.add_flag("--watch", o.watch,
+                 "reload scenes, templates and assets as they are saved, and show what does not load");
     cli.add_flag("--analytics", o.analytics,
                  "print the analytics kept in the data folder, per level, and exit");
     cli.add_option("--scene", o.scene, "open this scene of the build list instead of the first (e.g. Kit)")

@@ -119,31 +119,45 @@ obj("progress", "Progress", comps=[{"type": "GameProgressionDatabase"}])
 obj("levels", "Levels", comps=[{"type": "LevelsSwitcher", "minRepeatLevel": 3}])
 obj("analytics", "Analytics", comps=[{"type": "AnalyticsNuro"}])
 
-def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4):
-    """A fist with an upright two-bone thumb, and an invisible reference copy that the joints follow."""
+def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4, EVEN_TIP=None):
+    """A fist with an upright two-bone thumb, and an invisible reference copy that the joints follow.
+    With EVEN_TIP the thumb also carries, switched off, what two players need to be equals: the
+    capsules and the tip of the other thumb (see two_players)."""
     s = -1 if z < 0 else 1
     fist = obj(prefix + "Fist", prefix + " Fist", pos=[X, 0.3, z], rot=[0, yaw, 0],
                comps=[{"type": "Rigidbody", "isKinematic": True, "mass": 5}, {"type": "BoxCollider", "size": [0.8, 0.55, 0.6]}])
     obj(prefix + "FistLook", parent=fist, scale=[0.8, 0.55, 0.6], comps=[mesh("Box", skin)])
     bz = z - s * 0.15
-    def bone(name, by, connected, length):
+    def capsule(length):
+        return {"type": "CapsuleCollider", "radius": 0.13, "height": length + 0.26, "direction": 1, "center": [0, length / 2, 0]}
+    def look(id, parent, length, active=True):
+        obj(id, parent=parent, pos=[0, length / 2, 0], scale=[0.3, (length + 0.26) / 2, 0.3], active=active,
+            comps=[mesh("Capsule", skin)])
+    def bone(name, by, connected, length, even_length=None):
         c = {"type": "BoxCollider", "size": [0.38, length, 0.26], "center": [0, length / 2, 0]} if collider == "box" else \
-            {"type": "CapsuleCollider", "radius": 0.13, "height": length + 0.26, "direction": 1, "center": [0, length / 2, 0]}
+            capsule(length)
+        even = [dict(capsule(even_length), enabled=False)] if even_length is not None else []
         b = obj(prefix + name, prefix + " " + name, pos=[X, by, bz], rot=[0, yaw, 0], comps=[
             {"type": "Rigidbody", "mass": 0.4, "useGravity": False, "drag": 1, "angularDrag": 4},
-            c,
+            c] + even + [
             {"type": "ConfigurableJoint", "connectedBody": ref(connected, "Rigidbody"),
              "xMotion": "Locked", "yMotion": "Locked", "zMotion": "Locked",
              "angularXMotion": "Free", "angularYMotion": "Locked", "angularZMotion": "Free",
              "angularXDrive": {"positionSpring": DRIVE, "positionDamper": DAMP, "maximumForce": 5000},
              "angularYZDrive": {"positionSpring": DRIVE, "positionDamper": DAMP, "maximumForce": 5000}}])
-        obj(prefix + name + "Look", parent=b, pos=[0, length / 2, 0], scale=[0.3, (length + 0.26) / 2, 0.3],
-            comps=[mesh("Capsule", skin)])
+        look(prefix + name + "Look", b, length)
+        if even_length is not None and even_length != length:
+            look(prefix + name + "EvenLook", b, even_length, active=False)
         return b
-    t1 = bone("Thumb1", 0.55, fist, 0.45)
-    t2 = bone("Thumb2", 1.0, t1, TIP)
+    even = EVEN_TIP is not None
+    t1 = bone("Thumb1", 0.55, fist, 0.45, 0.45 if even else None)
+    t2 = bone("Thumb2", 1.0, t1, TIP, EVEN_TIP)
     obj(prefix + "NailLook", parent=t2, pos=[0, TIP - 0.1, 0.12], scale=[0.2, 0.22, 0.05], comps=[mesh("Sphere", NAIL)])
     obj(prefix + "Nail", prefix + " Nail", parent=t2, pos=[0, TIP, 0])
+    if even:
+        obj(prefix + "EvenNailLook", parent=t2, pos=[0, EVEN_TIP - 0.1, 0.12], scale=[0.2, 0.22, 0.05], active=False,
+            comps=[mesh("Sphere", NAIL)])
+        obj(prefix + "EvenNail", prefix + " Even Nail", parent=t2, pos=[0, EVEN_TIP, 0])
     refroot = obj(prefix + "Ref", prefix + " Reference", pos=[X, 0.55, bz], rot=[0, yaw, 0],
                   comps=[{"type": "Animator", "controller": asset("Animations/%sHand" % prefix)}])
     r1 = obj(prefix + "RefThumb1", "Thumb1", parent=refroot)
@@ -158,9 +172,10 @@ def hand(prefix, z, yaw, skin, collider, DRIVE, DAMP, X=0.0, TIP=0.4):
     obj(prefix + "Wrist", prefix + " Wrist", parent=fist, pos=[0, 0, -0.3 * s])
     return t1, t2
 
-pt1, pt2 = hand("Player", -0.45, 0, SKIN, "capsule", 300, 20)
+PLAYER_TIP = 0.4
+pt1, pt2 = hand("Player", -0.45, 0, SKIN, "capsule", 300, 20, TIP=PLAYER_TIP)
 # The opponent's thumb is the longer one: standing tall is not enough against it.
-et1, et2 = hand("Enemy", 0.45, 180, SKIN_E, "box", 1500, 60, TIP=0.65)
+et1, et2 = hand("Enemy", 0.45, 180, SKIN_E, "box", 1500, 60, TIP=0.65, EVEN_TIP=PLAYER_TIP)
 
 # Player steering chain: screen joystick -> knob of a dummy joystick -> blend of the reference pose.
 obj("dummy", "Steering", comps=[{"type": "JoystickDummy", "knob": ref("dummyKnob"), "radius": 1},
@@ -270,6 +285,36 @@ def save_warning():
         text("PROGRESS NOT SAVED", 28, "#ff8a80")])
 save_warning()
 
+# Two players share one thumb and one set of poses: (Thumb1 forward bend, Thumb1 sideways lean,
+# Thumb2 forward bend) in degrees, at the point of the stick that holds them. Straight up leans
+# over the other thumb and dips the nail below a thumb that stands tall beside it, up and to a
+# side stands tall: a thumb that only pushes up is there to be pinned, and one that rises as the
+# other comes over pins it.
+EVEN_POSES = {
+    "Center": ((0, 0), (-30, 0, 90)),
+    "Up": ((0, 1), (45, 0, 100)),
+    "Down": ((0, -1), (-50, 0, 130)),
+    "Left": ((-1, 0), (5, 45, 5)),
+    "Right": ((1, 0), (5, -45, 5)),
+    "TallLeft": ((-0.7, 0.7), (5, 0, 35)),
+    "TallRight": ((0.7, 0.7), (5, 0, 35)),
+}
+
+
+def even_poses():
+    """The shared pose blend, written beside the player's own."""
+    motions = []
+    for name, (at, pose) in EVEN_POSES.items():
+        curve = lambda path, prop, v: {"path": path, "property": prop, "keys": [[0, float(v)]]}
+        write_asset("Animations/Even" + name, {"type": "AnimationClip", "length": 1, "loop": True, "curves": [
+            curve("Thumb1", "localEulerAngles.x", pose[0]), curve("Thumb1", "localEulerAngles.z", pose[1]),
+            curve("Thumb1/Thumb2", "localEulerAngles.x", pose[2])]})
+        motions.append({"clip": asset("Animations/Even" + name), "position": list(at)})
+    write_asset("Animations/EvenHand", {"type": "AnimatorController",
+        "parameters": [{"name": "BlendX", "type": "Float"}, {"name": "BlendY", "type": "Float"}],
+        "states": [{"name": "Steer", "blend": {"x": "BlendX", "y": "BlendY", "motions": motions}}], "defaultState": "Steer"})
+
+
 def two_players():
     """A second stick and steering chain for the opponent's thumb, and the mode switch."""
     obj("joystick2", "Joystick Area 2", parent="canvas", active=False, comps=[
@@ -294,11 +339,43 @@ def two_players():
         {"type": "DButton", "Clicked": [{"target": ref("players", "TwoPlayerMode"), "operation": "TogglePlayers"}]}])
     obj("modeLabel", "Label", parent="modeButton", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         text("2 PLAYERS", 30, "#ffffff")])
+    # Each half says whose it is and how its thumb is steered, with the prompt between rounds.
+    marks = []
+    for side, x, colour, thumb in (("LEFT", -136, LEFT_COLOUR, "NEAR"), ("RIGHT", 136, RIGHT_COLOUR, "FAR")):
+        key = side.lower() + "Mark"
+        marks.append(obj(key, side.title() + " Half", parent="tapToStart", active=False, comps=[rect((x, -128), (262, 168)),
+            {"type": "RoundedImage", "color": [0, 0, 0, 0.4], "cornerRadii": [24, 24, 24, 24], "raycastTarget": False}]))
+        obj(key + "Title", "Side", parent=key, comps=[rect((0, 48), (250, 50)), text(side, 40, colour)])
+        obj(key + "Thumb", "Thumb", parent=key, comps=[rect((0, 8), (250, 28)), text(thumb + " THUMB: DRAG HERE", 17, colour)])
+        obj(key + "Hint", "Hint", parent=key, comps=[rect((0, -44), (250, 64)),
+            text("UP + SIDE: STAND TALL\nUP: LEAN OVER", 17, "#ffffff")])
+    # A pin broken off inside a round is called out where the encouragement stood.
+    obj("escapeLabel", "Escape", parent="canvas", active=False, comps=[rect((0, 250), (520, 70)), text("", 40, "#b9f6ca")])
+    obj("escapeCall", "Escape Call", active=False, comps=[{"type": "EscapeCallout", "label": ref("escapeLabel", "Text"),
+                                                           "match": ref("match", "MatchSystem")}])
+    # Equals: the right thumb takes the left one's reach, drives, shape and poses.
     obj("players", "Players", comps=[{"type": "TwoPlayerMode", "opponent": ref("enemyAI", "RandomAnimAttackPlayer"),
-        "opponentHand": ref("EnemyRef", "Animator"), "steeredHand": asset("Animations/SecondHand"),
+        "opponentHand": ref("EnemyRef", "Animator"), "playerHand": ref("PlayerRef", "Animator"),
+        "steeredHand": asset("Animations/EvenHand"),
         "leftStick": ref("joystick", "JoystickOnUiTolvar"), "rightStick": ref("joystick2", "JoystickOnUiTolvar"),
-        "twoPlayerOnly": [ref("joystick2"), ref("dummy2")], "finishWindows": ref("finish", "GameFinishWindowsSwitcher"),
-        "modeButtonLabel": ref("modeLabel", "Text")}])
+        "twoPlayerOnly": [ref("joystick2"), ref("dummy2"), ref("EnemyThumb2EvenLook"), ref("EnemyEvenNailLook"),
+                          ref("escapeCall")] + [ref(m) for m in marks],
+        "singlePlayerOnly": [ref("EnemyThumb2Look"), ref("EnemyNailLook")],
+        "finishWindows": ref("finish", "GameFinishWindowsSwitcher"),
+        "modeButtonLabel": ref("modeLabel", "Text"),
+        # Results name the side, in its colour; the one who lost the match asks for a rematch.
+        "twoPlayerTexts": [
+            {"label": ref("shortWin", "Text"), "text": "LEFT TAKES THE ROUND", "fontSize": 36, "color": LEFT_COLOUR},
+            {"label": ref("shortLose", "Text"), "text": "RIGHT TAKES THE ROUND", "fontSize": 36, "color": RIGHT_COLOUR},
+            {"label": ref("finish/win/title", "Text"), "color": LEFT_COLOUR},
+            {"label": ref("finish/lose/title", "Text"), "color": RIGHT_COLOUR},
+            {"label": ref("finish/lose/label", "Text"), "text": "REMATCH"}],
+        "referee": ref("referee", "EnemyFightSystem"), "evenNail": ref("EnemyEvenNail"),
+        "evenSurface": asset("Physics/LowFriction"),
+        "leftJoints": [ref(pt1, "ConfigurableJoint"), ref(pt2, "ConfigurableJoint")],
+        "rightJoints": [ref(et1, "ConfigurableJoint"), ref(et2, "ConfigurableJoint")],
+        "singlePlayerColliders": [ref(et1, "BoxCollider"), ref(et2, "BoxCollider")],
+        "twoPlayerColliders": [ref(et1, "CapsuleCollider"), ref(et2, "CapsuleCollider")]}])
 
 
 def no_coins_between_two():
@@ -371,7 +448,8 @@ def skins(prefix):
     obj(prefix.lower() + "Skin", prefix + " Skin", comps=[{"type": "SkinChanger", "maskSocket": ref(prefix + "MaskSocket"),
         "torsoSocket": ref(prefix + "Wrist"), "defaultMaterial": asset("Skins/%sDefault" % prefix),
         "handMeshRenderer": ref(prefix + "FistLook", "MeshRenderer"),
-        "handPartRenderers": [ref(prefix + "Thumb1Look", "MeshRenderer"), ref(prefix + "Thumb2Look", "MeshRenderer")],
+        "handPartRenderers": [ref(prefix + part, "MeshRenderer") for part in ("Thumb1Look", "Thumb2Look", "Thumb2EvenLook")
+                              if any(o["id"] == prefix + part for o in objs)],
         "allSkinVariations": variations}])
 
 
@@ -468,6 +546,7 @@ def camera_effects():
 
 
 camera_effects()
+even_poses()
 
 path = os.path.normpath(os.path.join(ROOT, "assets", "scenes", "Duel.json"))
 text = json.dumps({"objects": objs}, indent=1)

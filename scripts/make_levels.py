@@ -15,9 +15,9 @@ LEVELS = 20
 # Levels that teach; the loop after the last level never comes back to them.
 TEACHING = 2
 # Each attack's warning against the level's: down, left, right, circle.
-LEAD_SPREAD = [0.85, 1.0, 1.0, 1.15]
+LEAD_SPREAD = [0.8, 0.95, 1.1, 1.25]
 # A push of this share of the stick steers the thumb all the way.
-FULL_PUSH = 0.6
+FULL_PUSH = 0.5
 
 
 def lerp(a, b, t):
@@ -28,7 +28,7 @@ def duel(n):
     """The opponent of level n (1-based): the warning shrinks, the rest between attacks shortens,
     the pin gets longer and the round shorter as the levels go."""
     t = (n - 1) / (LEVELS - 1)
-    lead = round(lerp(0.95, 0.55, t ** 0.9), 3)
+    lead = round(lerp(0.95, 0.46, t), 3)
     # Some attacks warn longer than others, so a reaction time meets a slope, not a cliff.
     leads = [round(lead * k, 3) for k in LEAD_SPREAD]
     # As fast as the warnings allow: each cue comes with its attack's wind-up or after it.
@@ -36,7 +36,7 @@ def duel(n):
     rest = (round(lerp(1.2, 0.2, t), 2), round(lerp(2.4, 0.9, t), 2))
     drive = round(lerp(1.0, 1.25, t), 3)
     countdown = round(lerp(2.5, 3.5, t), 2)
-    round_time = round(lerp(30, 22, t))
+    round_time = round(lerp(30, 26, t))
     return {"lead": leads, "speed": speed, "rest": rest, "drive": drive, "countdown": countdown, "round": round_time}
 
 

@@ -13,10 +13,10 @@ REST = (-14, 0, 5)        # upright, leaning back out of reach
 WIND = (-38, 0, -12)      # rears far back: the warning, plain to see
 OVER = (16, 0, 34)        # comes forward high, over a thumb that stands there
 CURL = (-12, 0, 112)      # then curls down hard on whatever is under it
-STRIKE = (25, 0, 10)      # a side attack comes over straight, onto a thumb leant that way
+STRIKE = (15, 0, 0)       # a side attack comes over straight and high, onto a thumb on that side
 PIN = (24, 0, 20)         # and bears down on it there
 PIN2 = (28, 0, 30)
-SIDE = 30                 # how far a side attack leans: far enough to reach a thumb leant all the way
+SIDE = 20                 # how far a side attack leans: from the middle to a thumb leant all the way
 
 # Clip seconds: the wind-up, the first moment the strike can reach, over the top, down, the end of
 # the time it stays down, back at rest. The thumb follows its clip through springs, a little
@@ -49,9 +49,9 @@ FEINT = 0.5
 CIRCLE = [(0.0, REST), (0.25, lean(REST, -SIDE * 0.7))] + [(t + FEINT, p) for t, p in side_attack(SIDE)[1:]]
 
 # Attacks in the order of their triggers: down, left, right, circle.
-REACH = [T_REACH - QUICK, T_REACH, T_REACH, T_REACH + FEINT]
+REACH = [T_REACH - QUICK - 0.1, T_REACH, T_REACH, T_REACH + FEINT]
 # "Coming down": the moment the curl starts, a little before it lands.
-DOWN = [T_DOWN - QUICK - 0.15, T_DOWN - 0.15, T_DOWN - 0.15, T_DOWN + FEINT - 0.15]
+DOWN = [T_DOWN - QUICK + 0.05, T_DOWN - 0.15, T_DOWN - 0.15, T_DOWN + FEINT - 0.15]
 # Which way the player's stick gets out of each one: the down attack either way, a side attack
 # away from its side.
 AWAY = [0, 1, -1, -1]

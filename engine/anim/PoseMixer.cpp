@@ -41,10 +41,12 @@ int PoseMixer::TargetIndex(const std::string& path) {
 
 const std::vector<int>& PoseMixer::Bind(const AnimationClip& clip) {
     auto it = bindings_.find(clip.InstanceId());
-    if (it != bindings_.end() && it->second.clip && it->second.targets.size() == clip.curves.size())
+    if (it != bindings_.end() && it->second.clip && it->second.revision == clip.Revision() &&
+        it->second.targets.size() == clip.curves.size())
         return it->second.targets;
     Binding b;
     b.clip = const_cast<AnimationClip*>(&clip);
+    b.revision = clip.Revision();
     for (const auto& c : clip.curves) b.targets.push_back(TargetIndex(c.path));
     Binding& stored = bindings_[clip.InstanceId()];
     stored = std::move(b);

@@ -58,6 +58,7 @@ private:
     };
     struct Binding {
         Ref<AnimationClip> clip;
+        uint32_t revision = 0;     // a clip reloaded since may have other curves
         std::vector<int> targets;  // per curve
     };
 

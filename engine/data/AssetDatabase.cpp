@@ -127,6 +127,44 @@ Object* AssetDatabase::Add(const std::string& path, std::unique_ptr<Object> asse
 Object* AssetDatabase::Load(const std::string& path) {
     std::string key = Key(path);
     if (auto it = assets_.find(key); it != assets_.end()) return it->second.get();
+    std::unique_ptr<Object> made = Read(key);
+    Object* raw = made.get();
+    assets_[key] = std::move(made);
+    return raw;
+}
+
+Object* AssetDatabase::Find(const std::string& path) const {
+    auto it = assets_.find(Key(path));
+    return it == assets_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> AssetDatabase::LoadedPaths() const {
+    std::vector<std::string> out;
+    for (const auto& [key, asset] : assets_) out.push_back(key);
+    return out;
+}
+
+void AssetDatabase::Reload(const std::string& path) {
+    const std::string key = Key(path);
+    auto it = assets_.find(key);
+    if (it == assets_.end()) throw std::invalid_argument(key + ": not loaded");
+    Object& live = *it->second;
+    std::unique_ptr<Object> fresh = Read(key);
+    if (typeid(*fresh) != typeid(live)) throw LoadError(key + ": /type: a reload cannot change the type");
+    if (auto* prefab = dynamic_cast<Prefab*>(&live)) {
+        prefab->objects = std::move(static_cast<Prefab&>(*fresh).objects);
+    } else if (const TypeInfo* info = TypeRegistry::Instance().FindFor(live)) {
+        // References to other assets stay what the fresh read found: the same shared objects.
+        CloneContext same;
+        info->ForEachField([&](const FieldInfo& f) { f.copy(&live, fresh.get(), same); });
+    }
+    if (auto* a = dynamic_cast<Asset*>(&live)) {
+        ++a->revision_;
+        if (!dynamic_cast<Prefab*>(a)) a->OnLoaded();
+    }
+}
+
+std::unique_ptr<Object> AssetDatabase::Read(const std::string& key) {
     for (auto& l : loading_)
         if (l == key) {
             std::string chain;
@@ -186,9 +224,7 @@ Object* AssetDatabase::Load(const std::string& path) {
         a->path_ = key;
         a->OnLoaded();
     }
-    Object* raw = made.get();
-    assets_[key] = std::move(made);
-    return raw;
+    return made;
 }
 
 }  // namespace Engine

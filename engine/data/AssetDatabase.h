@@ -17,12 +17,15 @@ namespace Engine {
 class Asset : public Object {
 public:
     const std::string& AssetPath() const { return path_; }
-    // Runs once after the fields have been read.
+    // Runs after the fields have been read, and again when a reload replaced them.
     virtual void OnLoaded() {}
+    // Counts the reloads of the file in place, so that users can tell their caches are stale.
+    uint32_t Revision() const { return revision_; }
 
 private:
     friend class AssetDatabase;
     std::string path_;
+    uint32_t revision_ = 0;
 };
 
 // An object template: the same shape as a scene's object list, with exactly one root.
@@ -55,6 +58,14 @@ public:
         return Load<T>("Resources/" + name);
     }
     bool Exists(const std::string& path) const;
+    // The asset already loaded from a path, or null.
+    Object* Find(const std::string& path) const;
+    // Reads a loaded asset's file again and puts the new values into the same object, so every
+    // holder sees them. All or nothing: a file that does not load raises its LoadError and the
+    // asset keeps its values.
+    void Reload(const std::string& path);
+    // Paths inside the folder of the assets loaded so far.
+    std::vector<std::string> LoadedPaths() const;
     // Registers an asset made in code under a path, as if it had been loaded from there.
     Object* Add(const std::string& path, std::unique_ptr<Object> asset);
     // Reads and parses a JSON file; malformed files raise a LoadError naming the file.
@@ -75,6 +86,7 @@ private:
     // empty when it may.
     std::string CheckFile(const std::string& key) const;
     std::string Key(const std::string& path) const;
+    std::unique_ptr<Object> Read(const std::string& key);
     std::filesystem::path root_;
     std::unordered_map<std::string, std::unique_ptr<Object>> assets_;
     std::vector<std::string> loading_;

@@ -521,3 +521,143 @@ std::string EnumOrRecordName(const std::type_info& t) { return ShortTypeName(Dem
 
 }  // namespace detail
 }  // namespace Engine
+
+namespace Engine::detail {
+
+namespace {
+nlohmann::json Float(double value) {
+    if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : nullptr;
+    // The shortest text that reads back as the same float, so "0.3" stays "0.3" and not its double.
+    const float f = static_cast<float>(value);
+    if (static_cast<double>(f) == value) {
+        char text[32];
+        for (int digits = 1; digits <= 9; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, f);
+            if (std::strtof(text, nullptr) == f) break;
+        }
+        const double shortest = std::strtod(text, nullptr);
+        if (shortest == std::floor(shortest) && std::fabs(shortest) < 1e15)
+            return static_cast<int64_t>(shortest);
+        return shortest;
+    }
+    return value;
+}
+
+nlohmann::json Reference(const Object* target, const WriteContext& w) {
+    if (!target) return nullptr;
+    if (auto* asset = dynamic_cast<const Asset*>(target)) {
+        std::string path = asset->AssetPath();
+        if (path.size() > 5 && path.ends_with(".json")) path.resize(path.size() - 5);
+        return {{"asset", path}};
+    }
+    return w.objectRef ? w.objectRef(*target) : nlohmann::json();
+}
+
+nlohmann::json ArgumentJson(const Argument& a, const WriteContext& w) {
+    switch (a.kind) {
+        case Argument::Kind::None:
+            return nullptr;
+        case Argument::Kind::Bool:
+            return a.b;
+        case Argument::Kind::Int:
+            return a.i;
+        case Argument::Kind::Float:
+            return Float(a.f);
+        case Argument::Kind::String:
+            return a.s;
+        case Argument::Kind::Object:
+            return Reference(a.object.Get(), w);
+        case Argument::Kind::List: {
+            nlohmann::json list = nlohmann::json::array();
+            for (const Argument& x : a.list) list.push_back(ArgumentJson(x, w));
+            return list;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+void BoolJson(bool value, nlohmann::json& out) { out = value; }
+void IntegerJson(int64_t value, nlohmann::json& out) { out = value; }
+void UnsignedJson(uint64_t value, nlohmann::json& out) { out = value; }
+void StringJson(const std::string& value, nlohmann::json& out) { out = value; }
+void FloatJson(double value, nlohmann::json& out) { out = Float(value); }
+
+void FloatsJson(const float* values, size_t n, nlohmann::json& out) {
+    out = nlohmann::json::array();
+    for (size_t i = 0; i < n; ++i) out.push_back(Float(values[i]));
+}
+
+void EnumJson(std::type_index type, int value, nlohmann::json& out) {
+    out = value;
+    if (const EnumInfo* info = TypeRegistry::Instance().FindEnum(type))
+        for (const auto& [name, v] : info->values)
+            if (v == value) {
+                out = name;
+                return;
+            }
+}
+
+void ColorJson(const Color& c, nlohmann::json& out) {
+    const float parts[4] = {c.r, c.g, c.b, c.a};
+    unsigned bytes[4];
+    for (int i = 0; i < 4; ++i) {
+        const float scaled = parts[i] * 255.0f;
+        bytes[i] = static_cast<unsigned>(std::lround(scaled));
+        // Only colours that came from bytes are written as "#rrggbb"; others keep their precision.
+        if (parts[i] < 0 || parts[i] > 1 || std::fabs(scaled - static_cast<float>(bytes[i])) > 1e-3f) {
+            FloatsJson(parts, 4, out);
+            return;
+        }
+    }
+    char text[16];
+    if (bytes[3] == 255)
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", bytes[0], bytes[1], bytes[2]);
+    else
+        std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", bytes[0], bytes[1], bytes[2], bytes[3]);
+    out = text;
+}
+
+void ReferenceJson(const Object* target, const WriteContext& w, nlohmann::json& out) {
+    out = Reference(target, w);
+}
+
+void RecordJson(const void* self, std::type_index type, const WriteContext& w, nlohmann::json& out) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) {
+        out = nullptr;
+        return;
+    }
+    out = nlohmann::json::object();
+    info->ForEachField([&](const FieldInfo& f) {
+        if (f.write) f.write(self, w, out[f.name]);
+    });
+}
+
+void EventListJson(const EventList& e, const WriteContext& w, nlohmann::json& out) {
+    out = nlohmann::json::array();
+    for (const EventList::Call& call : e.Calls()) {
+        nlohmann::json c = {{"target", Reference(call.target.Get(), w)}, {"operation", call.operation}};
+        if (call.argument.kind == Argument::Kind::List)
+            c["arguments"] = ArgumentJson(call.argument, w);
+        else if (call.argument.kind != Argument::Kind::None)
+            c["argument"] = ArgumentJson(call.argument, w);
+        out.push_back(std::move(c));
+    }
+}
+
+void CurveJson(const AnimationCurve& curve, nlohmann::json& out) {
+    nlohmann::json keys = nlohmann::json::array();
+    for (const Keyframe& k : curve.Keys())
+        keys.push_back({Float(k.time), Float(k.value), Float(k.inTangent), Float(k.outTangent)});
+    out = {{"keys", keys}};
+}
+
+void EmptyListJson(nlohmann::json& out) { out = nlohmann::json::array(); }
+
+nlohmann::json& AppendJson(nlohmann::json& list) {
+    list.push_back(nullptr);
+    return list.back();
+}
+
+}  // namespace Engine::detail

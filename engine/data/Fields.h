@@ -364,6 +364,80 @@ std::string TypeNameOf() {
         return EnumOrRecordName(typeid(F));
 }
 
+template <class T>
+struct RefTargetOf {};
+template <class T>
+struct RefTargetOf<Ref<T>> {
+    using Type = T;
+};
+template <class F>
+std::type_index RefTarget() {
+    if constexpr (IsRef<F>::value)
+        return typeid(typename RefTargetOf<F>::Type);
+    else if constexpr (IsVector<F>::value || IsArray<F>::value)
+        return RefTarget<typename F::value_type>();
+    else
+        return typeid(void);
+}
+
+// Writers: the inverse of the readers, for tools that show values and save them back. Each fills
+// `out`, so that registrations need no more of the JSON library than its declaration.
+void BoolJson(bool value, nlohmann::json& out);
+void IntegerJson(int64_t value, nlohmann::json& out);
+void UnsignedJson(uint64_t value, nlohmann::json& out);
+void StringJson(const std::string& value, nlohmann::json& out);
+// The shortest text that reads back as the same float (0.3, not its double).
+void FloatJson(double value, nlohmann::json& out);
+void FloatsJson(const float* values, size_t n, nlohmann::json& out);
+void EnumJson(std::type_index type, int value, nlohmann::json& out);
+void ColorJson(const Color& c, nlohmann::json& out);
+void ReferenceJson(const Object* target, const WriteContext& w, nlohmann::json& out);
+void RecordJson(const void* self, std::type_index type, const WriteContext& w, nlohmann::json& out);
+void EventListJson(const EventList& e, const WriteContext& w, nlohmann::json& out);
+void CurveJson(const AnimationCurve& curve, nlohmann::json& out);
+// Makes `out` an empty list; Append adds an item and returns it to be filled.
+void EmptyListJson(nlohmann::json& out);
+nlohmann::json& AppendJson(nlohmann::json& list);
+
+template <class F>
+void ToJson(const F& v, const WriteContext& w, nlohmann::json& out) {
+    if constexpr (std::is_same_v<F, bool>) {
+        BoolJson(v, out);
+    } else if constexpr (std::is_integral_v<F> && std::is_signed_v<F>) {
+        IntegerJson(v, out);
+    } else if constexpr (std::is_integral_v<F>) {
+        UnsignedJson(v, out);
+    } else if constexpr (std::is_floating_point_v<F>) {
+        FloatJson(v, out);
+    } else if constexpr (std::is_enum_v<F>) {
+        EnumJson(typeid(F), static_cast<int>(v), out);
+    } else if constexpr (std::is_same_v<F, std::string>) {
+        StringJson(v, out);
+    } else if constexpr (std::is_same_v<F, Vector2>) {
+        FloatsJson(&v.x, 2, out);
+    } else if constexpr (std::is_same_v<F, Vector3>) {
+        FloatsJson(&v.x, 3, out);
+    } else if constexpr (std::is_same_v<F, Vector4>) {
+        FloatsJson(&v.x, 4, out);
+    } else if constexpr (std::is_same_v<F, Quaternion>) {
+        const Vector3 e = v.EulerAngles();
+        FloatsJson(&e.x, 3, out);
+    } else if constexpr (std::is_same_v<F, Color>) {
+        ColorJson(v, out);
+    } else if constexpr (IsVector<F>::value || IsArray<F>::value) {
+        EmptyListJson(out);
+        for (const auto& x : v) ToJson<typename F::value_type>(x, w, AppendJson(out));
+    } else if constexpr (IsRef<F>::value) {
+        ReferenceJson(v.Get(), w, out);
+    } else if constexpr (std::is_same_v<F, EventList>) {
+        EventListJson(v, w, out);
+    } else if constexpr (std::is_same_v<F, AnimationCurve>) {
+        CurveJson(v, out);
+    } else {
+        RecordJson(&v, typeid(F), w, out);
+    }
+}
+
 template <class F>
 void CheckValue(const F& v, const FieldLimits& limits, LoadContext& c) {
     if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)

@@ -82,6 +82,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.type = detail::TypeNameOf<F>();
+        f.refersTo = detail::RefTarget<F>();
         f.read = [member, limits = f.limits](void* self, const nlohmann::json& j, LoadContext& c) {
             F& v = SelfOf<T>(self)->*member;
             FieldTraits<F>::Read(j, v, c);
@@ -89,6 +90,9 @@ public:
         };
         f.schema = [member](const void* defaults, nlohmann::json& out) {
             detail::WriteSchema<F>(defaults ? &(SelfOf<T>(defaults)->*member) : nullptr, out);
+        };
+        f.write = [member](const void* self, const WriteContext& w, nlohmann::json& out) {
+            detail::ToJson(SelfOf<T>(self)->*member, w, out);
         };
         f.copy = [member](void* dst, const void* src, CloneContext& c) {
             F& d = SelfOf<T>(dst)->*member;
@@ -105,6 +109,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.type = detail::TypeNameOf<V>();
+        f.refersTo = detail::RefTarget<V>();
         f.read = [set, limits = f.limits](void* self, const nlohmann::json& j, LoadContext& c) {
             V v{};
             FieldTraits<V>::Read(j, v, c);
@@ -113,6 +118,9 @@ public:
         };
         // No default: a getter may need its object to be part of a scene.
         f.schema = [](const void*, nlohmann::json& out) { detail::WriteSchema<V>(nullptr, out); };
+        f.write = [get](const void* self, const WriteContext& w, nlohmann::json& out) {
+            detail::ToJson(get(*SelfOf<T>(self)), w, out);
+        };
         f.copy = [set, get](void* dst, const void* src, CloneContext& c) {
             V v = get(*SelfOf<T>(src));
             FieldTraits<V>::Remap(v, c);

@@ -86,14 +86,24 @@ struct FieldLimits {
     std::string unit;
 };
 
+// How values are written back as data: references to scene objects are named by the caller (an
+// id of a file, a path in a scene); without a namer they are written as null.
+struct WriteContext {
+    std::function<nlohmann::json(const Object&)> objectRef;
+};
+
 struct FieldInfo {
     std::string name;
     // How the value is written in data files ("int", "float", "Vector3", "PhysicMaterialCombine",
     // "list of float", "reference to Rigidbody", ...), for tools and messages.
     std::string type;
     std::shared_ptr<FieldLimits> limits = std::make_shared<FieldLimits>();
+    // What a reference field (or a list of them) points at; void for other fields.
+    std::type_index refersTo = typeid(void);
     std::function<void(void* self, const nlohmann::json&, LoadContext&)> read;
     std::function<void(void* dst, const void* src, CloneContext&)> copy;
+    // The current value as data files write it.
+    std::function<void(const void* self, const WriteContext&, nlohmann::json& out)> write;
     // The JSON Schema of the accepted values, with the default when one is known.
     std::function<void(const void* defaults, nlohmann::json& out)> schema;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/data/Fields.h"
+#include "engine/data/Origins.h"
 
 namespace Engine {
 
@@ -60,7 +61,8 @@ struct PendingOverride {
 
 class Builder {
 public:
-    Builder(Scene& scene, const std::string& file, AssetDatabase& assets) : scene_(scene), assets_(assets) {
+    Builder(Scene& scene, const std::string& file, AssetDatabase& assets)
+        : scene_(scene), assets_(assets), origins_(OriginLog::Of(scene)) {
         ctx_.file = file;
         ctx_.assets = &assets;
         ctx_.resolveObject = [this](const std::string& id) -> Object* {
@@ -163,6 +165,7 @@ private:
                                         std::move(transform));
             allMade_.push_back(obj);
             if (!id.empty()) AddId(id, obj);
+            if (origins_) origins_->Record(*obj, {ctx_.file, ctx_.Pointer(), id, {}});
             for (auto& [t, i] : types) {
                 if (t->IsA("Transform")) continue;
                 std::unique_ptr<Component> comp(static_cast<Component*>(t->factory().release()));
@@ -201,6 +204,10 @@ private:
         auto path = ctx_.path;
         path.push_back({"components", {}, 0, false});
         path.push_back({{}, {}, index, true});
+        if (origins_) {
+            LoadContext where{ctx_.file, nullptr, {}, path};
+            origins_->Record(*comp, {ctx_.file, where.Pointer(), {}, {}});
+        }
         components_.push_back({comp, &data, std::move(path)});
     }
 
@@ -284,6 +291,7 @@ private:
         std::string id = e.contains("id") && e["id"].is_string() ? e["id"].get<std::string>() : "";
         if (!id.empty())
             for (auto& [k, v] : inner.ids) AddId(id + "/" + k, v);
+        if (origins_) RecordPlacement(inner, id);
         if (e.contains("name")) root->SetName(Get<std::string>(e, "name", root->Name()));
         if (e.contains("overrides")) {
             const auto& ov = e["overrides"];
@@ -305,6 +313,19 @@ private:
             }
         }
         return root;
+    }
+
+    // Objects of a placed template (and their components) learn the entry that placed them.
+    void RecordPlacement(const StagedObjects& inner, const std::string& id) {
+        LoadContext where{ctx_.file, nullptr, {}, ctx_.path};
+        where.path.pop_back();  // "prefab"
+        for (auto& [key, o] : inner.ids) {
+            auto* so = dynamic_cast<SceneObject*>(o);
+            if (!so) continue;
+            const Placement p{ctx_.file, where.Pointer(), id, key};
+            origins_->AddPlacement(*so, p);
+            for (auto& c : so->Components()) origins_->AddPlacement(*c, p);
+        }
     }
 
     void ApplyOverride(SceneObject& target, const nlohmann::json& o) {
@@ -361,6 +382,7 @@ private:
 
     Scene& scene_;
     AssetDatabase& assets_;
+    OriginLog* origins_;
     LoadContext ctx_;
     StagedObjects out_;
     std::vector<PendingComponent> components_;

@@ -91,6 +91,8 @@ void AnalyticsLog::Record(const std::string& kind, const std::string& name, int 
             warned_ = true;
         }
     }
+    if (memory_.size() >= 2 * kKeptInMemory)
+        memory_.erase(memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(kKeptInMemory));
     memory_.push_back({time, kind, name, status, value});
 }
 

@@ -25,11 +25,16 @@ struct AnalyticsEvent {
 // Nothing leaves the machine.
 class AnalyticsLog : public Service {
 public:
+    // Events kept in memory at least (in-memory stores, a file that cannot be written): a long
+    // run records without end, so the oldest half goes once twice as many have gathered.
+    static constexpr size_t kKeptInMemory = 4096;
+
     explicit AnalyticsLog(Application& app);
     ~AnalyticsLog() override;
 
     void Record(const std::string& kind, const std::string& name, int status, double value);
-    // Every event recorded in this store, oldest first (earlier launches included).
+    // Every event recorded in this store, oldest first (earlier launches included); of the events
+    // only kept in memory, the recent ones.
     std::vector<AnalyticsEvent> Events();
 
     // Reads the events of a database file without opening the game; throws naming the file

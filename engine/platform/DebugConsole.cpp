@@ -17,6 +17,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Inspector.h"
+#include "engine/platform/LiveEditor.h"
 #include "engine/platform/WatchValues.h"
 #include "engine/render/Renderer.h"
 
@@ -142,10 +144,17 @@ struct DebugConsole::Panel {
     }
 
     void Draw() {
-        if (!console_.IsOpen()) return;
+        const bool errors = console_.editor_ && !console_.editor_->Errors().empty();
+        if (!console_.IsOpen() && !errors) return;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        if (errors) DrawLoadErrors(console_.editor_->Errors());
+        if (!console_.IsOpen()) {
+            ImGui::Render();
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            return;
+        }
         ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(440, 520), ImGuiCond_FirstUseEver);
         ImGui::Begin("Developer console");
@@ -165,6 +174,8 @@ struct DebugConsole::Panel {
             DrawConsole();
         }
         ImGui::End();
+        if (console_.IsUnlocked() && console_.editor_)
+            DrawInspector(console_.app_, *console_.editor_, inspector_);
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
@@ -230,6 +241,7 @@ struct DebugConsole::Panel {
 
     DebugConsole& console_;
     Renderer& renderer_;
+    InspectorState inspector_;
     ImGuiContext* context_ = nullptr;
     int eventHook_ = 0, overlay_ = 0;
     char line_[256] = {};
@@ -273,10 +285,26 @@ void DebugConsole::Open() {
     open_ = true;
     if (output_.empty())
         output_.push_back("Developer console: help lists the commands, Tab completes, Up and Down recall.");
+    Editor();
+    EnsurePanel();
+}
+
+void DebugConsole::EnsurePanel() {
     if (!panel_ && !app_.IsHeadless()) {
         auto& renderer = app_.Get<Renderer>();
         if (renderer.HasWindow()) panel_ = std::make_unique<Panel>(*this, renderer);
     }
+}
+
+LiveEditor& DebugConsole::Editor() {
+    if (!editor_) editor_ = std::make_unique<LiveEditor>(app_);
+    return *editor_;
+}
+
+void DebugConsole::EndFrame() {
+    if (!editor_) return;
+    editor_->Poll();
+    if (!editor_->Errors().empty()) EnsurePanel();
 }
 
 void DebugConsole::Close() { open_ = false; }

@@ -10,6 +10,7 @@
 namespace Engine {
 
 class Application;
+class LiveEditor;
 
 // The in-game developer console: a panel over the game with a command line (history and
 // completion), the watch values that running code publishes and a graph of recent frame times.
@@ -63,8 +64,14 @@ public:
     // Real time of recent frames, oldest first, in seconds.
     std::vector<float> FrameTimes() const;
 
+    // The selection, field editing, saving and file watch; made on first use (loads record where
+    // their objects came from from then on).
+    LiveEditor& Editor();
+    bool HasEditor() const { return editor_ != nullptr; }
+
     void BeginFrame() override;
     void Render() override;
+    void EndFrame() override;
 
 private:
     struct Panel;  // the drawn window, only with a real window
@@ -79,6 +86,8 @@ private:
     std::array<float, kFrameHistory> frames_{};
     int frameCount_ = 0;
     std::unique_ptr<Panel> panel_;
+    std::unique_ptr<LiveEditor> editor_;
+    void EnsurePanel();
 };
 
 }  // namespace Engine

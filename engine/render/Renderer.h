@@ -18,6 +18,7 @@ namespace Engine {
 
 class Application;
 class Camera;
+class PostProcessLayer;
 class RenderTexture;
 class Scene;
 
@@ -58,8 +59,11 @@ struct WorldBatch {
 //
 // Cameras that draw into a render texture go first, in increasing depth, each into its
 // texture's own offscreen buffer; then the cameras that draw onto the screen, in increasing
-// depth; then the interface layers registered by other services. Through each camera:
-//   1. meshes, lit by the scene's light; face masks (see FaceFeatures.h) get their features;
+// depth (through the finishing pass of the scene's PostProcessLayer when one is enabled); then
+// the interface layers registered by other services. Through each camera:
+//   1. meshes, lit by the scene's light, with the shadows of the meshes that cast them when the
+//      light casts shadows (one shadow map fitted to the casters the camera sees); face masks
+//      (see FaceFeatures.h) get their features;
 //   2. the see-through pass, as WorldBatches sorted together: every sprite (its sprite's
 //      picture, tinted and flipped; a plain rectangle when the sprite names no picture), every
 //      particle system (its live particles as soft discs facing the camera, `size` across, in
@@ -125,6 +129,10 @@ private:
     void DrawScene(Scene& scene);
     void DrawCamera(const SceneContents& contents, Camera& camera, bool toTexture);
     void DrawMeshes(const SceneContents& contents, const Camera& camera, const Matrix4x4& viewProj);
+    // Fills the shadow map with what the meshes on the given layers show the light; false when
+    // none of them casts a shadow on another.
+    bool DrawShadowMap(const SceneContents& contents, int layers);
+    void DrawPost(const PostProcessLayer& layer);
     std::vector<WorldBatch> SeeThroughBatches(const SceneContents& contents, const Camera& camera);
     void DrawWorldBatches(std::vector<WorldBatch>& batches, const Camera& camera, const Matrix4x4& viewProj);
     Application& app_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "engine/core/Application.h"
@@ -16,6 +17,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcessLayer.h"
 #include "engine/render/RendererGl.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -182,6 +184,16 @@ struct Renderer::SceneContents {
     std::vector<LineRenderer*> lines;
     Vector3 lightDir{0.3f, -1, 0.5f};
     Color lightColor = Color::White(), ambient{0.35f, 0.35f, 0.4f, 1};
+    bool shadows = false;
+    float shadowStrength = 0;
+    // The frame's shadow map: the light's view and projection, and how wide one of its texels is
+    // in the world.
+    struct ShadowView {
+        bool on = false;
+        Matrix4x4 viewProj;
+        float texelWorld = 0;
+    };
+    mutable ShadowView shadow;
 };
 
 namespace {
@@ -203,6 +215,8 @@ void Renderer::DrawScene(Scene& scene) {
         contents.lightDir = light->GetTransform().Forward();
         contents.lightColor = light->color * light->intensity;
         contents.ambient = light->ambient;
+        contents.shadows = light->shadows && light->IsActiveAndEnabled() && light->shadowStrength > 0;
+        contents.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
     }
     contents.lightDir = contents.lightDir.Normalized();
 
@@ -215,6 +229,12 @@ void Renderer::DrawScene(Scene& scene) {
     std::stable_sort(toTextures.begin(), toTextures.end(), byDepth);
     std::stable_sort(toScreen.begin(), toScreen.end(), byDepth);
 
+    // One shadow map for the frame, before the cameras draw: fitted to what the screen shows, since
+    // effect cameras filming far away would spread it thin.
+    int seenLayers = 0;
+    for (Camera* c : toScreen.empty() ? toTextures : toScreen) seenLayers |= c->cullingMask;
+    DrawShadowMap(contents, seenLayers);
+
     // Textures first, so that whatever shows them on the screen shows this frame's picture.
     for (Camera* cam : toTextures) {
         Gl::Target& target = gl_->TargetFor(*cam->targetTexture);
@@ -222,13 +242,133 @@ void Renderer::DrawScene(Scene& scene) {
         glViewport(0, 0, target.width, target.height);
         DrawCamera(contents, *cam, true);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The last enabled finishing pass of the scene decides it for the whole picture.
+    const PostProcessLayer* layer = nullptr;
+    for (const PostProcessLayer* l : scene.FindAll<PostProcessLayer>())
+        if (l->Enabled()) layer = l;
+    glBindFramebuffer(GL_FRAMEBUFFER, layer ? gl_->ScreenTarget(width_, height_).fbo : 0);
     glViewport(0, 0, width_, height_);
     // Cameras that clear only depth (or nothing) must not show the last frame's leftovers.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* cam : toScreen) DrawCamera(contents, *cam, false);
+    if (layer) DrawPost(*layer);
     glBindVertexArray(0);
+}
+
+void Renderer::DrawPost(const PostProcessLayer& l) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    const auto& u = gl_->postUniforms;
+    glUseProgram(gl_->post);
+    glUniform3f(u.filter, l.colorFilter.r, l.colorFilter.g, l.colorFilter.b);
+    glUniform1f(u.exposure, l.exposure);
+    glUniform1f(u.contrast, l.contrast);
+    glUniform1f(u.saturation, l.saturation);
+    glUniform1f(u.vignette, std::clamp(l.vignette, 0.0f, 1.0f));
+    glUniform3f(u.vignetteColor, l.vignetteColor.r, l.vignetteColor.g, l.vignetteColor.b);
+    glUniform1f(u.smoothness, std::clamp(l.vignetteSmoothness, 0.001f, 1.0f));
+    // Stretches the longer side so that the vignette stays round.
+    const float w = float(std::max(width_, 1)), h = float(std::max(height_, 1));
+    glUniform2f(u.aspect, w > h ? w / h : 1.0f, h > w ? h / w : 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gl_->screen.color);
+    glBindVertexArray(gl_->vaoEmpty);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_BLEND);
+}
+
+namespace {
+// The eight corners of a mesh's bounds, in the space `toSpace` maps its model space into.
+void BoundsCorners(const MeshData& mesh, const Matrix4x4& toSpace, Vector3 (&out)[8]) {
+    const Vector3 lo = mesh.boundsMin, hi = mesh.boundsMax;
+    for (int i = 0; i < 8; ++i)
+        out[i] = toSpace.MultiplyPoint3x4({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+}
+
+struct Box {
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    void Add(Vector3 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    bool Empty() const { return lo.x > hi.x; }
+};
+}  // namespace
+
+bool Renderer::DrawShadowMap(const SceneContents& contents, int layers) {
+    contents.shadow.on = false;
+    if (!contents.shadows) return false;
+    const Vector3 dir = contents.lightDir;
+    const Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+    // Light space looks down its -z, as the projections expect.
+    const Matrix4x4 lightView =
+        Matrix4x4::Scale({1, 1, -1}) *
+        Matrix4x4::Inverse(Matrix4x4::TRS({}, Quaternion::LookRotation(dir, up), Vector3::One()));
+    Box casters, receivers;
+    std::vector<std::pair<const MeshRenderer*, Matrix4x4>> casting;
+    for (const MeshRenderer* r : contents.meshes) {
+        if (r->unlit || (!r->castShadows && !r->receiveShadows) ||
+            !((static_cast<unsigned>(layers) >> r->GameObject().Layer()) & 1u))
+            continue;
+        const Matrix4x4 model = ModelMatrix(r->GetTransform());
+        Vector3 corners[8];
+        BoundsCorners(Primitive(r->mesh), lightView * model, corners);
+        for (const Vector3& c : corners) {
+            if (r->castShadows) casters.Add(c);
+            if (r->receiveShadows) receivers.Add(c);
+        }
+        if (r->castShadows) casting.emplace_back(r, model);
+    }
+    if (casters.Empty() || receivers.Empty()) return false;
+    // Shadows fall only where casters and receivers overlap as the light sees them.
+    float left = std::max(casters.lo.x, receivers.lo.x), right = std::min(casters.hi.x, receivers.hi.x);
+    float bottom = std::max(casters.lo.y, receivers.lo.y), top = std::min(casters.hi.y, receivers.hi.y);
+    if (left >= right || bottom >= top) return false;
+    const float margin = 0.02f * std::max(right - left, top - bottom) + 1e-3f;
+    left -= margin;
+    right += margin;
+    bottom -= margin;
+    top += margin;
+    // Depth runs along -z: the nearest caster to the farthest thing that may be shadowed.
+    const float nearDepth = -casters.hi.z - margin;
+    const float farDepth = -std::min(casters.lo.z, receivers.lo.z) + margin;
+    contents.shadow.viewProj =
+        Matrix4x4::Orthographic(left, right, bottom, top, nearDepth, farDepth) * lightView;
+    contents.shadow.texelWorld = std::max(right - left, top - bottom) / Gl::kShadowSize;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
+    glViewport(0, 0, Gl::kShadowSize, Gl::kShadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Pushed back along the slope, so that lit surfaces stay clear of their own depth.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(gl_->depth);
+    // Closed meshes give only their far side, turned away from the light: half the pixels to fill,
+    // and their lit side never meets its own depth. Planes and quads have one side to give.
+    glCullFace(GL_BACK);
+    for (const auto& [r, model] : casting) {
+        const Matrix4x4 mvp = contents.shadow.viewProj * model;
+        glUniformMatrix4fv(gl_->depthMvp, 1, GL_FALSE, mvp.m);
+        if (r->mesh == PrimitiveType::Plane || r->mesh == PrimitiveType::Quad) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        auto& m = gl_->meshes[static_cast<int>(r->mesh)];
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    contents.shadow.on = true;
+    return true;
 }
 
 void Renderer::DrawCamera(const SceneContents& contents, Camera& camera, bool toTexture) {
@@ -254,14 +394,48 @@ void Renderer::DrawCamera(const SceneContents& contents, Camera& camera, bool to
 }
 
 void Renderer::DrawMeshes(const SceneContents& contents, const Camera& camera, const Matrix4x4& viewProj) {
-    const auto& u = gl_->litUniforms;
-    glUseProgram(gl_->lit);
-    glUniform3f(u.lightDir, contents.lightDir.x, contents.lightDir.y, contents.lightDir.z);
-    glUniform3f(u.lightColor, contents.lightColor.r, contents.lightColor.g, contents.lightColor.b);
-    glUniform3f(u.ambient, contents.ambient.r, contents.ambient.g, contents.ambient.b);
-    std::vector<WorldVertex> features;
+    const auto& shadow = contents.shadow;
+    for (int i = 0; i < (shadow.on ? 2 : 1); ++i) {
+        const auto& u = gl_->litUniforms[i];
+        glUseProgram(u.program);
+        glUniform3f(u.lightDir, contents.lightDir.x, contents.lightDir.y, contents.lightDir.z);
+        glUniform3f(u.lightColor, contents.lightColor.r, contents.lightColor.g, contents.lightColor.b);
+        glUniform3f(u.ambient, contents.ambient.r, contents.ambient.g, contents.ambient.b);
+    }
+    if (shadow.on) {
+        const auto& u = gl_->litUniforms[1];
+        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, shadow.viewProj.m);
+        glUniform1f(u.shadowStrength, contents.shadowStrength);
+        glUniform1f(u.normalOffset, shadow.texelWorld * 1.5f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gl_->shadowMap);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    // Opaque meshes nearest first, so that the depth test turns away what they hide before it is
+    // shaded; see-through ones after them in the scene's order, each blending over what came before.
+    const Transform& view = camera.GetTransform();
+    const Vector3 eye = view.Position(), forward = view.Forward();
+    std::vector<std::pair<float, MeshRenderer*>> order;
+    order.reserve(contents.meshes.size());
     for (MeshRenderer* r : contents.meshes) {
         if (!camera.SeesLayer(r->GameObject().Layer())) continue;
+        const float depth = r->color.a < 1 ? std::numeric_limits<float>::infinity()
+                                           : Vector3::Dot(r->GetTransform().Position() - eye, forward);
+        order.emplace_back(depth, r);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<WorldVertex> features;
+    int current = -1;
+    for (const auto& [depth, r] : order) {
+        // Meshes keep the scene's order (see-through ones blend over what came before), so the
+        // program changes only where the kind of mesh does.
+        const int kind = shadow.on && r->receiveShadows && !r->unlit ? 1 : 0;
+        const auto& u = gl_->litUniforms[kind];
+        if (kind != current) {
+            glUseProgram(u.program);
+            current = kind;
+        }
         Matrix4x4 model = ModelMatrix(r->GetTransform());
         Matrix4x4 mvp = viewProj * model;
         glUniformMatrix4fv(u.mvp, 1, GL_FALSE, mvp.m);

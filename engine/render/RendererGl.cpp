@@ -13,16 +13,30 @@ namespace Engine {
 
 namespace {
 
+// Compiled twice: with SHADOWS for meshes that receive shadows, and without, so that the others
+// (and every mesh when the light casts none) pay nothing for them.
 const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
 uniform mat4 uModel;
 out vec3 vNormal;
+#ifdef SHADOWS
+uniform mat4 uLightViewProj;
+uniform float uNormalOffset;
+out vec4 vShadow;
+#endif
 void main() {
     vNormal = mat3(uModel) * aNormal;
+#ifdef SHADOWS
+    // Looked up a little off the surface, so that a surface does not shadow itself.
+    vec3 world = (uModel * vec4(aPos, 1.0)).xyz + normalize(vNormal) * uNormalOffset;
+    vShadow = uLightViewProj * vec4(world, 1.0);
+#endif
     gl_Position = uMvp * vec4(aPos, 1.0);
 })";
 
+// A shadow takes away part of the light's direct light, never the ambient light; the compared
+// lookup is filtered over four texels, which softens the edge.
 const char* kLitFragment = R"(in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
@@ -30,11 +44,62 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uUnlit;
 out vec4 fragColor;
+#ifdef SHADOWS
+in vec4 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+float Visibility() {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    return texture(uShadowMap, p);
+}
+#endif
 void main() {
     if (uUnlit == 1) { fragColor = uColor; return; }
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    diffuse *= 1.0 - uShadowStrength * (1.0 - Visibility());
+#endif
     fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
+})";
+
+// The light's depth pass: only depth is written.
+const char* kDepthVertex = R"(layout(location = 0) in vec3 aPos;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPos, 1.0); })";
+
+const char* kDepthFragment = R"(void main() {})";
+
+// The finishing pass: one triangle over the whole screen, made from the vertex index.
+const char* kPostVertex = R"(out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+const char* kPostFragment = R"(in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec3 uFilter;
+uniform float uExposure;
+uniform float uContrast;
+uniform float uSaturation;
+uniform float uVignette;
+uniform vec3 uVignetteColor;
+uniform float uSmoothness;
+uniform vec2 uAspect;
+out vec4 fragColor;
+void main() {
+    vec3 c = texture(uScene, vUv).rgb * uFilter * exp2(uExposure);
+    c = (c - 0.5) * uContrast + 0.5;
+    float grey = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = mix(vec3(grey), c, uSaturation);
+    // A round vignette whatever the screen's shape: 1 reaches the nearer screen edge.
+    float r = length((vUv - 0.5) * 2.0 * uAspect);
+    float edge = smoothstep(1.0 - uSmoothness, 1.0 + uSmoothness * 0.6, r);
+    c = mix(c, uVignetteColor, uVignette * edge);
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 })";
 
 const char* k2DVertex = R"(layout(location = 0) in vec2 aPos;
@@ -108,10 +173,10 @@ const char* VersionLines() {
                                  : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
-GLuint Compile(GLenum type, const char* src) {
+GLuint Compile(GLenum type, const char* src, const char* defines) {
     GLuint s = glCreateShader(type);
-    const char* parts[] = {VersionLines(), src};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {VersionLines(), defines, src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -123,9 +188,9 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
-GLuint Program(const char* vs, const char* fs) {
+GLuint Program(const char* vs, const char* fs, const char* defines = "") {
     GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines), f = Compile(GL_FRAGMENT_SHADER, fs, defines);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -183,8 +248,17 @@ Renderer::Gl::~Gl() {
     glDeleteBuffers(1, &vbo3d);
     glDeleteVertexArrays(1, &vao3d);
     glDeleteProgram(lit);
+    glDeleteProgram(litShadowed);
     glDeleteProgram(flat);
     glDeleteProgram(world);
+    glDeleteProgram(depth);
+    glDeleteProgram(post);
+    glDeleteVertexArrays(1, &vaoEmpty);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowMap);
+    glDeleteFramebuffers(1, &screen.fbo);
+    glDeleteTextures(1, &screen.color);
+    glDeleteRenderbuffers(1, &screen.depth);
     for (auto& [size, f] : fonts)
         if (f) TTF_CloseFont(f);
     if (ttfReady) TTF_Quit();
@@ -192,12 +266,60 @@ Renderer::Gl::~Gl() {
 
 void Renderer::Gl::Init() {
     lit = Program(kLitVertex, kLitFragment);
+    litShadowed = Program(kLitVertex, kLitFragment, "#define SHADOWS\n");
     flat = Program(k2DVertex, k2DFragment);
     world = Program(kWorldVertex, kWorldFragment);
-    litUniforms = {glGetUniformLocation(lit, "uMvp"),      glGetUniformLocation(lit, "uModel"),
-                   glGetUniformLocation(lit, "uColor"),    glGetUniformLocation(lit, "uUnlit"),
-                   glGetUniformLocation(lit, "uLightDir"), glGetUniformLocation(lit, "uLightColor"),
-                   glGetUniformLocation(lit, "uAmbient")};
+    depth = Program(kDepthVertex, kDepthFragment);
+    post = Program(kPostVertex, kPostFragment);
+    auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+    GLuint programs[2] = {lit, litShadowed};
+    for (int i = 0; i < 2; ++i) {
+        GLuint p = programs[i];
+        litUniforms[i] = {p,
+                          at(p, "uMvp"),
+                          at(p, "uModel"),
+                          at(p, "uColor"),
+                          at(p, "uUnlit"),
+                          at(p, "uLightDir"),
+                          at(p, "uLightColor"),
+                          at(p, "uAmbient"),
+                          at(p, "uLightViewProj"),
+                          at(p, "uShadowMap"),
+                          at(p, "uShadowStrength"),
+                          at(p, "uNormalOffset")};
+    }
+    depthMvp = at(depth, "uMvp");
+    postUniforms = {at(post, "uScene"),         at(post, "uFilter"),     at(post, "uExposure"),
+                    at(post, "uContrast"),      at(post, "uSaturation"), at(post, "uVignette"),
+                    at(post, "uVignetteColor"), at(post, "uSmoothness"), at(post, "uAspect")};
+    glGenVertexArrays(1, &vaoEmpty);
+    // The shadow map sits on its own unit, clear of the textures the other passes bind on unit 0.
+    glUseProgram(litShadowed);
+    glUniform1i(litUniforms[1].shadowMap, 1);
+    glUseProgram(post);
+    glUniform1i(postUniforms.scene, 0);
+    glUseProgram(0);
+
+    glGenTextures(1, &shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        std::fprintf(stderr, "renderer: the shadow map cannot be drawn into; no shadows\n");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     worldUniforms = {glGetUniformLocation(world, "uViewProj"), glGetUniformLocation(world, "uUseTex"),
                      glGetUniformLocation(world, "uTex")};
     for (int i = 0; i < 6; ++i) {
@@ -293,6 +415,29 @@ Renderer::Gl::Target& Renderer::Gl::TargetFor(const RenderTexture& texture) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | (depthBits > 0 ? GL_DEPTH_BUFFER_BIT : 0));
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return t;
+}
+
+Renderer::Gl::Offscreen& Renderer::Gl::ScreenTarget(int width, int height) {
+    Offscreen& t = screen;
+    if (t.fbo && t.width == width && t.height == height) return t;
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+    t.width = width;
+    t.height = height;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    t.color = UploadTexture(width, height, nullptr);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        std::fprintf(stderr, "renderer: the finishing pass's buffer (%dx%d) cannot be drawn into\n", width,
+                     height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return t;
 }
 

@@ -17,7 +17,7 @@ namespace Engine {
 GLuint UploadTexture(int width, int height, const void* rgba);
 
 struct Renderer::Gl {
-    GLuint lit = 0, flat = 0, world = 0;
+    GLuint lit = 0, litShadowed = 0, flat = 0, world = 0, depth = 0, post = 0;
     struct MeshBuffers {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
@@ -28,9 +28,30 @@ struct Renderer::Gl {
     // White with a soft round edge in alpha: what a particle looks like.
     GLuint particle = 0;
 
+    // Of `lit` and of `litShadowed`.
     struct LitUniforms {
+        GLuint program;
         GLint mvp, model, color, unlit, lightDir, lightColor, ambient;
-    } litUniforms{};
+        GLint lightViewProj, shadowMap, shadowStrength, normalOffset;
+    } litUniforms[2]{};
+    GLint depthMvp = -1;
+    struct PostUniforms {
+        GLint scene, filter, exposure, contrast, saturation, vignette, vignetteColor, smoothness, aspect;
+    } postUniforms{};
+    // An empty vertex array: the screen-filling triangle of the finishing pass is made from the
+    // vertex index alone.
+    GLuint vaoEmpty = 0;
+
+    // The light's view of the scene: depth only, compared in the lookup.
+    static constexpr int kShadowSize = 768;
+    GLuint shadowFbo = 0, shadowMap = 0;
+
+    // What the screen cameras draw into when a finishing pass follows, at the drawable's size.
+    struct Offscreen {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    } screen;
+    Offscreen& ScreenTarget(int width, int height);
     struct WorldUniforms {
         GLint viewProj, useTex, tex;
     } worldUniforms{};

@@ -58,6 +58,8 @@ ENGINE_REGISTER_RECORD(Zub::Core::ToolsSettings)
 
 ENGINE_REGISTER_ASSET(Zub::Core::CoreSettings, Engine::Asset)
     .Field("nextLevelLoadDelay", &CoreSettings::nextLevelLoadDelay)
+    .Min(0)
+    .Unit("s")
     .Field("clearTweensOnSceneExit", &CoreSettings::clearTweensOnSceneExit)
     .Field("lazyRuntimeCreationEnabled", &CoreSettings::lazyRuntimeCreationEnabled)
     .Field("raycastDebugPauseEnabled", &CoreSettings::raycastDebugPauseEnabled)

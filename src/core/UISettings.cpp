@@ -6,4 +6,8 @@ using Zub::Core::UISettings;
 
 ENGINE_REGISTER_ASSET(Zub::Core::UISettings, Engine::Asset)
     .Field("winWindowOpenDelay", &UISettings::winWindowOpenDelay)
-    .Field("loseWindowOpenDelay", &UISettings::loseWindowOpenDelay);
+    .Min(0)
+    .Unit("s")
+    .Field("loseWindowOpenDelay", &UISettings::loseWindowOpenDelay)
+    .Min(0)
+    .Unit("s");

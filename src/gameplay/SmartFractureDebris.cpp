@@ -81,7 +81,11 @@ void SmartFractureDebris::MakePieces() {
                 break;
             }
         }
-        if (renderer && _debrisMaterial) renderer->color = _debrisMaterial->color;
+        if (renderer) {
+            renderer->castShadows = false;
+            renderer->receiveShadows = false;
+            if (_debrisMaterial) renderer->color = _debrisMaterial->color;
+        }
     }
     cachedRbs.clear();
     for (auto* rb : folder->GetComponentsInChildren<Engine::Rigidbody>()) cachedRbs.emplace_back(rb);

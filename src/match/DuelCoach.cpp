@@ -8,6 +8,7 @@
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchLabel.h"
 #include "src/match/MatchSystem.h"
+#include "src/match/TwoPlayerMode.h"
 #include "src/utilities/AppOf.h"
 
 namespace {
@@ -52,8 +53,16 @@ void DuelCoach::Update() {
     MatchSystem* match = match_.Get();
     EnemyFightSystem* referee = referee_.Get();
     if (!match || !referee) return;
+    // Two people at one phone have no opponent's attacks to read: nothing to coach.
+    if (const TwoPlayerMode* mode = GetScene().FindFirst<TwoPlayerMode>(); mode && mode->IsTwoPlayers())
+        return;
     const bool inPlay = match->RoundInPlay();
-    if (inPlay && !inPlay_) Hint("");
+    const float now = Zub::Utilities::AppOf(*this).Time();
+    if (inPlay && !inPlay_) hintUntil_ = now + hintSeconds;
+    if (hintUntil_ >= 0 && now >= hintUntil_) {
+        Hint("");
+        hintUntil_ = -1;
+    }
     inPlay_ = inPlay;
     // Who was doing what when the opponent got on top: the reason a pin is lost.
     if (referee->interacting && !wasInteracting_) {
@@ -67,6 +76,7 @@ void DuelCoach::Update() {
     if (match->currentRound == round_) return;
     // A round has ended: scores tell how.
     round_ = match->currentRound;
+    hintUntil_ = -1;
     if (match->playerScore > playerScore_) {
         wonARound_ = true;
     } else if (match->enemyScore > enemyScore_) {
@@ -91,6 +101,7 @@ ENGINE_REGISTER_COMPONENT(DuelCoach, Engine::Behaviour)
     .Field("eitherArrow", &DuelCoach::eitherArrow)
     .Field("pressArrow", &DuelCoach::pressArrow)
     .Field("promptSeconds", &DuelCoach::promptSeconds)
+    .Field("hintSeconds", &DuelCoach::hintSeconds)
     .Field("hintSwungOver", &DuelCoach::hintSwungOver)
     .Field("hintStayedLow", &DuelCoach::hintStayedLow)
     .Field("hintTimeRanOut", &DuelCoach::hintTimeRanOut);

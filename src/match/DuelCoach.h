@@ -29,6 +29,8 @@ public:
     std::string pressArrow = "\u25b2";
     // Seconds a call stays up when nothing else takes it down.
     float promptSeconds = 1.0f;
+    // Seconds a round's hint stays up into the next round, for a player who taps on at once.
+    float hintSeconds = 2.5f;
     // After a lost round: pinned while standing tall under the swing, pinned while down.
     std::string hintSwungOver;
     std::string hintStayedLow;
@@ -52,6 +54,7 @@ private:
     bool inPlay_ = false;
     int playerScore_ = 0, enemyScore_ = 0, round_ = 1;
     float promptUntil_ = -1;
+    float hintUntil_ = -1;
     // Whether the player stood tall when the opponent last got on top.
     bool tallWhenPinned_ = false;
     bool wasInteracting_ = false;

@@ -46,10 +46,10 @@ void EnemyFightSystem::DetectInteraction() {
     const float dt = app.DeltaTime();
 
     if (playerOnTop) {
-        MatchLabel::SetText(encouragementText.Get(), "HOLD ENEMY!");
+        MatchLabel::SetText(encouragementText.Get(), holdText);
         ApplySurfaces(false);
     } else if (enemyOnTop) {
-        MatchLabel::SetText(encouragementText.Get(), "ESCAPE THE PIN!");
+        MatchLabel::SetText(encouragementText.Get(), escapeText);
         ApplySurfaces(true);
     } else {
         Face(enemyEmotionChanger, &EmotionChanger::Neutral);
@@ -167,13 +167,19 @@ ENGINE_REGISTER_COMPONENT(EnemyFightSystem, Engine::Behaviour)
     .Field("heroNail", &EnemyFightSystem::heroNail)
     .Field("enemyNail", &EnemyFightSystem::enemyNail)
     .Field("minDistance", &EnemyFightSystem::minDistance)
+    .Min(0)
+    .Unit("m")
     .Field("minYDistance", &EnemyFightSystem::minYDistance)
+    .Min(0)
+    .Unit("m")
     .Field("interacting", &EnemyFightSystem::interacting)
     .Field("randomAnimAttackPlayer", &EnemyFightSystem::randomAnimAttackPlayer)
     .Field("interactedTimer", &EnemyFightSystem::interactedTimer)
     .Field("countdownTimer", &EnemyFightSystem::countdownTimer)
     .Field("counting", &EnemyFightSystem::counting)
     .Field("countdownDuration", &EnemyFightSystem::countdownDuration)
+    .Min(0)
+    .Unit("s")
     .Field("encouragementText", &EnemyFightSystem::encouragementText)
     .Field("playerEmotionChanger", &EnemyFightSystem::playerEmotionChanger)
     .Field("enemyEmotionChanger", &EnemyFightSystem::enemyEmotionChanger)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -49,6 +50,10 @@ public:
     Engine::Ref<JoystickOnUiTolvar> joystickOnUiTolvar;
     bool fightStart = false;
     bool fightEnd = false;
+    // What the encouragement says with the player on top and with the opponent on top; two
+    // players on one device get texts that name the side.
+    std::string holdText = "HOLD ENEMY!";
+    std::string escapeText = "ESCAPE THE PIN!";
 
     Engine::Event<> CountdownStarted;
     Engine::Event<> CountdownFinished;

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Register.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessLayer.h"
 #include "src/utilities/AppOf.h"
 
 namespace Zub::Utilities {
@@ -18,8 +19,10 @@ void FPSBooster::Apply() {
     auto& app = AppOf(*this);
     // A rate of zero or below would make the step infinite; the current step stays then.
     if (_physFPS > 0) app.SetFixedDeltaTime(1.0f / _physFPS);
-    for (Engine::Light* light : app.ActiveScene().FindAll<Engine::Light>(true)) light->shadows = _shadows;
-    // _pp switches screen-effect layers; the renderer draws none yet, so there is nothing to switch.
+    Engine::Scene& scene = app.ActiveScene();
+    for (Engine::Light* light : scene.FindAll<Engine::Light>(true)) light->shadows = _shadows;
+    for (Engine::PostProcessLayer* layer : scene.FindAll<Engine::PostProcessLayer>(true))
+        layer->SetEnabled(_pp);
 }
 
 }  // namespace Zub::Utilities

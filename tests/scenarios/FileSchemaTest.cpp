@@ -5,11 +5,14 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
 #include "engine/core/Application.h"
 #include "engine/data/Schema.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -168,6 +171,71 @@ TEST_F(FileSchema, KnowsTheFieldsTheirTypesDefaultsAndRejectsWhatTheLoaderReject
         SCOPED_TRACE(c.file);
         EXPECT_EQ(validator.Check(json::parse(c.file), schema), c.fault);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string TextOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The bytes that differ between two texts: what stands in `b` between their common start and end.
+std::pair<std::string, std::string> Difference(const std::string& a, const std::string& b) {
+    size_t start = 0;
+    while (start < a.size() && start < b.size() && a[start] == b[start]) ++start;
+    size_t end = 0;
+    while (end < a.size() - start && end < b.size() - start && a[a.size() - 1 - end] == b[b.size() - 1 - end])
+        ++end;
+    return {a.substr(start, a.size() - start - end), b.substr(start, b.size() - start - end)};
+}
+
+TEST_F(FileSchema, SetAndSaveChangeOneValueOfACopyOfTheDuelSceneWhichStillFits) {
+    Engine::Testing::TempDir dir;
+    const auto assets = dir.Path() / "assets";
+    std::filesystem::copy(Engine::ProjectAssetsDir(), assets, std::filesystem::copy_options::recursive);
+    const std::string scene = TextOf(assets / "scenes/Duel.json");
+    const std::string level = TextOf(assets / "Levels/Level1.json");
+    const char* old = std::getenv("THUMBDUEL_ASSETS");
+    const std::string saved = old ? old : "";
+    setenv("THUMBDUEL_ASSETS", assets.c_str(), 1);
+
+    Game::SessionOptions o;
+    o.headless = true;
+    o.frames = 3;
+    o.dataDir = (dir.Path() / "data").string();
+    o.trace = (dir.Path() / "trace.jsonl").string();
+    o.exec = {"select Opponent",      "set RandomAnimAttackPlayer.maxDelay 3",
+              "select Level1",        "set LevelDuelSettings.roundTime 400",
+              "set opponentSpeed -1", "save"};
+    const int code = Game::RunSession(o);
+    old ? setenv("THUMBDUEL_ASSETS", saved.c_str(), 1) : unsetenv("THUMBDUEL_ASSETS");
+    ASSERT_EQ(code, 0);
+
+    std::vector<std::string> outputs;
+    std::ifstream trace(o.trace);
+    for (std::string line; std::getline(trace, line);) {
+        json e = json::parse(line);
+        if (e["event"] == "exec") outputs.push_back(e["output"]);
+    }
+    ASSERT_EQ(outputs.size(), o.exec.size());
+    EXPECT_EQ(outputs[1], "RandomAnimAttackPlayer.maxDelay = 3");
+    // Values outside a field's range are refused with the loader's own words and change nothing.
+    EXPECT_EQ(outputs[3],
+              "Levels/Level1.json: /objects/0/components/1/roundTime: 400 is out of range (0 to 300 s)");
+    EXPECT_EQ(outputs[4],
+              "Levels/Level1.json: /objects/0/components/1/opponentSpeed: -1 is out of range (0 to 4)");
+    EXPECT_EQ(outputs[5], "saved 1 value: scenes/Duel.json (1)");
+
+    const std::string after = TextOf(assets / "scenes/Duel.json");
+    EXPECT_EQ(Difference(scene, after), std::make_pair(std::string("2.5"), std::string("3")));
+    EXPECT_EQ(TextOf(assets / "Levels/Level1.json"), level);
+    Validator validator(schema);
+    EXPECT_EQ(validator.Check(json::parse(after), schema), "");
 }
 
 }  // namespace

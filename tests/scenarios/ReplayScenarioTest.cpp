@@ -110,5 +110,20 @@ TEST(Replay, ABadRecordingIsRefusedNamingTheFileAndLine) {
     EXPECT_THROW(ReplaySource::Load((dir.Path() / "missing.replay").string()), std::runtime_error);
 }
 
+// A recording the replay would refuse is reported as it is made, not found out when it is played.
+TEST(Replay, ARecordingPastTheBoundsOfAReplayIsReportedWhileRecording) {
+    TempDir dir;
+    const std::string path = (dir.Path() / "many.replay").string();
+    Engine::Input input;
+    ReplayRecorder recorder(input, path, 540, 960);
+    for (int i = 0; i < kReplayMaxEventsPerFrame + 1; ++i) input.TouchBegin(i, {1, 2});
+    ::testing::internal::CaptureStderr();
+    input.BeginFrame(1);
+    EXPECT_FALSE(recorder.Finish());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "thumbduel: the recording " + path + " stops at frame 1: more events than a replay reads\n");
+}
+
 }  // namespace
 }  // namespace Game

@@ -64,6 +64,20 @@ TEST_F(FaceClip, AReplacedMaskMeshIsFoundAgain) {
     EXPECT_FLOAT_EQ(mask->GetBlendShapeWeight(2), 40);
 }
 
+TEST_F(FaceClip, AClipReloadedInPlaceDrivesWhatItsNewCurvesName) {
+    Frames(2, 0.05f);
+    // As many curves as before, on other targets: the player's cached binding must not carry over.
+    WriteAsset("anim/angry.json", R"({"type": "AnimationClip", "length": 1, "curves": [
+        {"path": "Thumb/Tip", "property": "localPosition.y", "keys": [[0, 2]]},
+        {"path": "Face", "property": "blendShape.2", "keys": [[0, 10]]},
+        {"path": "Face", "property": "blendShape.0", "keys": [[0, 30]]}]})");
+    app->Assets().Reload("anim/angry.json");
+    Frame(0.05f);
+    EXPECT_FLOAT_EQ(tip->LocalPosition().y, 2);
+    EXPECT_FLOAT_EQ(face->GetBlendShapeWeight(0), 30);
+    EXPECT_FLOAT_EQ(face->GetBlendShapeWeight(2), 10);
+}
+
 TEST(BlendShapeMesh, WeightsAreClampedAndIndicesChecked) {
     Application app;
     Scene& s = app.CreateScene();

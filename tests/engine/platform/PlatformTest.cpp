@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/FeedbackPlayer.h"
 #include "engine/platform/PlatformClasses.h"
 #include "engine/platform/Vibration.h"
@@ -57,6 +58,17 @@ TEST_F(Platform, TheVibrationRecorderKeepsARecentHistoryAndCountsEverything) {
     EXPECT_EQ(device.Records().back().durationMs, 20000);
     for (size_t i = 1; i < device.Records().size(); ++i)
         EXPECT_EQ(device.Records()[i].durationMs, device.Records()[i - 1].durationMs + 1);
+}
+
+// Without a file to write to, analytics events are kept in memory: the recent ones, not all.
+TEST_F(Platform, AnalyticsKeptInMemoryAreARecentHistory) {
+    AnalyticsLog& log = app->Get<AnalyticsLog>();
+    for (int i = 1; i <= 20000; ++i) log.Record("design", "Levels:Duration:1", 0, i);
+    const std::vector<AnalyticsEvent> events = log.Events();
+    EXPECT_GE(events.size(), AnalyticsLog::kKeptInMemory);
+    EXPECT_LE(events.size(), 2 * AnalyticsLog::kKeptInMemory);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().value, 20000);
 }
 
 TEST_F(Platform, AnotherDeviceGetsTheVibrationsAndTheyAreStillReported) {

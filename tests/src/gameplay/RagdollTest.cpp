@@ -292,6 +292,10 @@ TEST_F(Debris, MakePiecesGivesEveryPieceABodyAndTheChosenCollider) {
             ASSERT_EQ(colliders.size(), 1u);
             EXPECT_NE(Engine::TypeDisplayName(typeid(*colliders[0])).find(c.expected), std::string::npos);
             EXPECT_FLOAT_EQ(t->GameObject().GetComponent<Engine::Rigidbody>()->Mass(), 4);
+            // Loose pieces throw no shadows and take none.
+            auto* renderer = t->GameObject().GetComponent<Engine::MeshRenderer>();
+            EXPECT_FALSE(renderer->castShadows);
+            EXPECT_FALSE(renderer->receiveShadows);
         }
     }
     SmartFractureDebris* bare = Build({0, 0, 0}, false);

@@ -7,6 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DebugConsole.h"
 #include "engine/platform/WatchValues.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessLayer.h"
 #include "src/tools/CheatConsole.h"
 #include "src/tools/FPSBooster.h"
 #include "tests/src/progression/LevelSceneTest.h"
@@ -75,6 +77,26 @@ TEST_F(DeveloperToolsTest, TheBoosterAsksForSixtyFramesQuietsTheLogAndSetsThePhy
     EXPECT_FLOAT_EQ(app->FixedDeltaTime(), 0.02f);
 }
 
+// Apply reaches every light and every finishing pass, inactive ones too.
+TEST_F(DeveloperToolsTest, TheBoosterSwitchesShadowsAndFinishingPasses) {
+    Load();
+    Frame();
+    auto* booster = scene().FindFirst<Utilities::FPSBooster>();
+    Engine::SceneObject* hidden = Make("Hidden Camera");
+    auto layers = std::vector{Make("Camera")->AddComponent<Engine::PostProcessLayer>(),
+                              hidden->AddComponent<Engine::PostProcessLayer>()};
+    auto* light = Make("Light")->AddComponent<Engine::Light>();
+    hidden->SetActive(false);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        booster->_shadows = on;
+        booster->_pp = on;
+        booster->Apply();
+        EXPECT_EQ(light->shadows, on);
+        for (auto* layer : layers) EXPECT_EQ(layer->Enabled(), on);
+    }
+}
+
 TEST_F(DeveloperToolsTest, ConsoleCommandsDriveAHeadlessGame) {
     Load();
     Frame();
@@ -108,7 +130,7 @@ TEST_F(DeveloperToolsTest, ConsoleCommandsDriveAHeadlessGame) {
 
 TEST_F(DeveloperToolsTest, ConsoleCompletesNamesShowsWatchValuesAndKeepsFrameTimes) {
     EXPECT_EQ(Console().Complete("lev"), std::vector<std::string>{"levels"});
-    EXPECT_EQ(Console().Complete("s").front(), "state");
+    EXPECT_EQ(Console().Complete("s"), (std::vector<std::string>{"save", "select", "set", "state"}));
     EXPECT_TRUE(Console().Complete("zz").empty());
     Engine::WatchValues::Set("Gatherer 1", "Harvest");
     EXPECT_NE(Console().Execute("watch").find("Gatherer 1 = Harvest"), std::string::npos);
