@@ -85,7 +85,7 @@ public:
     }
     static bool HasCurrent() { return current_ != nullptr; }
     // The running application, or null: for lookups that are called often and may run outside one.
-    static Application* CurrentOrNull() { return current_; }
+    static Application* TryCurrent() { return current_; }
     // The application that runs a scene; the current one for a scene made on its own.
     static Application& Of(const Scene& scene) { return scene.App() ? *scene.App() : Current(); }
     // The same, or null where a scene made on its own runs outside any application.

@@ -122,9 +122,9 @@ public:
         return n;
     }
 
-    // The scene's one T: the first active T, kept as a weak handle until it is destroyed, then
-    // looked up again on the next call; a lookup that finds none keeps none. A new scene keeps
-    // nothing, so nothing carries over from the previous one.
+    // One per scene as found: the scene's first active T, kept as a weak handle until it is
+    // destroyed, then looked up again on the next call; a lookup that finds none keeps none. A new
+    // scene keeps nothing, so nothing carries over from the previous one.
     template <class T>
     T* Singleton() {
         return Singleton<T>([this]() -> T* { return FindFirst<T>(); });
@@ -133,20 +133,21 @@ public:
     // keeps apart singletons of one kind held under different rules.
     template <class T, class Key = T, class Find>
     [[gnu::always_inline]] T* Singleton(Find&& find) {
-        if (T* held = HeldSingleton<T, Key>()) [[likely]]
+        if (T* held = Instance<T, Key>()) [[likely]]
             return held;
         return FindAndHold<T, Key>(find);
     }
-    // What the scene holds under Key, without a lookup: none if nothing was held or it is gone.
+    // One per scene as assigned: what the scene holds under Key, without a lookup; none if
+    // nothing was set or it is gone.
     template <class T, class Key = T>
-    [[gnu::always_inline]] T* HeldSingleton() const {
+    [[gnu::always_inline]] T* Instance() const {
         const size_t i = static_cast<size_t>(detail::SingletonIndex<Key>());
         if (i >= singletons_.size() || !singletons_[i].object) return nullptr;
         return static_cast<T*>(singletons_[i].pointer);
     }
-    // Makes p the singleton held under Key (none drops it), whatever a lookup would find.
+    // Makes p the one held under Key (none drops it), whatever a lookup would find.
     template <class T, class Key = T>
-    void HoldSingleton(T* p) {
+    void SetInstance(T* p) {
         static_assert(std::is_base_of_v<Object, T>, "a scene holds objects only");
         const size_t i = static_cast<size_t>(detail::SingletonIndex<Key>());
         if (i >= singletons_.size()) singletons_.resize(i + 1);
@@ -178,7 +179,7 @@ private:
     template <class T, class Key, class Find>
     [[gnu::noinline]] T* FindAndHold(Find& find) {
         T* found = find();
-        HoldSingleton<T, Key>(found);
+        SetInstance<T, Key>(found);
         return found;
     }
     bool Walk(const std::function<bool(SceneObject&)>& visit, bool includeInactive) const;
@@ -208,9 +209,6 @@ private:
     std::string path_;
     int buildIndex_;
     Application* app_ = nullptr;
-    // The count the transforms of this scene bump: the application's once it runs the scene.
-    uint64_t ownTransformChanges_ = 0;
-    uint64_t* transformChanges_ = &ownTransformChanges_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     // Enabled behaviours on active objects, by execution order, with the phases they still take.
@@ -252,11 +250,14 @@ private:
     mutable std::vector<detail::TypeList::Entry> mergeScratch_;
     // The held singletons by key: the handle tells whether it lives, the pointer is the T it was
     // held as (which need not share the object's address).
-    struct HeldSingletonSlot {
+    struct HeldSlot {
         Ref<Object> object;
         void* pointer = nullptr;
     };
-    std::vector<HeldSingletonSlot> singletons_;
+    std::vector<HeldSlot> singletons_;
+    // The count the transforms of this scene bump: the application's once it runs the scene.
+    uint64_t ownTransformChanges_ = 0;
+    uint64_t* transformChanges_ = &ownTransformChanges_;
 };
 
 }  // namespace Engine

@@ -567,7 +567,7 @@ void Destroy(Object* target, float delay) {
     // The scene that holds the target removes it, when an application runs that scene.
     if (scene && scene->App()) {
         scene->Destroy(target, delay);
-    } else if (Application* app = Application::CurrentOrNull()) {
+    } else if (Application* app = Application::TryCurrent()) {
         app->ActiveScene().Destroy(target, delay);
     }
 }

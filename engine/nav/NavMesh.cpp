@@ -72,7 +72,7 @@ NavMeshPath NavMesh::CalculatePath(Vector3 from, Vector3 to) { return World().Ca
 std::vector<NavTriangle> NavMesh::Triangles() { return World().Triangles(); }
 
 std::vector<NavTriangle> NavMesh::SceneGeometry() {
-    const Application* app = Application::CurrentOrNull();
+    const Application* app = Application::TryCurrent();
     const Scene* scene = app ? app->TryActiveScene() : nullptr;
     return scene ? SceneGeometry(*scene) : std::vector<NavTriangle>{};
 }

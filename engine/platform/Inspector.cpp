@@ -176,6 +176,11 @@ struct FieldView {
         auto it = state.typing.find(key);
         char buffer[1024];
         const std::string& text = it == state.typing.end() ? shown : it->second;
+        if (text.size() >= sizeof buffer) {
+            // Too long to edit in a line without cutting it: shown, and changed with set.
+            ImGui::TextWrapped("%s: %.200s... (use set)", label.c_str(), text.c_str());
+            return;
+        }
         std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
         const bool entered =
             ImGui::InputText(label.c_str(), buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue);
@@ -219,11 +224,7 @@ void DrawNode(LiveEditor& editor, SceneObject& o, const std::vector<const SceneO
     ImGui::TreePop();
 }
 
-bool HasFields(const Object& part) {
-    bool any = false;
-    TypeRegistry::Instance().FindFor(part)->ForEachField([&](const FieldInfo& f) { any = any || f.write; });
-    return any;
-}
+bool HasFields(const Object& part) { return !LiveEditor::FieldsOf(part).empty(); }
 
 }  // namespace
 
@@ -276,12 +277,11 @@ void DrawInspector(Application& app, LiveEditor& editor, InspectorState& state) 
         if (!HasFields(*part)) continue;
         ImGui::PushID(part);
         if (ImGui::CollapsingHeader(TypeName(*part).c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
-            TypeRegistry::Instance().FindFor(*part)->ForEachField([&](const FieldInfo& f) {
-                if (!f.write) return;
-                ImGui::PushID(&f);
-                view.Draw(*part, f);
+            for (const FieldInfo* f : LiveEditor::FieldsOf(*part)) {
+                ImGui::PushID(f);
+                view.Draw(*part, *f);
                 ImGui::PopID();
-            });
+            }
         }
         ImGui::PopID();
     }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Fields.h"
 #include "engine/data/JsonEdit.h"
@@ -82,7 +83,73 @@ SceneObject* ObjectOf(Object& o) {
     return nullptr;
 }
 
+// The pose of an object as its file's keys "position", "rotation" and "scale" write it.
+const std::vector<FieldInfo>& PoseFields() {
+    static const std::vector<FieldInfo> fields = [] {
+        auto transform = [](void* self) -> Transform& {
+            return *static_cast<Transform*>(static_cast<Object*>(self));
+        };
+        auto view = [](const void* self) -> const Transform& {
+            return *static_cast<const Transform*>(static_cast<const Object*>(self));
+        };
+        std::vector<FieldInfo> out(3);
+        out[0].name = "position";
+        out[0].type = "Vector3";
+        out[0].read = [transform](void* self, const nlohmann::json& j, LoadContext& c) {
+            Vector3 v;
+            FieldTraits<Vector3>::Read(j, v, c);
+            transform(self).SetLocalPosition(v);
+        };
+        out[0].write = [view](const void* self, const WriteContext& w, nlohmann::json& out) {
+            detail::ToJson(view(self).LocalPosition(), w, out);
+        };
+        out[1].name = "rotation";
+        out[1].type = "rotation";
+        out[1].read = [transform](void* self, const nlohmann::json& j, LoadContext& c) {
+            Quaternion q;
+            FieldTraits<Quaternion>::Read(j, q, c);
+            transform(self).SetLocalRotation(q);
+        };
+        out[1].write = [view](const void* self, const WriteContext& w, nlohmann::json& out) {
+            detail::ToJson(view(self).LocalRotation(), w, out);
+        };
+        out[2].name = "scale";
+        out[2].type = "Vector3";
+        out[2].read = [transform](void* self, const nlohmann::json& j, LoadContext& c) {
+            Vector3 v;
+            if (j.is_number()) {
+                const float f = detail::ReadFloat(j, c);
+                v = {f, f, f};
+            } else {
+                FieldTraits<Vector3>::Read(j, v, c);
+            }
+            transform(self).SetLocalScale(v);
+        };
+        out[2].write = [view](const void* self, const WriteContext& w, nlohmann::json& out) {
+            detail::ToJson(view(self).LocalScale(), w, out);
+        };
+        return out;
+    }();
+    return fields;
+}
+
+bool IsPoseField(const FieldInfo& f) {
+    const auto& pose = PoseFields();
+    return &f >= pose.data() && &f < pose.data() + pose.size();
+}
+
 }  // namespace
+
+std::vector<const FieldInfo*> LiveEditor::FieldsOf(const Object& part) {
+    std::vector<const FieldInfo*> out;
+    if (dynamic_cast<const Transform*>(&part))
+        for (const FieldInfo& f : PoseFields()) out.push_back(&f);
+    if (const TypeInfo* t = TypeOf(part))
+        t->ForEachField([&](const FieldInfo& f) {
+            if (f.write) out.push_back(&f);
+        });
+    return out;
+}
 
 LiveEditor::LiveEditor(Application& app) : app_(app) { app_.Local<OriginLog>().SetEnabled(true); }
 
@@ -179,7 +246,8 @@ std::string LiveEditor::FindField(const std::string& spec, Object*& part, const 
         for (Object* p : Parts())
             if (TypeOf(*p)->IsA(type)) {
                 part = p;
-                field = TypeOf(*p)->FindField(name);
+                for (const FieldInfo* f : FieldsOf(*p))
+                    if (f->name == name) field = f;
                 if (!field) return TypeName(*p) + " has no field '" + name + "'";
                 return "";
             }
@@ -187,7 +255,8 @@ std::string LiveEditor::FindField(const std::string& spec, Object*& part, const 
     }
     std::vector<std::string> owners;
     for (Object* p : Parts())
-        if (const FieldInfo* f = TypeOf(*p)->FindField(spec)) {
+        for (const FieldInfo* f : FieldsOf(*p)) {
+            if (f->name != spec) continue;
             if (!part) {
                 part = p;
                 field = f;
@@ -221,9 +290,7 @@ std::string LiveEditor::Get(const std::string& spec) const {
         if (!selection_) return "nothing is selected (select PATH)";
         std::string out;
         for (Object* p : Parts())
-            TypeOf(*p)->ForEachField([&](const FieldInfo& f) {
-                if (f.write) out += Line(TypeName(*p), f, Value(*p, f)) + "\n";
-            });
+            for (const FieldInfo* f : FieldsOf(*p)) out += Line(TypeName(*p), *f, Value(*p, *f)) + "\n";
         return out.empty() ? "the selection has no fields" : out;
     }
     Object* part;
@@ -260,7 +327,6 @@ std::string LiveEditor::Apply(Object& part, const FieldInfo& field, const nlohma
         ctx.file = so ? PathOf(*so) + " " + TypeName(part) : TypeName(part);
     }
     for (const auto& p : path) ctx.path.push_back({{}, p, 0, false});
-    for (auto& p : ctx.path) p.key = p.owned;
 
     WriteContext exact;
     exact.objectRef = [](const Object& o) -> nlohmann::json {
@@ -296,8 +362,24 @@ LiveEditor::Destination LiveEditor::Where(const Object& part, const FieldInfo& f
         return d;
     }
     const OriginLog& log = app_.Local<OriginLog>();
-    const Origin* origin = log.Find(part);
     const Component* comp = dynamic_cast<const Component*>(&part);
+    if (comp && IsPoseField(field)) {
+        const Origin* object = log.Find(comp->GameObject());
+        if (!object) {
+            d.problem = "was not loaded from a file";
+        } else if (object->placements.empty()) {
+            d.file = object->file;
+            d.path = SplitPointer(object->pointer);
+            d.path.push_back(field.name);
+        } else {
+            const Placement& p = object->placements.back();
+            d.file = p.file;
+            d.path = SplitPointer(p.pointer);
+            for (const std::string& k : {std::string("overrides"), p.key, field.name}) d.path.push_back(k);
+        }
+        return d;
+    }
+    const Origin* origin = log.Find(part);
     if (!origin || !comp) {
         d.problem = "was not loaded from a file";
         return d;

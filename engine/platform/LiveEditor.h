@@ -30,6 +30,9 @@ public:
     Object* Selection() const { return selection_.Get(); }
     // What has fields: the selected object's components, or the selected asset itself.
     std::vector<Object*> Parts() const;
+    // A part's registered fields; a transform also offers its object's position, rotation and
+    // scale, which files write on the object.
+    static std::vector<const FieldInfo*> FieldsOf(const Object& part);
 
     // "Type.field", or "field" when one part has it; no name lists every field of the selection.
     std::string Get(const std::string& field) const;

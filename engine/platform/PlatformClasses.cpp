@@ -15,7 +15,7 @@ ENGINE_REGISTER_SERVICE(Bridge);
 }  // namespace
 
 std::optional<int> ReadStaticInt(const std::string& className, const std::string& field) {
-    Application* app = Application::CurrentOrNull();
+    Application* app = Application::TryCurrent();
     if (!app) return std::nullopt;
     if (const StaticIntReader& r = app->Get<Bridge>().reader) return r(className, field);
     return std::nullopt;

@@ -16,7 +16,7 @@ void RecordingVibrationDevice::Vibrate(int64_t durationMs, int amplitude) {
     VibrationRecord r;
     r.durationMs = durationMs;
     r.amplitude = amplitude;
-    const Application* app = app_ ? app_ : Application::CurrentOrNull();
+    const Application* app = app_ ? app_ : Application::TryCurrent();
     if (app) {
         r.time = app->Time();
         r.unscaledTime = app->UnscaledTime();

@@ -17,7 +17,7 @@ public:
 ENGINE_REGISTER_SERVICE(WatchList);
 
 WatchList* Current() {
-    Application* app = Application::CurrentOrNull();
+    Application* app = Application::TryCurrent();
     return app ? &app->Get<WatchList>() : nullptr;
 }
 }  // namespace

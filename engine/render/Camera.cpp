@@ -43,7 +43,7 @@ const std::vector<Camera*>& Camera::AllCameras(Application& app) { return app.Ge
 
 const std::vector<Camera*>& Camera::AllCameras() {
     static const std::vector<Camera*> none;
-    Application* app = Application::CurrentOrNull();
+    Application* app = Application::TryCurrent();
     return app ? AllCameras(*app) : none;
 }
 
@@ -58,7 +58,7 @@ Camera* Camera::Main(Application& app) {
 }
 
 Camera* Camera::Main() {
-    Application* app = Application::CurrentOrNull();
+    Application* app = Application::TryCurrent();
     return app ? Main(*app) : nullptr;
 }
 

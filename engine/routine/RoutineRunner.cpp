@@ -5,7 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
-#include "engine/core/InstanceRegistry.h"
+#include "engine/core/LiveRegistry.h"
 #include "engine/core/SceneObject.h"
 
 namespace Engine {
@@ -100,18 +100,17 @@ void SetUnobservedErrorHandler(std::function<void(std::exception_ptr)> handler) 
 
 // --- the runner --------------------------------------------------------------------------------
 
-RoutineRunner::RoutineRunner(Application& app)
-    : app_(app), serial_(InstanceRegistry<RoutineRunner>::Add(this)) {}
+RoutineRunner::RoutineRunner(Application& app) : app_(app), serial_(LiveRegistry<RoutineRunner>::Add(this)) {}
 
 RoutineRunner::~RoutineRunner() {
     shuttingDown_ = true;
     // The application goes away with its routines; their frames' locals are destroyed here.
     for (size_t i = 0; i < list_.size(); ++i)
         if (list_[i]->alive) End(*list_[i]);
-    InstanceRegistry<RoutineRunner>::Remove(this);
+    LiveRegistry<RoutineRunner>::Remove(this);
 }
 
-RoutineRunner* RoutineRunner::Find(uint32_t serial) { return InstanceRegistry<RoutineRunner>::Find(serial); }
+RoutineRunner* RoutineRunner::Find(uint32_t serial) { return LiveRegistry<RoutineRunner>::Find(serial); }
 
 void RoutineRunner::Report(std::exception_ptr error) {
     if (!handler_) {

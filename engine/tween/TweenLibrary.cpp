@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/core/Application.h"
-#include "engine/core/InstanceRegistry.h"
+#include "engine/core/LiveRegistry.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -288,12 +288,11 @@ struct TweenLibrary::Busy {
     TweenLibrary& lib;
 };
 
-TweenLibrary::TweenLibrary(Application& app)
-    : app_(app), serial_(InstanceRegistry<TweenLibrary>::Add(this)) {}
+TweenLibrary::TweenLibrary(Application& app) : app_(app), serial_(LiveRegistry<TweenLibrary>::Add(this)) {}
 
-TweenLibrary::~TweenLibrary() { InstanceRegistry<TweenLibrary>::Remove(this); }
+TweenLibrary::~TweenLibrary() { LiveRegistry<TweenLibrary>::Remove(this); }
 
-TweenLibrary* TweenLibrary::Find(uint32_t serial) { return InstanceRegistry<TweenLibrary>::Find(serial); }
+TweenLibrary* TweenLibrary::Find(uint32_t serial) { return LiveRegistry<TweenLibrary>::Find(serial); }
 
 TweenCore* TweenLibrary::Resolve(const TweenHandle& h) {
     if (h.library_ != serial_ || h.index_ >= used_) return nullptr;

@@ -5,7 +5,7 @@
 
 namespace Zub::Core {
 
-Player* CommonGameplayFacade::_player() { return SceneSingleton<Player>(); }
+Player* CommonGameplayFacade::_player() { return Singleton<Player>(); }
 
 }  // namespace Zub::Core
 

@@ -35,17 +35,17 @@ class RoutineResolver;
 // liveness test.
 class CommonGameplayFacade {
 public:
-    static GameStateMachine* _stateMachine() { return LazySingleton<GameStateMachine>(); }
+    static GameStateMachine* _stateMachine() { return Singleton<GameStateMachine>(OrMade{}); }
     // The machine if the scene has one, never creating it: for code that runs while a scene is
     // being torn down.
-    static GameStateMachine* ExistingStateMachine() { return SceneSingleton<GameStateMachine>(); }
+    static GameStateMachine* ExistingStateMachine() { return Singleton<GameStateMachine>(); }
 
     static CoreSettings* _coreData() { return CoreSettings::Instance(); }
     static GameplaySettings* _gameData() { return GameplaySettings::Instance(); }
     static HapticSettings* _hapticData() { return HapticSettings::Instance(); }
 
     // The accessors of the other scene singletons are declared here and defined beside their
-    // classes, on LazySingleton for the ILazy kinds and on SceneSingleton for the others
+    // classes, on Singleton (with OrMade for the ILazy kinds: _sceneLoader, _routineResolver)
     // (_enemyFightSystem, _db, _level, _flyingSpawner, _poolHub, _mainCamera, _player).
     static SceneLoader* _sceneLoader();
     static RoutineResolver* _routineResolver();
@@ -60,16 +60,17 @@ public:
 
     // The running application's scene; none before the first load or without an application.
     [[gnu::always_inline]] static Engine::Scene* ActiveScene() { return Utilities::RunningScene(); }
-    // The scene's first active T, never creating one; none is held too, so the search runs again
-    // on the next access.
+    // The running scene's singleton as found (Engine::Scene::Singleton): its first active T,
+    // never made; none is held too, so the search runs again on the next access.
     template <class T>
-    [[gnu::always_inline]] static T* SceneSingleton() {
+    [[gnu::always_inline]] static T* Singleton() {
         Engine::Scene* scene = ActiveScene();
         return scene ? scene->Singleton<T>() : nullptr;
     }
-    // The same for an ILazy kind, made when the scene lacks it (LazySugar::FindLazy).
+    // Asks for an ILazy kind, made when the scene lacks it (LazySugar::FindLazy).
+    struct OrMade {};
     template <class T>
-    [[gnu::always_inline]] static T* LazySingleton() {
+    [[gnu::always_inline]] static T* Singleton(OrMade) {
         Engine::Scene* scene = ActiveScene();
         if (!scene) return nullptr;
         return scene->Singleton<T>([scene] { return Utilities::LazySugar::FindLazy<T>(*scene); });

@@ -12,7 +12,7 @@ void KillWithoutCompleting(const Engine::TweenHandle& t) {
 }
 }  // namespace
 
-RoutineResolver* CommonGameplayFacade::_routineResolver() { return LazySingleton<RoutineResolver>(); }
+RoutineResolver* CommonGameplayFacade::_routineResolver() { return Singleton<RoutineResolver>(OrMade{}); }
 
 void RoutineResolver::Run(Engine::TweenHandle tween, const std::string& id) {
     if (auto it = _tweens.find(id); it != _tweens.end()) KillWithoutCompleting(it->second);

@@ -16,16 +16,16 @@ public:
         return scene ? In(*scene) : nullptr;
     }
     // The instance of a given scene, for a component that asks about its own.
-    T* In(const Engine::Scene& scene) const { return scene.HeldSingleton<T, SceneInstance>(); }
+    T* In(const Engine::Scene& scene) const { return scene.Instance<T, SceneInstance>(); }
     T* operator->() const { return Get(); }
     operator T*() const { return Get(); }
 
     // Makes c the instance of its own scene; none clears the running scene's.
     SceneInstance& operator=(T* c) {
         if (c) {
-            c->GetScene().template HoldSingleton<T, SceneInstance>(c);
+            c->GetScene().template SetInstance<T, SceneInstance>(c);
         } else if (Engine::Scene* scene = Utilities::RunningScene()) {
-            scene->template HoldSingleton<T, SceneInstance>(nullptr);
+            scene->template SetInstance<T, SceneInstance>(nullptr);
         }
         return *this;
     }

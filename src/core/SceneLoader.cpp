@@ -9,7 +9,7 @@
 
 namespace Zub::Core {
 
-SceneLoader* CommonGameplayFacade::_sceneLoader() { return LazySingleton<SceneLoader>(); }
+SceneLoader* CommonGameplayFacade::_sceneLoader() { return Singleton<SceneLoader>(OrMade{}); }
 
 std::string SceneLoader::CurrentSceneName() {
     Engine::Application& app = Engine::Application::Current();

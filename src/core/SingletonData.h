@@ -23,7 +23,7 @@ public:
     // as missing, so that code running while the game shuts down never throws for it. What was
     // loaded belongs to the running application: the next one loads its own.
     static T* Instance() {
-        Engine::Application* app = Engine::Application::CurrentOrNull();
+        Engine::Application* app = Engine::Application::TryCurrent();
         if (!app) return nullptr;
         Loaded& loaded = app->Local<Loaded>();
         if (T* t = loaded.asset.Get()) return t;

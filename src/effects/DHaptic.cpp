@@ -38,12 +38,12 @@ void DHaptic::HapticHard() {
 }
 
 void DHaptic::ResetLastTime() {
-    if (Engine::Application* app = Engine::Application::CurrentOrNull())
+    if (Engine::Application* app = Engine::Application::TryCurrent())
         app->Local<HapticGap>().timeOfNextHaptic = 0;
 }
 
 double DHaptic::TimeOfNextHaptic() {
-    Engine::Application* app = Engine::Application::CurrentOrNull();
+    Engine::Application* app = Engine::Application::TryCurrent();
     return app ? app->Local<HapticGap>().timeOfNextHaptic : 0;
 }
 

@@ -65,7 +65,7 @@ Pool* PoolHub::PoolOf(const PoolType* t) const {
 
 namespace Zub::Core {
 
-PoolHub* CommonGameplayFacade::_poolHub() { return SceneSingleton<PoolHub>(); }
+PoolHub* CommonGameplayFacade::_poolHub() { return Singleton<PoolHub>(); }
 
 }  // namespace Zub::Core
 

@@ -9,7 +9,7 @@
 
 namespace Zub::Core {
 
-EnemyFightSystem* CommonGameplayFacade::_enemyFightSystem() { return SceneSingleton<EnemyFightSystem>(); }
+EnemyFightSystem* CommonGameplayFacade::_enemyFightSystem() { return Singleton<EnemyFightSystem>(); }
 
 }  // namespace Zub::Core
 

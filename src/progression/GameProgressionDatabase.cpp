@@ -18,7 +18,7 @@
 namespace Zub::Core {
 
 Databases::GameProgressionDatabase* CommonGameplayFacade::_db() {
-    return SceneSingleton<Databases::GameProgressionDatabase>();
+    return Singleton<Databases::GameProgressionDatabase>();
 }
 
 }  // namespace Zub::Core

@@ -10,7 +10,7 @@
 
 namespace Zub::Core {
 
-Gameplay::Level* CommonGameplayFacade::_level() { return SceneSingleton<Gameplay::Level>(); }
+Gameplay::Level* CommonGameplayFacade::_level() { return Singleton<Gameplay::Level>(); }
 
 namespace {
 [[maybe_unused]] const bool levelScenesKnown = (

@@ -19,7 +19,7 @@
 
 namespace Zub::Core {
 
-FlyingUISpawner* CommonGameplayFacade::_flyingSpawner() { return SceneSingleton<FlyingUISpawner>(); }
+FlyingUISpawner* CommonGameplayFacade::_flyingSpawner() { return Singleton<FlyingUISpawner>(); }
 
 }  // namespace Zub::Core
 

@@ -12,7 +12,7 @@ inline Engine::Application& AppOf(const Engine::Component& c) { return AppOf(c.G
 // The running application's active scene; none before the first load or without an application.
 // For static helpers with no object at hand; on every facade access, so it stays inline.
 [[gnu::always_inline]] inline Engine::Scene* RunningScene() {
-    Engine::Application* app = Engine::Application::CurrentOrNull();
+    Engine::Application* app = Engine::Application::TryCurrent();
     return app ? app->TryActiveScene() : nullptr;
 }
 

@@ -56,7 +56,7 @@ private:
         Event event;
     };
     static Event* Running() {
-        Engine::Application* app = Engine::Application::CurrentOrNull();
+        Engine::Application* app = Engine::Application::TryCurrent();
         return app ? &app->Local<Holder>().event : nullptr;
     }
 };

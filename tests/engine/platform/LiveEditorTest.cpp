@@ -80,7 +80,10 @@ TEST_F(LiveEditorTest, CommandsSelectReadAndChangeFieldsAndRefuseWhatTheLoaderWo
         {"select Panel/Knob", "selected Panel/Knob: Transform, Dial"},
         {"get level", "Dial.level = 0.25 m"},
         {"get Dial.partner", "Dial.partner = null"},
-        {"get", "Dial.level = 0.25 m\nDial.clicks = 0\nDial.partner = null"},
+        {"get",
+         "Transform.position = [0, 0, 0]\nTransform.rotation = [0, 0, 0]\nTransform.scale = [1, 1, 1]\n"
+         "Dial.level = 0.25 m\nDial.clicks = 0\nDial.partner = null"},
+        {"set scale [1, 2]", "scenes/Main.json: /objects/1/scale: expected [x, y, z], got a list of 2"},
         {"get speed", "no field 'speed' on the selection"},
         {"get Linker.level", "the selection has no Linker"},
         {"set level 2", "scenes/Main.json: /objects/1/components/0/level: 2 is out of range (0 to 1 m)"},
@@ -109,19 +112,19 @@ TEST_F(LiveEditorTest, CommandsSelectReadAndChangeFieldsAndRefuseWhatTheLoaderWo
 TEST_F(LiveEditorTest, SaveWritesTheChangedValuesIntoTheirFilesAndPlacedTemplatesIntoTheirOverrides) {
     const std::string templ = Text("Prefabs/Tip.json");
     for (const char* line :
-         {"select Panel/Knob", "set level 0.75", "set clicks 3",
+         {"select Panel/Knob", "set level 0.75", "set clicks 3", "set position [1, 2, 3]",
           "set partner {\"ref\": \"Other/Knob\", \"component\": \"Dial\"}", "select Placed", "set level 0.5"})
         Run(line);
     scene().CreateObject("Made")->AddComponent<Dial>();
     EXPECT_EQ(Run("select Made"), "selected Made: Transform, Dial");
     Run("set level 1");
     EXPECT_EQ(Run("save"),
-              "saved 4 values: scenes/Main.json (4)\nnot saved: Made Dial.level: was not loaded from a file");
+              "saved 5 values: scenes/Main.json (5)\nnot saved: Made Dial.level: was not loaded from a file");
     EXPECT_EQ(Text("scenes/Main.json"), R"({"objects": [
   {"id": "panel", "name": "Panel"},
   {"id": "k1", "name": "Knob", "parent": "panel", "components": [
     {"type": "Dial", "level": 0.75, "clicks": 3, "partner": {"component": "Dial", "ref": "k2"}}
-  ]},
+  ], "position": [1, 2, 3]},
   {"id": "other", "name": "Other"},
   {"id": "k2", "name": "Knob", "parent": "other", "components": [{"type": "Dial"}]},
   {"id": "placed", "prefab": {"asset": "Prefabs/Tip"}, "name": "Placed", "overrides": {"root": {"components": {"Dial": {"level": 0.5}}}}}
@@ -133,6 +136,7 @@ TEST_F(LiveEditorTest, SaveWritesTheChangedValuesIntoTheirFilesAndPlacedTemplate
     app->LoadSceneNow("Main");
     EXPECT_FLOAT_EQ(DialAt("Panel/Knob")->level, 0.75f);
     EXPECT_EQ(DialAt("Panel/Knob")->clicks, 3);
+    EXPECT_EQ(DialAt("Panel/Knob")->GetTransform().LocalPosition(), Vector3(1, 2, 3));
     EXPECT_EQ(DialAt("Panel/Knob")->partner.Get(), DialAt("Other/Knob"));
     EXPECT_FLOAT_EQ(DialAt("Placed")->level, 0.5f);
 }

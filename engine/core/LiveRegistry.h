@@ -4,11 +4,11 @@
 
 namespace Engine {
 
-// The live instances of one per-application service, each under a serial number unique over the
-// process's life. Handles carry the serial instead of a pointer, so a handle that outlives its
+// One per live instance: the live instances of one per-application service, each under a serial number unique
+// over the process's life. Handles carry the serial instead of a pointer, so a handle that outlives its
 // application resolves to nothing instead of to freed memory.
 template <class T>
-class InstanceRegistry {
+class LiveRegistry {
 public:
     static uint32_t Add(T* instance) {
         const uint32_t serial = ++LastSerial();
