@@ -43,7 +43,7 @@ Engine::Prefab* CoinTemplate(Engine::Application& app) {
                            {"parent", "root"},
                            {"position", {i * 0.1, 0, 0}},
                            {"components", {{{"type", "MeshRenderer"}, {"mesh", "Box"}}}}});
-    prefab->objects = std::move(objects);
+    prefab->Objects() = std::move(objects);
     return static_cast<Engine::Prefab*>(app.Assets().Add("Bench/Coin", std::move(prefab)));
 }
 

@@ -74,7 +74,7 @@ for i, (x, z, n) in enumerate([(-6.0, 9.5, 60), (2.5, 9.0, 60), (-1.5, 2.5, 60)]
 
 # The stockpile, with its count on screen.
 add({"id": "stock", "name": "Stockpile", "position": [-3.5, 0, -9],
-     "components": [{"type": "StockPile", "_stockpileText": {"ref": "stockText", "component": "Text"}, "_maxHeld": 2000}]})
+     "components": [{"type": "StockPile", "_stockpileText": {"ref": "stockText", "component": "Text"}, "_maxHeld": 200}]})
 look("stockBase", "stock", "Box", "#5d4037", [0, 0.15, 0], [3.0, 0.3, 2.2])
 for i, (x, z) in enumerate([(-0.8, -0.4), (0, 0.4), (0.8, -0.4)]):
     look(f"stockLog{i}", "stock", "Cylinder", "#a1887f", [x, 0.55, z], [0.45, 0.5, 0.45], [0, 0, 90])
@@ -98,7 +98,8 @@ look("beastBody", "beast", "Box", "#c62828", [0, 0.5, 0], [1.1, 0.8, 1.5])
 look("beastHead", "beast", "Box", "#8e0000", [0, 0.8, 0.85], [0.7, 0.6, 0.6])
 for i, x in enumerate([-0.25, 0.25]):
     look(f"beastEye{i}", "beast", "Sphere", "#ffeb3b", [x, 0.95, 1.15], [0.15, 0.15, 0.15])
-label("beastTitle", "beast", "BEAST", [0, 1.6, 0], size=18, color="#ffcdd2")
+# Dark on the bright grass, like the beast itself.
+label("beastTitle", "beast", "BEAST", [0, 3.2, 0], size=18, color="#1b0000")
 # The beast turns as it walks; its name should not.
 objects[-1]["components"].append({"type": "RotationIgnorer"})
 
@@ -109,7 +110,8 @@ add({"id": "runner", "name": "Runner", "position": [LANE_X, 0, -13.5],
                     {"type": "Player"}, {"type": "PlayerMovement", "_speed": 2.4}, {"type": "CollectablesPicker"}]})
 look("runnerBody", "runner", "Capsule", "#1e88e5", [0, 0.6, 0], [0.6, 0.6, 0.6])
 look("runnerCap", "runner", "Sphere", "#ffca28", [0, 1.25, 0.1], [0.4, 0.25, 0.4])
-label("runnerTitle", "runner", "RUNNER", [0, 1.9, 0], size=16, color="#bbdefb")
+# The lane runs along the field's right edge: the name goes on the inner side of the runner.
+label("runnerTitle", "runner", "RUNNER", [-2.8, 1.2, 0], size=16, color="#0d47a1")
 
 coins = []
 for i, z in enumerate([-10.5, -8, -5.5, -3, 5, 7.5, 10]):
@@ -139,7 +141,8 @@ add({"id": "stopLine", "name": "Stop Line", "position": [LANE_X, 0.75, 14.0], "c
 for i, x in enumerate([-1.5, 1.5]):
     look(f"post{i}", "finish", "Box", "#fafafa", [x, 0.25, 0], [0.2, 2.0, 0.2])
 look("banner", "finish", "Box", "#e53935", [0, 1.2, 0], [3.2, 0.45, 0.1])
-label("finishTitle", "finish", "FINISH", [0, 1.9, -0.3], size=18)
+# On the banner, between the posts.
+label("finishTitle", "finish", "FINISH", [0, 1.25, -0.12], size=15, rotation=(20, 0, 0))
 
 # Interface: a title, the runner's way to the finish, the stockpile's count.
 add({"id": "canvas", "name": "Canvas", "components": [rect((0, 0), (540, 960)),

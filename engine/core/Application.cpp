@@ -1,8 +1,8 @@
 #include "engine/core/Application.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "engine/core/Locations.h"
 #include "engine/input/Input.h"
 
 namespace Engine {
@@ -47,14 +47,14 @@ Application::StoresMaker& StoresMakerSlot() {
     static Application::StoresMaker make;
     return make;
 }
-
-std::filesystem::path DefaultAssetsDir() {
-    if (const char* env = std::getenv("THUMBDUEL_ASSETS"); env && *env) return env;
-    return ProjectAssetsDir();
-}
 }  // namespace
 
-std::filesystem::path ProjectAssetsDir() { return std::filesystem::path(THUMBDUEL_SOURCE_DIR) / "assets"; }
+std::filesystem::path ProjectAssetsDir() {
+    std::error_code error;
+    const std::filesystem::path dir = DefaultAssetsDir();
+    const std::filesystem::path real = std::filesystem::canonical(dir, error);
+    return error ? dir : real;
+}
 
 void Application::AddLaunchHook(std::function<void(Application&)> hook) {
     LaunchHooks().push_back(std::move(hook));

@@ -38,7 +38,8 @@ struct ApplicationOptions {
     bool openGlEs = false;
 };
 
-// The assets folder of the source tree this program was built from.
+// The assets folder this program reads when none is given, links resolved: in a build tree, the
+// source tree's.
 std::filesystem::path ProjectAssetsDir();
 
 namespace detail {

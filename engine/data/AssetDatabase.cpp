@@ -56,6 +56,9 @@ std::string AssetDatabase::CheckFile(const std::string& key) const {
     return "";
 }
 
+Prefab::Prefab() : objects_(std::make_unique<nlohmann::json>(nlohmann::json::array())) {}
+Prefab::~Prefab() = default;
+
 AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {}
 AssetDatabase::~AssetDatabase() = default;
 
@@ -152,7 +155,7 @@ void AssetDatabase::Reload(const std::string& path) {
     std::unique_ptr<Object> fresh = Read(key);
     if (typeid(*fresh) != typeid(live)) throw LoadError(key + ": /type: a reload cannot change the type");
     if (auto* prefab = dynamic_cast<Prefab*>(&live)) {
-        prefab->objects = std::move(static_cast<Prefab&>(*fresh).objects);
+        prefab->Objects() = std::move(static_cast<Prefab&>(*fresh).Objects());
     } else if (const TypeInfo* info = TypeRegistry::Instance().FindFor(live)) {
         // References to other assets stay what the fresh read found: the same shared objects.
         CloneContext same;
@@ -198,7 +201,7 @@ std::unique_ptr<Object> AssetDatabase::Read(const std::string& key) {
             LoadContext::Scope s(ctx, "objects");
             if (!j.contains("objects") || !j["objects"].is_array())
                 ctx.Fail("a template needs a list of objects");
-            prefab->objects = j["objects"];
+            prefab->Objects() = j["objects"];
             made = std::move(prefab);
         } else {
             const TypeInfo* info = TypeRegistry::Instance().Find(type);

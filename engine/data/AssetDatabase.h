@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,7 +31,14 @@ private:
 // An object template: the same shape as a scene's object list, with exactly one root.
 class Prefab : public Asset {
 public:
-    nlohmann::json objects;
+    Prefab();
+    ~Prefab() override;
+    nlohmann::json& Objects() { return *objects_; }
+    const nlohmann::json& Objects() const { return *objects_; }
+
+private:
+    // Behind a pointer, so that the many users of assets need not parse the JSON library.
+    std::unique_ptr<nlohmann::json> objects_;
 };
 
 class AssetDatabase : public SceneSource {

@@ -35,6 +35,16 @@ const Origin* OriginLog::Find(const Object& o) const {
     return &it->second.origin;
 }
 
+bool OriginLog::Uses(const std::string& file) const {
+    for (const auto& [id, e] : entries_) {
+        if (!e.object) continue;
+        if (e.origin.file == file) return true;
+        for (const Placement& p : e.origin.placements)
+            if (p.file == file) return true;
+    }
+    return false;
+}
+
 OriginLog* OriginLog::Of(Scene& scene) {
     Application* app = Application::TryOf(scene);
     if (!app) return nullptr;

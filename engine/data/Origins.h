@@ -39,6 +39,8 @@ public:
     // Adds the placement to the object's origin; the shortest key of one placement wins.
     void AddPlacement(const Object& o, const Placement& placement);
     const Origin* Find(const Object& o) const;
+    // Whether a live object came from the file, directly or through a placement in it.
+    bool Uses(const std::string& file) const;
 
     // The log of the application that runs `scene` when it records, else null.
     static OriginLog* Of(Scene& scene);

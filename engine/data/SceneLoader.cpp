@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/data/Fields.h"
 #include "engine/data/Origins.h"
+#include "engine/data/Schema.h"
 
 namespace Engine {
 
@@ -281,7 +282,7 @@ private:
                 for (auto& x : stack) chain += x + " -> ";
                 ctx_.Fail("template cycle: " + chain + prefab->AssetPath());
             }
-        StagedObjects inner = BuildObjects(scene_, prefab->objects, prefab->AssetPath(), assets_);
+        StagedObjects inner = BuildObjects(scene_, prefab->Objects(), prefab->AssetPath(), assets_);
         if (inner.roots.size() != 1) {
             scene_.DiscardDetached(inner.roots);
             ctx_.Fail("template " + prefab->AssetPath() + " must have exactly one root object");
@@ -450,7 +451,7 @@ SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* pa
     const InstantiatingGuard making(prefab.AssetPath());
     AssetDatabase& assets = Application::Of(scene).Assets();
     StagedObjects staged;
-    staged = BuildObjects(scene, prefab.objects, prefab.AssetPath(), assets);
+    staged = BuildObjects(scene, prefab.Objects(), prefab.AssetPath(), assets);
     if (staged.roots.size() != 1) {
         scene.DiscardDetached(staged.roots);
         throw LoadError(prefab.AssetPath() + ": /objects: a template must have exactly one root object");

@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,14 +14,6 @@ struct StagedObjects {
     std::vector<SceneObject*> roots;
     std::unordered_map<std::string, Object*> ids;
 };
-
-// The keys of an object in a scene or template file, with the JSON Schema of their values.
-struct ObjectKey {
-    const char* name;
-    const char* type;
-    nlohmann::json schema;
-};
-const std::vector<ObjectKey>& ObjectKeys();
 
 // Builds a JSON object list (a scene's or a template's) into detached objects of `scene`.
 // All or nothing: on error every staged object is dropped and a LoadError is raised.

@@ -214,6 +214,8 @@ std::string LiveEditor::Select(const std::string& path) {
         }
         return out;
     }
+    if (dynamic_cast<Prefab*>(found))
+        return path + " is a template: select an object built from it (objects lists them)";
     Select(found);
     std::string names;
     for (Object* p : Parts()) names += (names.empty() ? "" : ", ") + TypeName(*p);
@@ -581,13 +583,13 @@ void LiveEditor::ReloadFiles(const std::vector<std::string>& files) {
             continue;
         }
         auto* prefab = dynamic_cast<Prefab*>(loaded);
-        nlohmann::json before = prefab ? prefab->objects : nlohmann::json();
+        nlohmann::json before = prefab ? prefab->Objects() : nlohmann::json();
         try {
             assets.Reload(file);
             if (prefab) {
                 // Every use of the template must build, not only the one this scene makes now.
                 Scene scratch("check");
-                StagedObjects staged = BuildObjects(scratch, prefab->objects, prefab->AssetPath(), assets);
+                StagedObjects staged = BuildObjects(scratch, prefab->Objects(), prefab->AssetPath(), assets);
                 const bool oneRoot = staged.roots.size() == 1;
                 scratch.DiscardDetached(staged.roots);
                 if (!oneRoot)
@@ -595,13 +597,16 @@ void LiveEditor::ReloadFiles(const std::vector<std::string>& files) {
                 undo.emplace_back(prefab, std::move(before));
             }
         } catch (const std::exception& e) {
-            if (prefab) prefab->objects = std::move(before);
+            if (prefab) prefab->Objects() = std::move(before);
             Fail(file, e.what());
             continue;
         }
         const TypeInfo* type = TypeOf(*loaded);
-        const bool inPlace = !prefab && (file.rfind("Resources/", 0) == 0 ||
-                                         (type && (type->IsA("AnimationClip") || type->IsA("AudioClip"))));
+        // A template that nothing on screen was built from (another level's) is only checked.
+        const bool inPlace = prefab ? !app_.Local<OriginLog>().Uses(file)
+                                    : file.rfind("Resources/", 0) == 0 ||
+                                          (type && (type->IsA("AnimationClip") || type->IsA("AudioClip")));
+        if (prefab && inPlace) undo.pop_back();
         (inPlace ? done : causes).push_back(file);
     }
     if (!causes.empty()) {
@@ -610,7 +615,7 @@ void LiveEditor::ReloadFiles(const std::vector<std::string>& files) {
             if (index >= 0) app_.LoadSceneNow(index);
             done.insert(done.end(), causes.begin(), causes.end());
         } catch (const std::exception& e) {
-            for (auto& [prefab, objects] : undo) prefab->objects = std::move(objects);
+            for (auto& [prefab, objects] : undo) prefab->Objects() = std::move(objects);
             for (const auto& file : causes) Fail(file, e.what());
         }
     }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/render/FontFile.h"
 #include "engine/render/Mesh.h"
 
 namespace Engine {
@@ -202,8 +203,6 @@ GLuint Program(const char* vs, const char* fs, const char* defines = "") {
     return p;
 }
 
-const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 GLuint SoftDisc(int size) {
     std::vector<uint8_t> px(static_cast<size_t>(size * size * 4), 255);
     for (int y = 0; y < size; ++y)
@@ -369,8 +368,17 @@ TTF_Font* Renderer::Gl::Font(int size) {
     if (!ttfReady) return nullptr;
     auto it = fonts.find(size);
     if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(kFontPath, size);
-    if (!f) std::fprintf(stderr, "renderer: cannot open font %s: %s\n", kFontPath, TTF_GetError());
+    if (!fontLooked) {
+        fontLooked = true;
+        fontFile = FindFontFile();
+        if (fontFile.empty())
+            std::fprintf(stderr,
+                         "thumbduel: no font found (DejaVu Sans, Debian package fonts-dejavu-core); "
+                         "text is not drawn\n");
+    }
+    TTF_Font* f = fontFile.empty() ? nullptr : TTF_OpenFont(fontFile.c_str(), size);
+    if (!f && !fontFile.empty() && fonts.empty())
+        std::fprintf(stderr, "thumbduel: cannot open the font %s: %s\n", fontFile.c_str(), TTF_GetError());
     fonts[size] = f;
     return f;
 }

@@ -60,6 +60,9 @@ struct Renderer::Gl {
     std::unordered_map<std::string, TextureInfo> images;
     std::map<int, TTF_Font*> fonts;
     bool ttfReady = false;
+    // Looked up at the first label; a missing font is reported once and text is left out.
+    std::string fontFile;
+    bool fontLooked = false;
 
     // The offscreen buffer behind one render texture.
     struct Target {

@@ -1,5 +1,6 @@
 #include "src/match/MatchSystem.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Application.h"

@@ -13,11 +13,12 @@ namespace Zub {
 using Status = Engine::Quelvane::ProgressionStatus;
 
 void AnalyticsNuro::Start() {
-    _timeSinceStart = Zub::Utilities::AppOf(*this).Time();
+    Engine::Application& app = Zub::Utilities::AppOf(*this);
+    _timeSinceStart = app.Time();
     Databases::GameProgressionDatabase* db = Core::CommonGameplayFacade::_db();
     _levelNumber = Databases::GameProgressionDatabase::LevelNumber(db);
-    Engine::Quelvane::Instance().TrackProgressionEvent(Status::Start, "Level " + std::to_string(_levelNumber),
-                                                       0);
+    app.Get<Engine::Quelvane>().TrackProgressionEvent(Status::Start, "Level " + std::to_string(_levelNumber),
+                                                      0);
 }
 
 void AnalyticsNuro::OnGameWin() { SendResult(true); }
@@ -25,10 +26,10 @@ void AnalyticsNuro::OnGameLose() { SendResult(false); }
 
 void AnalyticsNuro::SendResult(bool won) {
     const std::string number = std::to_string(_levelNumber);
-    auto& services = Engine::Quelvane::Instance();
+    Engine::Application& app = Zub::Utilities::AppOf(*this);
+    auto& services = app.Get<Engine::Quelvane>();
     services.TrackProgressionEvent(won ? Status::Complete : Status::Fail, "Level " + number, 0);
-    services.TrackDesignEvent("Levels:Duration:" + number,
-                              static_cast<float>(Zub::Utilities::AppOf(*this).Time() - _timeSinceStart));
+    services.TrackDesignEvent("Levels:Duration:" + number, static_cast<float>(app.Time() - _timeSinceStart));
 }
 
 }  // namespace Zub

@@ -109,6 +109,13 @@ TEST_F(LiveEdit, ATemplateSavedWhileTheGameRunsRebuildsTheSameLevelWithinASecond
               "selected Resources/HapticSettings: HapticSettings");
     EXPECT_EQ(Editor().Get("lightDuration"), "HapticSettings.lightDuration = 25 ms");
     EXPECT_EQ(&app_->ActiveScene(), rebuilt);
+
+    // Another level's template is checked, and the level being played stays as it is.
+    const auto other = Assets() / "Levels/Level2.json";
+    WriteText(other, Replaced(ReadText(other), "\"roundTime\": ", "\"roundTime\": 1"));
+    EXPECT_GT(FramesUntil([&] { return reports_.size() == 3; }), 0);
+    EXPECT_EQ(reports_[2]["fields"]["files"], nlohmann::json::array({"Levels/Level2.json"}));
+    EXPECT_EQ(&app_->ActiveScene(), rebuilt);
 }
 
 TEST_F(LiveEdit, ASavedSceneFileReloadsTheRunningScene) {

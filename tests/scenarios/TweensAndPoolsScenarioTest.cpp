@@ -34,6 +34,7 @@ TEST_F(TweensAndPoolsScenario, TheSamplePlaysItsAnimationsAndRecyclesItsSparks) 
     Engine::Transform& mover = Named("Mover");
     Engine::Transform& spinner = Named("Spinner");
     Engine::Transform& hopper = Named("Hopper");
+    Engine::Transform& bell = Named("Bell");
     auto* title = Named("Title").GameObject().GetComponent<Engine::Text>();
     auto* hub = Named("Pool Hub").GameObject().GetComponent<Zub::PoolHub>();
     ASSERT_NE(hub, nullptr);
@@ -46,8 +47,16 @@ TEST_F(TweensAndPoolsScenario, TheSamplePlaysItsAnimationsAndRecyclesItsSparks) 
     float moverMin = 1e9f, moverMax = -1e9f, hopperTop = 0, hopperScale = 0;
     int fewestIdle = 100;
     float lastSpin = spinner.EulerAngles().y, spun = 0;
+    int rings = 0, still = 0;
+    float widest = 0;
+    auto tilt = [&] { return std::fabs(std::remainder(bell.EulerAngles().z, 360.0f)); };
     for (int frame = 0; frame < 8 * 50; ++frame) {
         Frame(0.02f);
+        // The bell's authored punch, restarted by its id from an event list every 1.67 s: a ring
+        // is a swing after half a second at rest.
+        if (tilt() > 1 && still >= 25) ++rings;
+        still = tilt() < 0.01f ? still + 1 : 0;
+        widest = std::max(widest, tilt());
         moverMin = std::min(moverMin, mover.Position().x);
         moverMax = std::max(moverMax, mover.Position().x);
         hopperTop = std::max(hopperTop, hopper.Position().y);
@@ -65,6 +74,9 @@ TEST_F(TweensAndPoolsScenario, TheSamplePlaysItsAnimationsAndRecyclesItsSparks) 
     EXPECT_GT(hopperScale, 0.65f);  // the punch chained after the jump
     EXPECT_NEAR(hopper.LocalScale().x, 0.6f, 1e-3f);
     EXPECT_NEAR(title->Alpha(), 1, 1e-5f);
+    EXPECT_EQ(rings, 4);
+    EXPECT_GT(widest, 20);
+    EXPECT_LT(tilt(), 0.5f) << "each ring swings back to rest";
     // About three sparks out at a time and each back after 1.2 s: the pool never had to grow.
     EXPECT_LT(fewestIdle, 6);
     int sparks = 0;

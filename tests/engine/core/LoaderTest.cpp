@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Fields.h"
 #include "engine/data/Register.h"

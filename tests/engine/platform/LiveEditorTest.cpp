@@ -77,6 +77,8 @@ TEST_F(LiveEditorTest, CommandsSelectReadAndChangeFieldsAndRefuseWhatTheLoaderWo
         {"get level", "nothing is selected (select PATH)"},
         {"select Knob", "no object or asset 'Knob' (2 objects have that name: give the path)"},
         {"select Nowhere/Knob", "no object or asset 'Nowhere/Knob'"},
+        {"select Prefabs/Tip",
+         "Prefabs/Tip is a template: select an object built from it (objects lists them)"},
         {"select Panel/Knob", "selected Panel/Knob: Transform, Dial"},
         {"get level", "Dial.level = 0.25 m"},
         {"get Dial.partner", "Dial.partner = null"},
