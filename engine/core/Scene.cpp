@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Application.h"
+#include "engine/core/StartingComponent.h"
 
 namespace Engine {
 
@@ -529,6 +530,12 @@ void Scene::ForEachListed(uint8_t phase, F&& f) {
     --iterating_;
 }
 
+namespace {
+thread_local int g_starting = 0;
+}  // namespace
+
+int StartingComponentId() { return g_starting; }
+
 void Scene::RunStart() {
     while (!startQueue_.empty()) {
         std::vector<Ref<Component>> refs;
@@ -547,6 +554,11 @@ void Scene::RunStart() {
                 list_[c->listIndex_].started = true;
                 callable_[c->listIndex_] = list_[c->listIndex_].phases;
             }
+            struct Starting {
+                int previous = g_starting;
+                explicit Starting(int id) { g_starting = id; }
+                ~Starting() { g_starting = previous; }
+            } starting(c->InstanceId());
             c->Start();
         }
     }

@@ -144,6 +144,16 @@ TEST(DuelTeaching, EveryTellComesWithItsAuthoredLeadAndNoStrikeLandsSooner) {
     }
 }
 
+TEST(DuelTeaching, SwingingTheStickFromSideToSideLosesLevelTwo) {
+    // A thumb that never keeps still is caught by the side attacks and cannot press on anything.
+    for (float period : {0.25f, 0.5f, 1.0f}) {
+        for (unsigned seed : {1u, 2u}) {
+            auto events = Match(2, "wiggle", seed, [&](SessionOptions& o) { o.botPeriod = period; });
+            EXPECT_EQ(Result(events), "LoseState") << "period " << period << " seed " << seed;
+        }
+    }
+}
+
 TEST(DuelTeaching, AReaderThatTakes350MillisecondsWinsLevelOne) {
     for (unsigned seed : {1u, 2u, 3u}) {
         auto events = Match(1, "win", seed, [](SessionOptions& o) { o.botReaction = 0.35f; });
