@@ -375,7 +375,8 @@ def two_players():
         "leftJoints": [ref(pt1, "ConfigurableJoint"), ref(pt2, "ConfigurableJoint")],
         "rightJoints": [ref(et1, "ConfigurableJoint"), ref(et2, "ConfigurableJoint")],
         "singlePlayerColliders": [ref(et1, "BoxCollider"), ref(et2, "BoxCollider")],
-        "twoPlayerColliders": [ref(et1, "CapsuleCollider"), ref(et2, "CapsuleCollider")]}])
+        "twoPlayerColliders": [ref(et1, "CapsuleCollider"), ref(et2, "CapsuleCollider")],
+        "playerFace": ref("PlayerMaskSocket"), "opponentFace": ref("EnemyMaskSocket")}])
 
 
 def no_coins_between_two():

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/Application.h"
+#include "engine/core/StartingComponent.h"
 #include "engine/data/Fields.h"
 #include "engine/data/Origins.h"
 #include "engine/data/Schema.h"
@@ -32,17 +35,57 @@ std::vector<std::string>& InstantiatingStack() {
     return stack;
 }
 
+// The templates each instantiated copy was made from, outermost first, when its making was set
+// off by a component of another copy as it started (a level that dresses the opponent in a skin):
+// a chain that comes back to a template would go on for ever, one Start after the other. Kept by
+// component, since a Start may destroy the copy it belongs to before it makes the next.
+struct Lineage {
+    Ref<Component> component;
+    std::shared_ptr<const std::vector<std::string>> templates;
+};
+std::unordered_map<int, Lineage>& Lineages() {
+    static std::unordered_map<int, Lineage> lineages;
+    return lineages;
+}
+
+std::vector<std::string> LineageOf(int componentId) {
+    const auto& lineages = Lineages();
+    const auto it = componentId ? lineages.find(componentId) : lineages.end();
+    return it == lineages.end() ? std::vector<std::string>() : *it->second.templates;
+}
+
+void RecordLineage(SceneObject& root, std::vector<std::string> templates) {
+    auto& lineages = Lineages();
+    // Components that are gone leave their entries behind; they are swept as the map doubles.
+    static size_t sweepAt = 256;
+    if (lineages.size() >= sweepAt) {
+        std::erase_if(lineages, [](const auto& entry) { return !entry.second.component; });
+        sweepAt = std::max<size_t>(256, lineages.size() * 2);
+    }
+    auto shared = std::make_shared<const std::vector<std::string>>(std::move(templates));
+    for (Component* c : root.GetComponentsInChildren<Component>(true))
+        lineages[c->InstanceId()] = {Ref<Component>(c), shared};
+}
+
+[[noreturn]] void Cycle(const std::string& file, const std::vector<std::string>& chain) {
+    std::string text;
+    for (const std::string& f : chain) text += f + " -> ";
+    throw LoadError(file + ": template cycle: " + text + file + " (made again while it is being made)");
+}
+
 struct InstantiatingGuard {
     explicit InstantiatingGuard(const std::string& file) {
         auto& stack = InstantiatingStack();
-        if (std::find(stack.begin(), stack.end(), file) != stack.end()) {
-            std::string chain;
-            for (const std::string& f : stack) chain += f + " -> ";
-            throw LoadError(file + ": template cycle: " + chain + file +
-                            " (made again while it is being made)");
-        }
+        if (std::find(stack.begin(), stack.end(), file) != stack.end()) Cycle(file, stack);
+        const int starting = StartingComponentId();
+        fromStart = starting != 0;
+        lineage = LineageOf(starting);
+        if (std::find(lineage.begin(), lineage.end(), file) != lineage.end()) Cycle(file, lineage);
+        lineage.push_back(file);
         stack.push_back(file);
     }
+    std::vector<std::string> lineage;
+    bool fromStart = false;
     ~InstantiatingGuard() { InstantiatingStack().pop_back(); }
     InstantiatingGuard(const InstantiatingGuard&) = delete;
     InstantiatingGuard& operator=(const InstantiatingGuard&) = delete;
@@ -448,7 +491,7 @@ void PlaceUnder(Transform& root, const Transform& parent, Vector3 position, Quat
 }  // namespace
 
 SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent, bool keepWorldPose) {
-    const InstantiatingGuard making(prefab.AssetPath());
+    InstantiatingGuard making(prefab.AssetPath());
     AssetDatabase& assets = Application::Of(scene).Assets();
     StagedObjects staged;
     staged = BuildObjects(scene, prefab.Objects(), prefab.AssetPath(), assets);
@@ -462,6 +505,7 @@ SceneObject* InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* pa
         PlaceUnder(t, *parent, t.LocalPosition(), t.LocalRotation(), t.LocalScale());
     }
     if (parent) scene.StageParent(*root, parent->GameObject());
+    if (making.fromStart) RecordLineage(*root, making.lineage);
     scene.Attach({root});
     return root;
 }

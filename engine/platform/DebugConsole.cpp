@@ -156,7 +156,9 @@ struct DebugConsole::Panel {
             return;
         }
         ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(440, 520), ImGuiCond_FirstUseEver);
+        // On a tall screen the inspector below it gets the larger part.
+        const bool wide = ImGui::GetIO().DisplaySize.x >= 1000;
+        ImGui::SetNextWindowSize(ImVec2(440, wide ? 520 : 300), ImGuiCond_FirstUseEver);
         ImGui::Begin("Developer console");
         if (!console_.IsUnlocked()) {
             ImGui::TextUnformatted("Entry code:");

@@ -232,8 +232,8 @@ void DrawInspector(Application& app, LiveEditor& editor, InspectorState& state) 
     // Below the console on a tall screen, beside it on a wide one.
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const bool wide = screen.x >= 1000;
-    ImGui::SetNextWindowPos(wide ? ImVec2(screen.x - 530, 10) : ImVec2(10, 540), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(wide ? ImVec2(520, screen.y - 20) : ImVec2(screen.x - 20, screen.y - 550),
+    ImGui::SetNextWindowPos(wide ? ImVec2(screen.x - 530, 10) : ImVec2(10, 320), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(wide ? ImVec2(520, screen.y - 20) : ImVec2(screen.x - 20, screen.y - 330),
                              ImGuiCond_FirstUseEver);
     ImGui::Begin("Inspector");
     if (!app.HasActiveScene()) {
@@ -248,7 +248,7 @@ void DrawInspector(Application& app, LiveEditor& editor, InspectorState& state) 
             for (const Transform* t = &so->GetTransform(); t; t = t->Parent())
                 reveal.push_back(&t->GameObject());
     }
-    ImGui::BeginChild("objects", ImVec2(0, ImGui::GetContentRegionAvail().y * 0.38f), true);
+    ImGui::BeginChild("objects", ImVec2(0, ImGui::GetContentRegionAvail().y * 0.32f), true);
     for (SceneObject* root : app.ActiveScene().RootObjects()) DrawNode(editor, *root, reveal);
     ImGui::EndChild();
 

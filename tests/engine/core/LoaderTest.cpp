@@ -22,6 +22,21 @@ public:
     }
 };
 
+// Changes the outfit as it starts, taking off the one it is part of first, as a level's look does.
+class Restyler : public Behaviour {
+public:
+    Ref<Prefab> outfit;
+    void Start() override {
+        Prefab* p = outfit.Get();
+        if (!p) return;
+        Transform* socket = GetTransform().Parent() ? GetTransform().Parent() : &GetTransform();
+        while (socket->Parent()) socket = socket->Parent();
+        Scene& scene = GetScene();
+        if (socket->ChildCount() > 0) DestroyImmediate(&socket->GetChild(0)->GameObject());
+        InstantiatePrefab(scene, *p, socket, false);
+    }
+};
+
 namespace {
 
 class Loader : public EngineTest {
@@ -212,9 +227,9 @@ TEST_F(Loader, BadFilesFailWithOneMessageAndKeepTheRunningScene) {
     }
 }
 
-// A template that, through components instantiating templates as they wake, comes back to itself
+// A template that, through components instantiating templates as they wake or start, comes back to itself
 // would be made without end; the cycle is a load error naming the chain.
-TEST_F(Loader, TemplatesThatMakeThemselvesAgainAsTheyWakeAreACycle) {
+TEST_F(Loader, TemplatesThatMakeThemselvesAgainAsTheyWakeOrStartAreACycle) {
     struct Case {
         const char* what;
         const char* a;  // Prefabs/A.json
@@ -247,6 +262,7 @@ TEST_F(Loader, TemplatesThatMakeThemselvesAgainAsTheyWakeAreACycle) {
         app->LoadSceneNow("Main");
         try {
             Instantiate(*app->Assets().Load<Prefab>("Prefabs/A"));
+            for (int i = 0; i < 3; ++i) app->Step(0.02f);
             EXPECT_EQ(c.message, nullptr) << "made";
         } catch (const LoadError& e) {
             ASSERT_NE(c.message, nullptr) << e.what();
