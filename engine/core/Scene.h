@@ -196,6 +196,7 @@ private:
         Unlist(c, 0);
         Unlist(c, 1);
     }
+    static uint8_t EmptyHooks(const Component& c);
     using KindTest = bool (*)(const Component*);
     const std::vector<detail::TypeList*>& Matching(int query, KindTest test) const;
     void Compact();
@@ -213,10 +214,14 @@ private:
     // Enabled behaviours on active objects, by execution order, with the phases they still take.
     struct Listed {
         Component* component;
+        int order;  // the component's, kept here so that sorting never reads the components
         uint8_t phases;
         bool started;
     };
     std::vector<Listed> list_;
+    // Per entry, the phases it is called in now (taken, started, not a hole): a frame skips the
+    // entries a phase has no business with eight at a time, without touching them.
+    std::vector<uint8_t> callable_;
     size_t holes_ = 0;
     bool unsorted_ = false;
     int iterating_ = 0;
