@@ -399,7 +399,7 @@ void Scene::DestroyObjectNow(SceneObject& root) {
     }
     for (SceneObject* x : subtree) x->activeInHierarchy_ = false;
     ++activityCount_;
-    Transform::NoteOrderChange();
+    NoteOrderChange();
     if (Transform* parent = root.transform_->parent_) {
         std::erase(parent->children_, root.transform_);
         parent->Touch();

@@ -169,9 +169,14 @@ public:
     void SetBehaviourEnabled(Behaviour& b, bool enabled);
     void Reparented(SceneObject& o, Transform* oldParent);
     size_t BehaviourCount() const { return list_.size() - holes_; }
-    // Bumped whenever a component starts or stops taking part (enabled on an active object or
-    // not), and when objects or components go: lists kept by services stay valid while it holds.
-    static uint64_t ActivityCount() { return activityCount_; }
+    // Bumped whenever a component of this scene starts or stops taking part (enabled on an
+    // active object or not), and when objects or components go: lists kept by services stay
+    // valid while it holds.
+    uint64_t ActivityCount() const { return activityCount_; }
+    // Bumped whenever the order of this scene's transforms changes (parents, siblings):
+    // interface lists kept in hierarchy order stay valid while it holds still.
+    uint64_t OrderCount() const { return orderCount_; }
+    void NoteOrderChange() { ++orderCount_; }
 
 private:
     friend class Application;
@@ -204,7 +209,6 @@ private:
     template <class F>
     void ForEachListed(uint8_t phase, F&& f);
 
-    static inline uint64_t activityCount_ = 0;
     std::string name_;
     std::string path_;
     int buildIndex_;
@@ -258,6 +262,8 @@ private:
     // The count the transforms of this scene bump: the application's once it runs the scene.
     uint64_t ownTransformChanges_ = 0;
     uint64_t* transformChanges_ = &ownTransformChanges_;
+    uint64_t activityCount_ = 0;
+    uint64_t orderCount_ = 0;
 };
 
 }  // namespace Engine
