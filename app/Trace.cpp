@@ -16,6 +16,7 @@
 #include "src/core/GameStateMachine.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchSystem.h"
+#include "src/match/TwoPlayerMode.h"
 #include "src/progression/GameProgressionDatabase.h"
 #include "src/progression/LevelsSwitcher.h"
 
@@ -100,6 +101,7 @@ void Trace::OnScene(Engine::Scene& scene) {
         auto* db = scene.FindFirst<Zub::Databases::GameProgressionDatabase>(true);
         levelNumber_ = db ? Zub::Databases::GameProgressionDatabase::LevelNumber(db) : 0;
         if (db) money_ = db->Money.Value();
+        twoPlayers_ = scene.FindFirst<TwoPlayerMode>(true);
         player_ = enemy_ = 0;
     }
     Write("scene", {{"name", scene.Name()}});
@@ -133,10 +135,12 @@ void Trace::Summarise(const std::string& event, const nlohmann::json& fields) {
         player_ = fields.value("player", 0);
         enemy_ = fields.value("enemy", 0);
         const std::string result = fields.value("result", "");
-        std::fprintf(summary_, "%s, round %d: %s (%d-%d)\n", where.c_str(), fields.value("round", 0),
-                     result == "win"    ? "won"
-                     : result == "lose" ? "lost"
-                                        : "draw",
+        const auto* two = dynamic_cast<TwoPlayerMode*>(twoPlayers_.Get());
+        const bool sides = two && two->IsTwoPlayers();
+        const char* said = result == "win"    ? (sides ? "left" : "won")
+                           : result == "lose" ? (sides ? "right" : "lost")
+                                              : "draw";
+        std::fprintf(summary_, "%s, round %d: %s (%d-%d)\n", where.c_str(), fields.value("round", 0), said,
                      player_, enemy_);
     } else if (event == "state") {
         const std::string kind = fields.value("kind", "");
@@ -159,8 +163,10 @@ void Trace::Summarise(const std::string& event, const nlohmann::json& fields) {
 void Trace::PrintResult() {
     if (pendingResult_.empty()) return;
     const std::string where = levelNumber_ > 0 ? "level " + std::to_string(levelNumber_) : sceneName_;
-    const char* outcome = pendingResult_ == "WinState"    ? "WON"
-                          : pendingResult_ == "LoseState" ? "LOST"
+    const auto* two = dynamic_cast<TwoPlayerMode*>(twoPlayers_.Get());
+    const bool sides = two && two->IsTwoPlayers();
+    const char* outcome = pendingResult_ == "WinState"    ? (sides ? "LEFT WINS" : "WON")
+                          : pendingResult_ == "LoseState" ? (sides ? "RIGHT WINS" : "LOST")
                                                           : "DRAW";
     if (match_.Get()) {
         std::fprintf(summary_, "%s: %s %d-%d", where.c_str(), outcome, player_, enemy_);

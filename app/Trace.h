@@ -73,6 +73,7 @@ private:
     // coins; a won level's line waits for its reward.
     std::string sceneName_;
     int levelNumber_ = 0;
+    Engine::Ref<Engine::Object> twoPlayers_;
     int player_ = 0, enemy_ = 0;
     float money_ = 0;
     std::string pendingResult_;
