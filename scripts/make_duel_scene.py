@@ -369,13 +369,16 @@ def two_players():
             {"label": ref("shortLose", "Text"), "text": "RIGHT TAKES THE ROUND", "fontSize": 36, "color": RIGHT_COLOUR},
             {"label": ref("finish/win/title", "Text"), "color": LEFT_COLOUR},
             {"label": ref("finish/lose/title", "Text"), "color": RIGHT_COLOUR},
-            {"label": ref("finish/lose/label", "Text"), "text": "REMATCH"}],
+            {"label": ref("finish/lose/label", "Text"), "text": "REMATCH"},
+            {"label": ref("playerScore", "Text"), "color": LEFT_COLOUR},
+            {"label": ref("enemyScore", "Text"), "color": RIGHT_COLOUR}],
         "referee": ref("referee", "EnemyFightSystem"), "evenNail": ref("EnemyEvenNail"),
         "evenSurface": asset("Physics/LowFriction"),
         "leftJoints": [ref(pt1, "ConfigurableJoint"), ref(pt2, "ConfigurableJoint")],
         "rightJoints": [ref(et1, "ConfigurableJoint"), ref(et2, "ConfigurableJoint")],
         "singlePlayerColliders": [ref(et1, "BoxCollider"), ref(et2, "BoxCollider")],
-        "twoPlayerColliders": [ref(et1, "CapsuleCollider"), ref(et2, "CapsuleCollider")]}])
+        "twoPlayerColliders": [ref(et1, "CapsuleCollider"), ref(et2, "CapsuleCollider")],
+        "playerFace": ref("PlayerMaskSocket"), "opponentFace": ref("EnemyMaskSocket")}])
 
 
 def no_coins_between_two():

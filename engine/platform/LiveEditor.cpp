@@ -46,12 +46,6 @@ std::vector<std::string> SplitPointer(const std::string& pointer) {
     return parts;
 }
 
-std::string PointerOf(const std::vector<std::string>& path) {
-    std::string out;
-    for (const auto& p : path) out += "/" + p;
-    return out.empty() ? "/" : out;
-}
-
 bool HasObjectRefs(const nlohmann::json& j) {
     if (j.is_object()) {
         if (j.contains("ref")) return true;
@@ -238,13 +232,13 @@ std::vector<Object*> LiveEditor::Parts() const {
     return parts;
 }
 
-std::string LiveEditor::FindField(const std::string& spec, Object*& part, const FieldInfo*& field) const {
+std::string LiveEditor::FindField(const std::string& wanted, Object*& part, const FieldInfo*& field) const {
     part = nullptr;
     field = nullptr;
     if (!selection_) return "nothing is selected (select PATH)";
-    const size_t dot = spec.find('.');
+    const size_t dot = wanted.find('.');
     if (dot != std::string::npos) {
-        const std::string type = spec.substr(0, dot), name = spec.substr(dot + 1);
+        const std::string type = wanted.substr(0, dot), name = wanted.substr(dot + 1);
         for (Object* p : Parts())
             if (TypeOf(*p)->IsA(type)) {
                 part = p;
@@ -258,20 +252,20 @@ std::string LiveEditor::FindField(const std::string& spec, Object*& part, const 
     std::vector<std::string> owners;
     for (Object* p : Parts())
         for (const FieldInfo* f : FieldsOf(*p)) {
-            if (f->name != spec) continue;
+            if (f->name != wanted) continue;
             if (!part) {
                 part = p;
                 field = f;
             }
             owners.push_back(TypeName(*p));
         }
-    if (owners.empty()) return "no field '" + spec + "' on the selection";
+    if (owners.empty()) return "no field '" + wanted + "' on the selection";
     if (owners.size() > 1) {
         std::string list;
-        for (auto& o : owners) list += (list.empty() ? "" : ", ") + o + "." + spec;
+        for (auto& o : owners) list += (list.empty() ? "" : ", ") + o + "." + wanted;
         part = nullptr;
         field = nullptr;
-        return "'" + spec + "' is a field of several components: " + list;
+        return "'" + wanted + "' is a field of several components: " + list;
     }
     return "";
 }
@@ -287,8 +281,8 @@ nlohmann::json LiveEditor::Value(const Object& part, const FieldInfo& field) con
     return Written(field, part, w);
 }
 
-std::string LiveEditor::Get(const std::string& spec) const {
-    if (spec.empty()) {
+std::string LiveEditor::Get(const std::string& wanted) const {
+    if (wanted.empty()) {
         if (!selection_) return "nothing is selected (select PATH)";
         std::string out;
         for (Object* p : Parts())
@@ -297,14 +291,14 @@ std::string LiveEditor::Get(const std::string& spec) const {
     }
     Object* part;
     const FieldInfo* field;
-    if (std::string problem = FindField(spec, part, field); !problem.empty()) return problem;
+    if (std::string problem = FindField(wanted, part, field); !problem.empty()) return problem;
     return Line(TypeName(*part), *field, Value(*part, *field));
 }
 
-std::string LiveEditor::Set(const std::string& spec, const std::string& text) {
+std::string LiveEditor::Set(const std::string& wanted, const std::string& text) {
     Object* part;
     const FieldInfo* field;
-    if (std::string problem = FindField(spec, part, field); !problem.empty()) return problem;
+    if (std::string problem = FindField(wanted, part, field); !problem.empty()) return problem;
     nlohmann::json value;
     try {
         value = nlohmann::json::parse(text);

@@ -57,6 +57,12 @@ void TwoPlayerMode::ApplyTwoPlayers() {
     }
     for (auto& o : singlePlayerOnly)
         if (Engine::SceneObject* obj = o.Get()) obj->SetActive(false);
+    if (Engine::Transform* left = playerFace.Get())
+        if (Engine::Transform* right = opponentFace.Get()) {
+            const Engine::Vector3 at = left->Position();
+            left->SetPosition(right->Position());
+            right->SetPosition(at);
+        }
     for (auto& c : singlePlayerColliders)
         if (Engine::Collider* collider = c.Get()) collider->SetEnabled(false);
     for (auto& c : twoPlayerColliders)
@@ -158,4 +164,6 @@ ENGINE_REGISTER_COMPONENT(TwoPlayerMode, Engine::Behaviour)
     .Field("rightJoints", &TwoPlayerMode::rightJoints)
     .Field("singlePlayerColliders", &TwoPlayerMode::singlePlayerColliders)
     .Field("twoPlayerColliders", &TwoPlayerMode::twoPlayerColliders)
+    .Field("playerFace", &TwoPlayerMode::playerFace)
+    .Field("opponentFace", &TwoPlayerMode::opponentFace)
     .Operation("TogglePlayers", &TwoPlayerMode::TogglePlayers);

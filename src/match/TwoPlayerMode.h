@@ -79,6 +79,9 @@ public:
     std::vector<Engine::Ref<Engine::ConfigurableJoint>> rightJoints;
     std::vector<Engine::Ref<Engine::Collider>> singlePlayerColliders;
     std::vector<Engine::Ref<Engine::Collider>> twoPlayerColliders;
+    // The fighters' faces trade places, so that each side's face is on its own half.
+    Engine::Ref<Engine::Transform> playerFace;
+    Engine::Ref<Engine::Transform> opponentFace;
 
     // Runs before the opponent and the sticks start.
     int ExecutionOrder() const override { return -90; }

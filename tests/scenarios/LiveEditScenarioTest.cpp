@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Application.h"
 #include "engine/persist/SaveStore.h"
 #include "engine/platform/DebugConsole.h"
@@ -77,7 +78,7 @@ protected:
     std::vector<nlohmann::json> reports_;
 };
 
-TEST_F(LiveEdit, ATemplateSavedWhileTheGameRunsRebuildsTheSameLevelWithinASecondAndKeepsTheProgress) {
+TEST_F(LiveEdit, ASavedTemplateRebuildsTheSameLevelWithinASecondWhileSettingsAndSoundsChangeInPlace) {
     ASSERT_NE(Duel(), nullptr);
     EXPECT_EQ(Duel()->roundTime, 30);
     const int shuffled = app_->Save().LoadInt("LastShuffledIndexLevels", -5);
@@ -115,6 +116,17 @@ TEST_F(LiveEdit, ATemplateSavedWhileTheGameRunsRebuildsTheSameLevelWithinASecond
     WriteText(other, Replaced(ReadText(other), "\"roundTime\": ", "\"roundTime\": 1"));
     EXPECT_GT(FramesUntil([&] { return reports_.size() == 3; }), 0);
     EXPECT_EQ(reports_[2]["fields"]["files"], nlohmann::json::array({"Levels/Level2.json"}));
+    EXPECT_EQ(&app_->ActiveScene(), rebuilt);
+
+    // A sound is rendered again into the same clip.
+    auto* hit = dynamic_cast<Engine::AudioClip*>(app_->Assets().Find("Sounds/Hit1"));
+    ASSERT_NE(hit, nullptr);
+    const int64_t samples = hit->SampleCount();
+    const auto sound = Assets() / "Sounds/Hit1.json";
+    WriteText(sound, Replaced(ReadText(sound), "\"duration\": 0.05", "\"duration\": 0.1"));
+    EXPECT_GT(FramesUntil([&] { return reports_.size() == 4; }), 0);
+    EXPECT_EQ(app_->Assets().Find("Sounds/Hit1"), hit);
+    EXPECT_GT(hit->SampleCount(), samples * 3 / 2);
     EXPECT_EQ(&app_->ActiveScene(), rebuilt);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "src/control/CJDrivesManipulator.h"
 #include "src/control/HandKnobMoverFromJoystickUI.h"
@@ -251,6 +252,32 @@ TEST_F(TwoPlayerModeTest, APinThatBreaksOffInARoundIsCalledAnEscape) {
     Place(3, 0.35f);
     Frame();
     EXPECT_FALSE(call->GameObject().ActiveInHierarchy());
+}
+
+// The player's face hangs on the right of the screen, away from the thumbs; with two people the
+// left player's face must be on the left.
+TEST_F(TwoPlayerModeTest, EachSidesFaceIsOnItsOwnHalf) {
+    for (int players : {1, 2}) {
+        SCOPED_TRACE(players);
+        LoadDuel(players);
+        Frames(30);
+        auto* judge = scene().FindFirst<EnemyFightSystem>();
+        Engine::Camera* camera = nullptr;
+        for (auto* c : scene().FindAll<Engine::Camera>())
+            if (c->GameObject().CompareTag("MainCamera")) camera = c;
+        ASSERT_NE(camera, nullptr);
+        const float player =
+            camera->WorldToScreenPoint(judge->playerEmotionChanger->maskSocket->Position()).x;
+        const float opponent =
+            camera->WorldToScreenPoint(judge->enemyEmotionChanger->maskSocket->Position()).x;
+        const float middle = app->ScreenWidth() / 2.0f;
+        if (players == 2) {
+            EXPECT_LT(player, middle);
+            EXPECT_GT(opponent, middle);
+        } else {
+            EXPECT_GT(player, opponent);
+        }
+    }
 }
 
 // The referee locks the left stick between rounds; the right one must not keep its thumb up
