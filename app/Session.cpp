@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "app/Replay.h"
 #include "app/Trace.h"
 #include "engine/core/Application.h"
+#include "engine/core/Locations.h"
 #include "engine/data/Schema.h"
 #include "engine/math/Random.h"
 #include "engine/persist/DataFolderLock.h"
@@ -196,6 +199,45 @@ std::string CheckPaths(const SessionOptions& o) {
     return "";
 }
 
+std::string CheckAssets(const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return "no assets folder at " + dir;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / "build.json", ec))
+        return "the assets folder " + dir + " has no build.json";
+    return "";
+}
+
+std::string ClosestName(const std::string& wanted, const std::vector<std::string>& names) {
+    auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string w = lower(wanted);
+    std::string best;
+    size_t bestDistance = std::string::npos;
+    for (const std::string& name : names) {
+        const std::string n = lower(name);
+        // Edits between the two, ignoring case.
+        std::vector<size_t> row(n.size() + 1);
+        for (size_t j = 0; j <= n.size(); ++j) row[j] = j;
+        for (size_t i = 1; i <= w.size(); ++i) {
+            size_t diagonal = row[0];
+            row[0] = i;
+            for (size_t j = 1; j <= n.size(); ++j) {
+                const size_t above = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (w[i - 1] == n[j - 1] ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        if (row[n.size()] < bestDistance) {
+            bestDistance = row[n.size()];
+            best = name;
+        }
+    }
+    // Two slips, or a third of a longer name; beyond that it is a different word.
+    return bestDistance <= std::max<size_t>(2, wanted.size() / 3) ? best : "";
+}
+
 int PrintAnalytics(const SessionOptions& o, std::FILE* out) {
     const std::filesystem::path dir =
         o.dataDir.empty() ? Engine::Stores::DefaultDataDir() : std::filesystem::path(o.dataDir);
@@ -233,6 +275,11 @@ int RunSession(const SessionOptions& o) {
             return 2;
         }
     }
+    // An empty or missing assets folder would play an empty scene for ever.
+    if (std::string problem = CheckAssets(Engine::DefaultAssetsDir().string()); !problem.empty()) {
+        std::cerr << "thumbduel: " << problem << "\n";
+        return 1;
+    }
     Engine::ApplicationOptions ao;
     if (replay)
         std::tie(ao.screenWidth, ao.screenHeight) =
@@ -268,16 +315,22 @@ int RunSession(const SessionOptions& o) {
     }
     Zub::Core::LoadSettingsAssets(app);
     if (!o.scene.empty() && app.SceneIndexOf(o.scene) < 0) {
-        std::string names;
-        for (int i = 0; i < app.SceneCount(); ++i) names += (i ? ", " : "") + app.SceneNameAt(i);
-        std::cerr << "thumbduel: --scene " << o.scene << ": no such scene in the build list (" << names
-                  << ")\n";
+        std::vector<std::string> names;
+        std::string list;
+        for (int i = 0; i < app.SceneCount(); ++i) {
+            names.push_back(app.SceneNameAt(i));
+            list += (i ? ", " : "") + names.back();
+        }
+        const std::string closest = ClosestName(o.scene, names);
+        std::cerr << "thumbduel: --scene " << o.scene << ": no such scene in the build list"
+                  << (closest.empty() ? "" : "; did you mean " + closest + "?") << " (" << list << ")\n";
         return 2;
     }
     if (o.level > 0 && !StartAtLevel(app, o.level, ao.dataDir)) return 2;
     if (o.seed) Engine::Random::InitState(*o.seed);
     if (o.players > 0) app.Settings().SetInt(TwoPlayerMode::kPlayersKey, o.players);
     Trace trace(app, o.trace);
+    if (o.headless && o.trace.empty() && !o.quiet) trace.PrintSummary(stdout);
     std::unique_ptr<Autoplay> bot, bot2;
     std::unique_ptr<BotPair> bots;
     const BotModel model{o.botReaction, o.botPush, o.botPeriod};

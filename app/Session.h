@@ -45,6 +45,8 @@ struct SessionOptions {
     std::string replay;
     // Open the developer console from the start.
     bool console = false;
+    // A headless run without a trace prints a line per round and per level result; this silences it.
+    bool quiet = false;
     // Console commands run after the first frame (the level is loaded by then), in order.
     std::vector<std::string> exec;
     // Reload what is saved under the assets folder while the game runs.
@@ -67,6 +69,13 @@ std::string CheckNumber(const std::string& text, double low, double high, bool w
 // Why the files or folders the options name cannot be used (the trace, the screenshot, the data
 // folder); empty when they can. Run before starting, so a typo costs no play time.
 std::string CheckPaths(const SessionOptions& options);
+
+// Why the assets folder cannot be played from (missing, or without its build list); empty when it can.
+std::string CheckAssets(const std::string& dir);
+
+// The name in `names` closest to `wanted` (the same but for case first, then the fewest edits);
+// empty when none is near enough to be a likely typo.
+std::string ClosestName(const std::string& wanted, const std::vector<std::string>& names);
 
 // Prints the JSON Schema of the scene, template and asset files to standard output.
 int PrintSchema();

@@ -16,6 +16,7 @@
 #include "src/core/GameStateMachine.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchSystem.h"
+#include "src/match/TwoPlayerMode.h"
 #include "src/progression/GameProgressionDatabase.h"
 #include "src/progression/LevelsSwitcher.h"
 
@@ -56,6 +57,7 @@ Trace::Trace(Engine::Application& app, const std::string& path)
 }
 
 Trace::~Trace() {
+    if (summary_) PrintResult();
     sceneId_.Reset();
     reportId_.Reset();
     levelId_.Reset();
@@ -66,6 +68,7 @@ Trace::~Trace() {
 }
 
 void Trace::Write(const std::string& event, nlohmann::json fields) {
+    if (summary_) Summarise(event, fields);
     if (!out_) return;
     nlohmann::json line = {{"frame", app_.FrameCount()}, {"time", app_.Time()}, {"event", event}};
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
@@ -84,6 +87,7 @@ void Trace::Check() {
 }
 
 bool Trace::Complete() {
+    if (summary_) PrintResult();
     if (!out_) return true;
     std::fflush(out_);
     Check();
@@ -91,6 +95,15 @@ bool Trace::Complete() {
 }
 
 void Trace::OnScene(Engine::Scene& scene) {
+    if (summary_) {
+        PrintResult();
+        sceneName_ = scene.Name();
+        auto* db = scene.FindFirst<Zub::Databases::GameProgressionDatabase>(true);
+        levelNumber_ = db ? Zub::Databases::GameProgressionDatabase::LevelNumber(db) : 0;
+        if (db) money_ = db->Money.Value();
+        twoPlayers_ = scene.FindFirst<TwoPlayerMode>(true);
+        player_ = enemy_ = 0;
+    }
     Write("scene", {{"name", scene.Name()}});
     statesSeen_ = 0;
     machine_ = scene.FindFirst<Zub::Core::GameStateMachine>(true);
@@ -115,6 +128,59 @@ void Trace::OnScene(Engine::Scene& scene) {
 }
 
 void Trace::Unhook() { refereeHooks_.clear(); }
+
+void Trace::Summarise(const std::string& event, const nlohmann::json& fields) {
+    const std::string where = levelNumber_ > 0 ? "level " + std::to_string(levelNumber_) : sceneName_;
+    if (event == "round") {
+        player_ = fields.value("player", 0);
+        enemy_ = fields.value("enemy", 0);
+        const std::string result = fields.value("result", "");
+        const auto* two = dynamic_cast<TwoPlayerMode*>(twoPlayers_.Get());
+        const bool sides = two && two->IsTwoPlayers();
+        const char* said = result == "win"    ? (sides ? "left" : "won")
+                           : result == "lose" ? (sides ? "right" : "lost")
+                                              : "draw";
+        std::fprintf(summary_, "%s, round %d: %s (%d-%d)\n", where.c_str(), fields.value("round", 0), said,
+                     player_, enemy_);
+    } else if (event == "state") {
+        const std::string kind = fields.value("kind", "");
+        if (kind == "WinState" || kind == "LoseState" || kind == "DrawState") {
+            PrintResult();
+            pendingResult_ = kind;
+            pendingReward_ = 0;
+        }
+    } else if (event == "money") {
+        money_ = fields.value("value", money_);
+    } else if (event == "reward") {
+        pendingReward_ += fields.value("amount", 0.0f);
+        if (pendingResult_ == "WinState") PrintResult();
+    }
+    std::fflush(summary_);
+}
+
+// A result is printed once its round has been scored: when the reward arrives, the next scene
+// loads or the run ends; a loss or a draw pays nothing, so it goes out after the frame.
+void Trace::PrintResult() {
+    if (pendingResult_.empty()) return;
+    const std::string where = levelNumber_ > 0 ? "level " + std::to_string(levelNumber_) : sceneName_;
+    const auto* two = dynamic_cast<TwoPlayerMode*>(twoPlayers_.Get());
+    const bool sides = two && two->IsTwoPlayers();
+    const char* outcome = pendingResult_ == "WinState"    ? (sides ? "LEFT WINS" : "WON")
+                          : pendingResult_ == "LoseState" ? (sides ? "RIGHT WINS" : "LOST")
+                                                          : "DRAW";
+    if (match_.Get()) {
+        std::fprintf(summary_, "%s: %s %d-%d", where.c_str(), outcome, player_, enemy_);
+    } else {
+        std::fprintf(summary_, "%s: %s", where.c_str(), outcome);
+    }
+    if (pendingReward_ > 0)
+        std::fprintf(summary_, ", +%.0f coins (%.0f in all)\n", pendingReward_, money_);
+    else
+        std::fprintf(summary_, ", %.0f coins\n", money_);
+    std::fflush(summary_);
+    pendingResult_.clear();
+    pendingReward_ = 0;
+}
 
 void Trace::AfterFrame() { Poll(); }
 
@@ -151,6 +217,7 @@ void Trace::Poll() {
             lastEnemy_ = match->enemyScore;
         }
     }
+    if (summary_ && !pendingResult_.empty() && pendingResult_ != "WinState") PrintResult();
     auto report = [&](Engine::Component* c, const std::string& text) {
         auto& seen = labels_[c->InstanceId()];
         if (!seen.first) seen = {Engine::Ref<Engine::Object>(c), std::string(1, '\0')};

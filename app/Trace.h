@@ -33,6 +33,9 @@ public:
     int LevelsEnded() const { return levelsEnded_; }
     const std::string& LastFinish() const { return lastFinish_; }
 
+    // Prints a line per round and per level result (level, score, coins) to `out` as well.
+    void PrintSummary(std::FILE* out) { summary_ = out; }
+
     void Write(const std::string& event, nlohmann::json fields);
     // Flushes and says whether every line reached the file; a failed write was reported on
     // stderr once, when it happened.
@@ -42,6 +45,8 @@ private:
     void OnScene(Engine::Scene& scene);
     void Poll();
     void Unhook();
+    void Summarise(const std::string& event, const nlohmann::json& fields);
+    void PrintResult();
 
     Engine::Application& app_;
     std::FILE* out_ = nullptr;
@@ -62,6 +67,17 @@ private:
     std::map<uint64_t, std::pair<Engine::Ref<Engine::Object>, std::string>> labels_;
     int levelsEnded_ = 0;
     std::string lastFinish_;
+
+    std::FILE* summary_ = nullptr;
+    // What the summary lines name: the level (0 for a scene that is not one), the score and the
+    // coins; a won level's line waits for its reward.
+    std::string sceneName_;
+    int levelNumber_ = 0;
+    Engine::Ref<Engine::Object> twoPlayers_;
+    int player_ = 0, enemy_ = 0;
+    float money_ = 0;
+    std::string pendingResult_;
+    float pendingReward_ = 0;
 };
 
 }  // namespace Game

@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,18 @@ int main(int argc, char** argv) {
         ->check(nonEmpty);
     bool schema = false;
     cli.add_flag("--schema", schema, "print the JSON Schema of scene, template and asset files, and exit");
+    cli.add_flag("--quiet", o.quiet, "headless: print no line per round and level result");
+    // An option whose value was forgotten must not take the next option for it.
+    for (CLI::Option* option : cli.get_options())
+        if (option->get_expected_min() > 0)
+            option->check(
+                [](const std::string& v) {
+                    const bool looksLikeOption =
+                        v.size() > 1 && v[0] == '-' &&
+                        (v[1] == '-' || std::isalpha(static_cast<unsigned char>(v[1])));
+                    return looksLikeOption ? "expects a value, not the option " + v : std::string();
+                },
+                "VALUE");
     // A lone "-" (stdout) would be taken for an option marker, so it is passed under another name.
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i)
@@ -97,6 +110,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (schema) return Game::PrintSchema();
+    if (!o.autoplay2.empty() && o.players != 2) {
+        std::cerr << "thumbduel: --autoplay2 plays the second player: it needs --players 2\n";
+        return 2;
+    }
     o.botReaction = reactionMs / 1000;
     if (std::string problem = Game::CheckPaths(o); !problem.empty()) {
         std::cerr << "thumbduel: " << problem << "\n";

@@ -19,6 +19,11 @@ using namespace Engine;
 struct Idle : Behaviour {
     void Update() override {}
 };
+// An update with a body: what calling a behaviour costs, since empty ones are never called.
+struct Ticking : Behaviour {
+    int ticks = 0;
+    void Update() override { ++ticks; }
+};
 
 struct Spinner : Behaviour {
     float speed = 1;
@@ -54,6 +59,7 @@ ApplicationOptions Headless(const std::filesystem::path& assets = {}) {
 // Frames of range(0) idle behaviours; with a camera and a screen canvas, every service linked
 // into this program (interface, event system, renderer, physics, tweens, routines, audio) has work
 // to look for, and none of them may grow with behaviours that are not theirs.
+template <class Kind = Idle>
 void DispatchFrames(benchmark::State& state, bool withServiceWork) {
     Application app(Headless());
     Scene& scene = app.CreateScene();
@@ -61,7 +67,7 @@ void DispatchFrames(benchmark::State& state, bool withServiceWork) {
         scene.CreateObject("Camera")->AddComponent<Camera>();
         scene.CreateObject("Canvas")->AddComponent<Canvas>();
     }
-    for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Idle>();
+    for (int i = 0; i < state.range(0); ++i) scene.CreateObject("o")->AddComponent<Kind>();
     app.Step(0.016f);
     for (auto _ : state) app.Step(0.016f);
     state.counters["ns_per_behaviour"] =
@@ -74,6 +80,9 @@ BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameDispatchAllServices(benchmark::State& state) { DispatchFrames(state, true); }
 BENCHMARK(BM_FrameDispatchAllServices)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameDispatchWorking(benchmark::State& state) { DispatchFrames<Ticking>(state, false); }
+BENCHMARK(BM_FrameDispatchWorking)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Unloading a scene of n objects in trees of ten, each with a behaviour. A scene is unloaded long
 // after it was made, so its memory is met cold; a 10,000-object scene just built would still sit

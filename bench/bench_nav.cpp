@@ -90,6 +90,6 @@ void BM_CrowdStep(benchmark::State& state) {
         world.StepCrowd(0.02f);
     }
 }
-BENCHMARK(BM_CrowdStep)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -60,6 +60,55 @@ void BM_TweenyUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenyUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Nanoseconds per tween of the peer with four eases in turn.
+double g_peerMixedNanoseconds = 0;
+
+// The same with four eases in turn (in-out sine, out quad, in-out cubic, out quart), as a screen
+// of many small animations has them.
+void BM_TweenyMixedUpdate(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> values(n);
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        auto t = tweeny::from(0.f).to(1.f).during(kMilliseconds);
+        switch (i % 4) {
+            case 0:
+                t.via(tweeny::easing::sinusoidalInOut);
+                break;
+            case 1:
+                t.via(tweeny::easing::quadraticOut);
+                break;
+            case 2:
+                t.via(tweeny::easing::cubicInOut);
+                break;
+            default:
+                t.via(tweeny::easing::quarticOut);
+                break;
+        }
+        tweens.push_back(t);
+    }
+    int steps = 0;
+    double timed = 0;
+    for (auto _ : state) {
+        if (++steps == kStepsBeforeRewind) {
+            state.PauseTiming();
+            for (auto& t : tweens) t.seek(0);
+            steps = 0;
+            state.ResumeTiming();
+        }
+        const double start = ThreadSeconds();
+        for (int i = 0; i < n; ++i) values[i] = tweens[i].step(kStepMilliseconds);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+        timed += ThreadSeconds() - start;
+    }
+    g_peerMixedNanoseconds = NanosecondsPerTween(state, timed, n);
+    state.counters["per_tween"] = benchmark::Counter(
+        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TweenyMixedUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // One frame of our library for N float tweens, in-out sine, each writing through its setter (a
 // lambda holding the slot's address, kept in the tween itself) into its own slot of a float array.
 // Manual timing steps the tweens alone, without the rest of a frame.
@@ -88,5 +137,34 @@ void BM_TweenUpdate(benchmark::State& state) {
         state.counters["ratio_to_tweeny"] = NanosecondsPerTween(state, timed, n) / peer->second;
 }
 BENCHMARK(BM_TweenUpdate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Ours with the same four eases in turn.
+void BM_TweenMixedUpdate(benchmark::State& state) {
+    Engine::Application app(Headless());
+    const int n = static_cast<int>(state.range(0));
+    const Engine::Ease eases[] = {Engine::Ease::InOutSine, Engine::Ease::OutQuad, Engine::Ease::InOutCubic,
+                                  Engine::Ease::OutQuart};
+    std::vector<float> values(n);
+    for (int i = 0; i < n; ++i) {
+        float* slot = &values[i];
+        Engine::Tweens::To([slot] { return *slot; }, [slot](float v) { *slot = v; }, 1.0f, kSeconds)
+            .SetEase(eases[i % 4])
+            .SetUpdate(Engine::UpdateTiming::Manual);
+    }
+    Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);
+    double timed = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+        timed += ThreadSeconds() - start;
+    }
+    state.counters["per_tween"] = benchmark::Counter(
+        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (g_peerMixedNanoseconds > 0)
+        state.counters["ratio_to_tweeny"] = NanosecondsPerTween(state, timed, n) / g_peerMixedNanoseconds;
+}
+BENCHMARK(BM_TweenMixedUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

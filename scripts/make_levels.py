@@ -103,8 +103,8 @@ def tutorial():
 
 HINTS = {
     "hintSwungOver": "IT SWUNG OVER YOU\nLEAN AWAY WHEN IT REARS BACK",
-    "hintStayedLow": "YOU WERE DOWN LOW\nSTAND TALL AND PRESS WHEN IT COMES DOWN",
-    "hintTimeRanOut": "TIME RAN OUT\nPRESS ON IT ONCE IT HAS COME DOWN",
+    "hintStayedLow": "YOU WERE DOWN LOW\nWHEN IT COMES DOWN,\nSTAND TALL AND PRESS",
+    "hintTimeRanOut": "TIME RAN OUT\nONCE IT HAS COME DOWN,\nPRESS ON IT",
 }
 
 
@@ -121,7 +121,7 @@ def coach(n, lead, prompts):
         canvas("coach", "Coach"),
         ui("coachPrompt", "Prompt", "coach", (0, 165), (520, 80), [label("", 60, "#ffd600")]),
         ui("coachArrow", "Prompt Arrow", "coach", (0, 95), (300, 80), [label("", 64, "#ffd600")]),
-        ui("coachHint", "Round Hint", "coach", (0, -235), (530, 90), [label("", 26, "#ffffff")]),
+        ui("coachHint", "Round Hint", "coach", (0, -235), (530, 100), [label("", 26, "#ffffff")]),
         {"id": "coachBrain", "name": "Coach", "parent": "coach", "components": [
             dict({"type": "DuelCoach", "prompt": {"ref": "coachPrompt", "component": "Text"},
                   "arrow": {"ref": "coachArrow", "component": "Text"}, "hint": {"ref": "coachHint", "component": "Text"},

@@ -31,9 +31,9 @@ public:
     virtual void Start() {}
     // The empty per-frame hooks tell the scene that this kind does not use them, so that it stops
     // calling them; an override never calls them.
-    virtual void Update() { unusedPhases_ |= kUpdatePhase; }
-    virtual void FixedUpdate() { unusedPhases_ |= kFixedPhase; }
-    virtual void LateUpdate() { unusedPhases_ |= kLatePhase; }
+    virtual void Update() { NoteUnused(kUpdatePhase); }
+    virtual void FixedUpdate() { NoteUnused(kFixedPhase); }
+    virtual void LateUpdate() { NoteUnused(kLatePhase); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -54,6 +54,13 @@ private:
     friend class Behaviour;
     friend struct detail::KindAccess;
     static constexpr uint8_t kUpdatePhase = 1, kFixedPhase = 2, kLatePhase = 4;
+    void NoteUnused(uint8_t phase) {
+        unusedPhases_ |= phase;
+        lastUnused_ = this;
+    }
+    // The last component whose empty base hook ran: the scene reads it after each call instead
+    // of the component, so that a frame over many objects touches each one only where it calls.
+    static inline const Component* lastUnused_ = nullptr;
     SceneObject* owner_ = nullptr;
     uint8_t unusedPhases_ = 0;
     bool awoken_ = false;

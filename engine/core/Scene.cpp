@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -11,7 +12,50 @@ namespace Engine {
 
 namespace {
 bool OrderLess(const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); }
+
+// Whether the function starts with a return: calling it does nothing at all.
+bool ReturnsAtOnce(const void* code) {
+    const auto* b = static_cast<const unsigned char*>(code);
+#if defined(__x86_64__)
+    if (b[0] == 0xC3) return true;                                                        // ret
+    if (b[0] == 0xF3 && b[1] == 0xC3) return true;                                        // rep ret
+    return b[0] == 0xF3 && b[1] == 0x0F && b[2] == 0x1E && b[3] == 0xFA && b[4] == 0xC3;  // endbr64; ret
+#else
+    (void)b;
+    return false;
+#endif
+}
+
 }  // namespace
+
+// The per-frame hooks that c's kind overrides with an empty body, read from its table of virtual
+// functions: a crowd of objects that do nothing then costs nothing per frame. Where the layout
+// of that table is not the one known here, every hook counts as doing something.
+uint8_t Scene::EmptyHooks(const Component& c) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    using Hook = void (Component::*)();
+    struct Pointer {
+        std::ptrdiff_t ptr, adj;  // a virtual member: 1 + its byte offset in the table
+    };
+    static_assert(sizeof(Hook) == sizeof(Pointer));
+    const std::pair<Hook, uint8_t> hooks[] = {{&Component::Update, Component::kUpdatePhase},
+                                              {&Component::FixedUpdate, Component::kFixedPhase},
+                                              {&Component::LateUpdate, Component::kLatePhase}};
+    const auto* table = *reinterpret_cast<const char* const*>(&c);
+    uint8_t empty = 0;
+    for (const auto& [hook, bit] : hooks) {
+        Pointer p;
+        std::memcpy(&p, &hook, sizeof p);
+        if (!(p.ptr & 1) || p.adj != 0) return 0;
+        const void* code = *reinterpret_cast<const void* const*>(table + (p.ptr - 1));
+        if (ReturnsAtOnce(code)) empty |= bit;
+    }
+    return empty;
+#else
+    (void)c;
+    return 0;
+#endif
+}
 
 namespace detail {
 Component* TypeList::Sample() const {
@@ -173,9 +217,17 @@ void Scene::Enable(Component& c) {
     c.enabledCalled_ = true;
     ++activityCount_;
     c.listIndex_ = static_cast<int>(list_.size());
-    if (!list_.empty() && list_.back().component && list_.back().component->order_ > c.order_)
-        unsorted_ = true;
-    list_.push_back({&c, static_cast<uint8_t>(~c.unusedPhases_ & 7), c.started_});
+    if (!list_.empty() && list_.back().component && list_.back().order > c.order_) unsorted_ = true;
+    uint8_t empty = 0;
+    if (detail::TypeList* kind = c.typeList_) {
+        if (kind->emptyHooks == 0xFF) kind->emptyHooks = EmptyHooks(c);
+        empty = kind->emptyHooks;
+    } else {
+        empty = EmptyHooks(c);
+    }
+    const auto phases = static_cast<uint8_t>(~(c.unusedPhases_ | empty) & 7);
+    list_.push_back({&c, c.order_, phases, c.started_});
+    callable_.push_back(c.started_ ? phases : 0);
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.push_back(Ref<Component>(&c));
@@ -189,6 +241,7 @@ void Scene::Disable(Component& c) {
     ++activityCount_;
     if (c.listIndex_ >= 0) {
         list_[c.listIndex_].component = nullptr;
+        callable_[c.listIndex_] = 0;
         c.listIndex_ = -1;
         ++holes_;
     }
@@ -346,7 +399,7 @@ void Scene::DestroyObjectNow(SceneObject& root) {
     }
     for (SceneObject* x : subtree) x->activeInHierarchy_ = false;
     ++activityCount_;
-    Transform::NoteOrderChange();
+    NoteOrderChange();
     if (Transform* parent = root.transform_->parent_) {
         std::erase(parent->children_, root.transform_);
         parent->Touch();
@@ -402,6 +455,7 @@ void Scene::DestroyAll() {
     typeListOrder_.clear();
     queries_.clear();
     list_.clear();
+    callable_.clear();
     holes_ = 0;
     startQueue_.clear();
     destroyingAll_ = false;
@@ -409,31 +463,69 @@ void Scene::DestroyAll() {
 
 void Scene::Compact() {
     if (iterating_ > 0) return;
+    // Entries before the first one that moves keep their places, and their components are not
+    // touched: with many idle objects that is most of the list.
+    size_t firstMoved = list_.size();
     if (holes_ > 0) {
-        std::erase_if(list_, [](const Listed& e) { return !e.component; });
+        auto firstHole =
+            std::find_if(list_.begin(), list_.end(), [](const Listed& e) { return !e.component; });
+        firstMoved = static_cast<size_t>(firstHole - list_.begin());
+        list_.erase(std::remove_if(firstHole, list_.end(), [](const Listed& e) { return !e.component; }),
+                    list_.end());
         holes_ = 0;
     }
     if (unsorted_) {
-        std::stable_sort(list_.begin(), list_.end(), [](const Listed& a, const Listed& b) {
-            return a.component->order_ < b.component->order_;
-        });
+        auto sortedEnd = std::is_sorted_until(
+            list_.begin(), list_.end(), [](const Listed& a, const Listed& b) { return a.order < b.order; });
+        if (sortedEnd != list_.end()) {
+            // Only what lies after the first entry of a higher order than the unsorted rest moves.
+            int lowest = sortedEnd->order;
+            for (auto it = sortedEnd; it != list_.end(); ++it) lowest = std::min(lowest, it->order);
+            auto from = std::upper_bound(list_.begin(), sortedEnd, lowest,
+                                         [](int order, const Listed& e) { return order < e.order; });
+            std::stable_sort(from, list_.end(),
+                             [](const Listed& a, const Listed& b) { return a.order < b.order; });
+            firstMoved = std::min(firstMoved, static_cast<size_t>(from - list_.begin()));
+        }
         unsorted_ = false;
     }
-    for (size_t i = 0; i < list_.size(); ++i) list_[i].component->listIndex_ = static_cast<int>(i);
+    callable_.resize(list_.size());
+    for (size_t i = firstMoved; i < list_.size(); ++i) {
+        list_[i].component->listIndex_ = static_cast<int>(i);
+        callable_[i] = list_[i].started ? list_[i].phases : 0;
+    }
 }
 
 template <class F>
 void Scene::ForEachListed(uint8_t phase, F&& f) {
     if (holes_ > 0 || unsorted_) Compact();
     ++iterating_;
+    constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+    const uint64_t wanted = kEveryByte * phase;
+    constexpr size_t kAhead = 32;
+    // The length and the flags are read again after every call: a hook may enable behaviours.
     for (size_t i = 0; i < list_.size(); ++i) {
-        const Listed& e = list_[i];
-        if (!e.component || !e.started || !(e.phases & phase)) continue;
-        Component* c = e.component;
+        const uint8_t* flags = callable_.data();
+        const size_t n = callable_.size();
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, flags + i, sizeof word);
+            if (word & wanted) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        if (!(flags[i] & phase)) continue;
+        // The next ones are fetched while this one runs: idle objects lie far apart in memory.
+        if (i + kAhead < n) __builtin_prefetch(list_[i + kAhead].component);
+        Component* c = list_[i].component;
+        Component::lastUnused_ = nullptr;
         f(*c);
         // Holes are not closed while iterating, so a component that is still at its place is
         // alive; an empty base hook marked its kind as not needing this phase.
-        if (list_[i].component == c && (c->unusedPhases_ & phase)) list_[i].phases &= ~phase;
+        if (Component::lastUnused_ == c && list_[i].component == c) {
+            list_[i].phases &= ~phase;
+            callable_[i] &= ~phase;
+        }
     }
     --iterating_;
 }
@@ -458,7 +550,10 @@ void Scene::RunStart() {
             c->startQueued_ = false;
             if (c->started_ || !c->enabledCalled_ || c->destroying_) continue;
             c->started_ = true;
-            if (c->listIndex_ >= 0) list_[c->listIndex_].started = true;
+            if (c->listIndex_ >= 0) {
+                list_[c->listIndex_].started = true;
+                callable_[c->listIndex_] = list_[c->listIndex_].phases;
+            }
             struct Starting {
                 int previous = g_starting;
                 explicit Starting(int id) { g_starting = id; }

@@ -169,9 +169,14 @@ public:
     void SetBehaviourEnabled(Behaviour& b, bool enabled);
     void Reparented(SceneObject& o, Transform* oldParent);
     size_t BehaviourCount() const { return list_.size() - holes_; }
-    // Bumped whenever a component starts or stops taking part (enabled on an active object or
-    // not), and when objects or components go: lists kept by services stay valid while it holds.
-    static uint64_t ActivityCount() { return activityCount_; }
+    // Bumped whenever a component of this scene starts or stops taking part (enabled on an
+    // active object or not), and when objects or components go: lists kept by services stay
+    // valid while it holds.
+    uint64_t ActivityCount() const { return activityCount_; }
+    // Bumped whenever the order of this scene's transforms changes (parents, siblings):
+    // interface lists kept in hierarchy order stay valid while it holds still.
+    uint64_t OrderCount() const { return orderCount_; }
+    void NoteOrderChange() { ++orderCount_; }
 
 private:
     friend class Application;
@@ -196,6 +201,7 @@ private:
         Unlist(c, 0);
         Unlist(c, 1);
     }
+    static uint8_t EmptyHooks(const Component& c);
     using KindTest = bool (*)(const Component*);
     const std::vector<detail::TypeList*>& Matching(int query, KindTest test) const;
     void Compact();
@@ -203,7 +209,6 @@ private:
     template <class F>
     void ForEachListed(uint8_t phase, F&& f);
 
-    static inline uint64_t activityCount_ = 0;
     std::string name_;
     std::string path_;
     int buildIndex_;
@@ -213,10 +218,14 @@ private:
     // Enabled behaviours on active objects, by execution order, with the phases they still take.
     struct Listed {
         Component* component;
+        int order;  // the component's, kept here so that sorting never reads the components
         uint8_t phases;
         bool started;
     };
     std::vector<Listed> list_;
+    // Per entry, the phases it is called in now (taken, started, not a hole): a frame skips the
+    // entries a phase has no business with eight at a time, without touching them.
+    std::vector<uint8_t> callable_;
     size_t holes_ = 0;
     bool unsorted_ = false;
     int iterating_ = 0;
@@ -253,6 +262,8 @@ private:
     // The count the transforms of this scene bump: the application's once it runs the scene.
     uint64_t ownTransformChanges_ = 0;
     uint64_t* transformChanges_ = &ownTransformChanges_;
+    uint64_t activityCount_ = 0;
+    uint64_t orderCount_ = 0;
 };
 
 }  // namespace Engine

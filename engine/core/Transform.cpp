@@ -112,7 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (old) std::erase(old->children_, this);
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
-    ++orderCount_;
+    GameObject().GetScene().NoteOrderChange();
     if (worldPositionStays) {
         localPosition_ = parent ? parent->InverseTransformPoint(wp) : wp;
         localRotation_ = (parent ? Quaternion::Inverse(parent->Rotation()) * wr : wr).Normalized();
@@ -152,7 +152,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
-    ++orderCount_;
+    GameObject().GetScene().NoteOrderChange();
     Touch();
 }
 

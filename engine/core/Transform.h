@@ -78,10 +78,6 @@ public:
     // Bumps the count of changes of the application that runs this transform's scene
     // (Application::TransformChanges), as a change of this transform does.
     void NoteChange() { ++*changes_; }
-    // Bumped whenever the order of transforms changes (parents, siblings): interface lists kept
-    // in hierarchy order stay valid while it holds still.
-    static uint64_t OrderCount() { return orderCount_; }
-    static void NoteOrderChange() { ++orderCount_; }
 
     // The transform is an interface layout node.
     bool IsRectNode() const { return layout_ & kRectNode; }
@@ -101,7 +97,6 @@ private:
     // A transform outside any scene counts its changes here, where nobody reads them.
     static inline uint64_t unread_ = 0;
     uint64_t* changes_ = &unread_;
-    static inline uint64_t orderCount_ = 0;
 
 protected:
     static constexpr uint8_t kRectNode = 1, kLayoutSelf = 2, kLayoutBelow = 4;

@@ -30,6 +30,9 @@ struct TypeList {
     static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN;
     static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MAX;
     std::vector<std::ptrdiff_t> casts;
+    // The per-frame hooks (Component's phase bits) this kind overrides with an empty body; 0xFF
+    // until the first of its components is enabled.
+    uint8_t emptyHooks = 0xFF;
 };
 
 // A scene finds its cached matches of a looked-up kind, and its singletons, by these numbers.

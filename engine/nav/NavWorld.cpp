@@ -19,7 +19,8 @@
 namespace Engine {
 
 namespace {
-constexpr int kMaxAgents = 512;
+// The crowd's first size; it doubles whenever an agent finds it full.
+constexpr int kFirstCrowdSize = 512;
 constexpr float kMaxAgentRadius = 4.0f;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 512;
@@ -55,12 +56,31 @@ using Contours = std::unique_ptr<rcContourSet, Freer<rcContourSet, rcFreeContour
 using PolyMesh = std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh>>;
 using Detail = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
+dtCrowd* MakeCrowd(dtNavMesh* mesh, int size) {
+    dtCrowd* crowd = dtAllocCrowd();
+    if (!crowd || !crowd->init(size, kMaxAgentRadius, mesh)) {
+        if (crowd) dtFreeCrowd(crowd);
+        return nullptr;
+    }
+    crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
+    crowd->getEditableFilter(0)->setExcludeFlags(0);
+    // A light avoidance setting: crowds of a few hundred stay within a millisecond a step.
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoid);
+    return crowd;
+}
+
 }  // namespace
 
 struct NavWorld::Impl {
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
+    int crowdSize = 0;
     dtQueryFilter filter;
 
     Impl() {
@@ -254,22 +274,13 @@ NavMeshBakeResult NavWorld::Bake(const std::vector<NavTriangle>& triangles) {
         return finish(r);
     }
     impl_->query = dtAllocNavMeshQuery();
-    impl_->crowd = dtAllocCrowd();
-    if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh, 4096)) || !impl_->crowd ||
-        !impl_->crowd->init(kMaxAgents, kMaxAgentRadius, impl_->mesh)) {
+    impl_->crowd = impl_->query ? MakeCrowd(impl_->mesh, kFirstCrowdSize) : nullptr;
+    impl_->crowdSize = kFirstCrowdSize;
+    if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh, 4096)) || !impl_->crowd) {
         impl_->Free();
         r.error = "the navigation queries could not be set up";
         return finish(r);
     }
-    impl_->crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
-    impl_->crowd->getEditableFilter(0)->setExcludeFlags(0);
-    // A light avoidance setting: crowds of a few hundred stay within a millisecond a step.
-    dtObstacleAvoidanceParams avoid = *impl_->crowd->getObstacleAvoidanceParams(0);
-    avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 1;
-    impl_->crowd->setObstacleAvoidanceParams(0, &avoid);
     r.ok = true;
     r.polygons = pmesh->npolys;
     return finish(r);
@@ -422,10 +433,11 @@ void NavWorld::Place(NavMeshAgent& agent) {
     float pos[3];
     ToDt(nearest, pos);
     int index = impl_->crowd->addAgent(pos, &p);
+    if (index < 0 && GrowCrowd()) index = impl_->crowd->addAgent(pos, &p);
     if (index < 0) {
         agent.status_ = NavMeshPathStatus::PathInvalid;
         agent.problem_ = "NavMeshAgent on '" + agent.GameObject().Name() + "': the crowd is full (" +
-                         std::to_string(kMaxAgents) + " agents)";
+                         std::to_string(impl_->crowdSize) + " agents)";
         return;
     }
     agent.crowdIndex_ = index;
@@ -437,6 +449,39 @@ void NavWorld::Place(NavMeshAgent& agent) {
     Vector3 placed = nearest + Vector3{0, agent.baseOffset, 0};
     t.SetPosition(placed);
     agent.written_ = placed;
+}
+
+bool NavWorld::GrowCrowd() {
+    dtCrowd* bigger = MakeCrowd(impl_->mesh, impl_->crowdSize * 2);
+    if (!bigger) return false;
+    // The agents move over in the order of their places, so that each keeps its place, its pose,
+    // its speed and its target; their paths are planned anew on the next step.
+    std::vector<NavMeshAgent*> placed;
+    for (NavMeshAgent* a : agents_)
+        if (a->crowdIndex_ >= 0) placed.push_back(a);
+    std::sort(placed.begin(), placed.end(),
+              [](const NavMeshAgent* a, const NavMeshAgent* b) { return a->crowdIndex_ < b->crowdIndex_; });
+    for (NavMeshAgent* a : placed) {
+        const dtCrowdAgent* old = impl_->crowd->getAgent(a->crowdIndex_);
+        const int index = bigger->addAgent(old->npos, &old->params);
+        dtCrowdAgent* moved = bigger->getEditableAgent(index);
+        std::memcpy(moved->vel, old->vel, sizeof moved->vel);
+        std::memcpy(moved->dvel, old->dvel, sizeof moved->dvel);
+        std::memcpy(moved->nvel, old->nvel, sizeof moved->nvel);
+        moved->desiredSpeed = old->desiredSpeed;
+        if (old->targetState != DT_CROWDAGENT_TARGET_NONE &&
+            old->targetState != DT_CROWDAGENT_TARGET_FAILED) {
+            if (old->targetState == DT_CROWDAGENT_TARGET_VELOCITY)
+                bigger->requestMoveVelocity(index, old->targetPos);
+            else
+                bigger->requestMoveTarget(index, old->targetRef, old->targetPos);
+        }
+        a->crowdIndex_ = index;
+    }
+    dtFreeCrowd(impl_->crowd);
+    impl_->crowd = bigger;
+    impl_->crowdSize *= 2;
+    return true;
 }
 
 void NavWorld::Unplace(NavMeshAgent& agent) {

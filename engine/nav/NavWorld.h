@@ -48,6 +48,8 @@ private:
     struct Impl;
     void Place(NavMeshAgent& agent);
     void Unplace(NavMeshAgent& agent);
+    // Doubles the crowd, keeping every placed agent as it is; false when there is no memory.
+    bool GrowCrowd();
     void RequestMove(NavMeshAgent& agent);
     void SendParameters(NavMeshAgent& agent, bool force);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
@@ -152,12 +153,16 @@ void Renderer::DrawTriangles2D(const std::vector<Vertex2D>& vertices, unsigned t
     glBindVertexArray(0);
 }
 
-TextureInfo Renderer::TextTexture(const std::string& text, int pixelSize) {
+TextureInfo Renderer::TextTexture(const std::string& text, int pixelSize, TextLines lines) {
     if (!window_ || text.empty()) return {};
-    auto key = std::make_pair(text, pixelSize);
+    auto key = std::make_tuple(text, pixelSize, lines);
     if (auto it = gl_->text.find(key); it != gl_->text.end()) return it->second;
     TTF_Font* font = gl_->Font(std::max(4, pixelSize));
     if (!font) return {};
+    // Fonts are shared by every text of their size: set the lines' alignment each time.
+    TTF_SetFontWrappedAlign(font, lines == TextLines::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : lines == TextLines::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_LEFT);
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) return {};
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);

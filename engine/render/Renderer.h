@@ -29,6 +29,9 @@ struct Vertex2D {
     Color color;
 };
 
+// How the lines of a text of several lines line up with one another.
+enum class TextLines { Left, Center, Right };
+
 // A texture on the GPU; 0 means "plain colour".
 struct TextureInfo {
     unsigned id = 0;
@@ -92,8 +95,9 @@ public:
     void DrawTriangles2D(const std::vector<Vertex2D>& vertices, unsigned texture = 0,
                          bool roundedMask = false, Vector4 cornerRadii = {}, Vector2 rectSize = {},
                          Vector2 rectOrigin = {});
-    // A texture with the text drawn in white (tint it with the vertex colour); cached by text and size.
-    TextureInfo TextTexture(const std::string& text, int pixelSize);
+    // A texture with the text drawn in white (tint it with the vertex colour); cached by text, size
+    // and how its lines line up.
+    TextureInfo TextTexture(const std::string& text, int pixelSize, TextLines lines = TextLines::Left);
     // Loads a picture from the assets folder (PNG, JPEG, …); cached by path.
     TextureInfo ImageTexture(const std::filesystem::path& file);
     // The GPU texture that cameras targeting this render texture draw into, made at the

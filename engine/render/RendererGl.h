@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -56,7 +57,7 @@ struct Renderer::Gl {
         GLint viewProj, useTex, tex;
     } worldUniforms{};
 
-    std::map<std::pair<std::string, int>, TextureInfo> text;
+    std::map<std::tuple<std::string, int, TextLines>, TextureInfo> text;
     std::unordered_map<std::string, TextureInfo> images;
     std::map<int, TTF_Font*> fonts;
     bool ttfReady = false;

@@ -433,7 +433,42 @@ template <Ease E>
     }
 }
 
+using EaseStep = float (*)(float);
+template <Ease E>
+float StepEaseAt(float t) {
+    return StepEase<E>(t);
+}
+// StepEase by number, for rows whose eases change from one tween to the next; only the simple
+// eases are ever asked for.
+constexpr auto kEaseSteps = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<EaseStep, sizeof...(I)>{
+        (IsSimple(static_cast<Ease>(I)) ? &StepEaseAt<static_cast<Ease>(I)> : nullptr)...};
+}
+(std::make_index_sequence<static_cast<size_t>(Ease::InternalZero) + 1>());
+
+// What a row of mixed eases shares: everything of the plain state but the ease.
+constexpr uint64_t kMixedStateMask =
+    detail::TweenState(Ease{0}, LoopType{0xFF}, TweenCore::kPlainRunMask | TweenCore::kIgnoreTimeScale);
+
 }  // namespace
+
+template <bool Incremental>
+size_t TweenLibrary::StepMixed(const List& list, size_t i, size_t n, uint64_t state, float dt) {
+    const double step = dt;
+    const size_t ahead = n > kAhead ? n - kAhead : 0;
+    for (; i < n; ++i) {
+        TweenCore& c = *list[i];
+        if ((c.State() & kMixedStateMask) != state) break;
+        const double position = c.position + step;
+        if (!(position + kTimeEpsilon < c.duration)) break;
+        if (i < ahead) __builtin_prefetch(list[i + kAhead], 1);
+        c.position = position;
+        float p = kEaseSteps[static_cast<size_t>(c.ease)](static_cast<float>(position) / c.duration);
+        if constexpr (Incremental) p += static_cast<float>(c.completedLoops);
+        c.setFloat(c.setterData, c.from + c.change * p);
+    }
+    return i;
+}
 
 template <Ease E, bool Incremental>
 size_t TweenLibrary::StepPlain(const List& list, size_t i, size_t n, uint64_t state, float dt) {
@@ -482,11 +517,20 @@ void TweenLibrary::Step(UpdateTiming timing, float scaledDt, float unscaledDt) {
             TweenCore& c = *list[i];
             // The common case, float tweens in the middle of a plain run, without the general path.
             if ((c.flags & TweenCore::kPlainRunMask) == TweenCore::kPlainRun) {
-                const size_t stepper =
-                    2 * static_cast<size_t>(c.ease) + (c.loopType == LoopType::Incremental ? 1 : 0);
-                const size_t stop =
-                    (this->*kSteppers[stepper])(list, i, n, c.State() & TweenCore::kPlainStateMask,
-                                                c.ignoreTimeScale ? unscaledDt : scaledDt);
+                const bool incremental = c.loopType == LoopType::Incremental;
+                const float dt = c.ignoreTimeScale ? unscaledDt : scaledDt;
+                size_t stop;
+                // A row of one ease steps without asking each which it has; where the next tween
+                // eases otherwise, the row takes the ease of each from a table instead.
+                if (i + 1 < n && list[i + 1]->ease != c.ease) {
+                    const uint64_t state = c.State() & kMixedStateMask;
+                    stop = incremental ? StepMixed<true>(list, i, n, state, dt)
+                                       : StepMixed<false>(list, i, n, state, dt);
+                } else {
+                    const size_t stepper = 2 * static_cast<size_t>(c.ease) + (incremental ? 1 : 0);
+                    stop =
+                        (this->*kSteppers[stepper])(list, i, n, c.State() & TweenCore::kPlainStateMask, dt);
+                }
                 if (stop != i) {
                     i = stop;
                     continue;

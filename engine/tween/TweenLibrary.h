@@ -235,6 +235,9 @@ private:
     template <Ease E, bool Incremental>
     size_t StepPlain(const List& list, size_t i, size_t n, uint64_t state, float dt);
     using PlainStepper = size_t (TweenLibrary::*)(const List&, size_t, size_t, uint64_t, float);
+    // The same for a row of plain float tweens whose simple eases differ from one to the next.
+    template <bool Incremental>
+    size_t StepMixed(const List& list, size_t i, size_t n, uint64_t state, float dt);
     void Finish(detail::TweenCore& c, bool stepComplete);
     void Compact(int list);
     bool Fire(detail::TweenCore& c, detail::TweenCallbacks detail::TweenCold::*list);

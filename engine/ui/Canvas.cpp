@@ -106,7 +106,8 @@ Camera* Canvas::EventCamera() const {
 const std::vector<Graphic*>& Canvas::GraphicsInDrawOrder() const {
     // The list changes only when components come, go or switch, objects change activity, the
     // hierarchy's order changes, or a nested canvas starts or stops keeping its own order.
-    const uint64_t order = Transform::OrderCount(), activity = Scene::ActivityCount();
+    const Scene& scene = GetScene();
+    const uint64_t order = scene.OrderCount(), activity = scene.ActivityCount();
     bool valid = graphicsValid_ && order == graphicsOrder_ && activity == graphicsActivity_;
     if (valid)
         for (const NestedSeen& n : nestedSeen_)

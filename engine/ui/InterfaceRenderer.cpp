@@ -187,11 +187,12 @@ void InterfaceRenderer::DrawGraphic(Renderer& renderer, const Graphic& graphic) 
     } else if (auto* text = dynamic_cast<const Text*>(&graphic)) {
         if (text->text.empty()) return;
         float scale = std::fabs(rt->LossyScale().y);
+        int a = static_cast<int>(text->alignment);
         TextureInfo t = renderer.TextTexture(
-            text->text, std::max(1, static_cast<int>(std::lround(text->fontSize * scale))));
+            text->text, std::max(1, static_cast<int>(std::lround(text->fontSize * scale))),
+            static_cast<TextLines>(a % 3));
         if (!t.id) return;
         Rect box = rt->WorldRect();
-        int a = static_cast<int>(text->alignment);
         float fx = (a % 3) * 0.5f;      // left, centre, right
         float fy = 1 - (a / 3) * 0.5f;  // upper, middle, lower
         Vector2 size{static_cast<float>(t.width), static_cast<float>(t.height)};
@@ -283,12 +284,12 @@ void InterfaceRenderer::AddWorldCanvas(Renderer& renderer, const Camera& camera,
                 PixelsOnCamera(camera, rt->Position(), rt->TransformVector({0, float(text->fontSize), 0}),
                                float(text->fontSize));
             int pixelSize = TextPixelSize(pixels);
-            TextureInfo tex = renderer.TextTexture(text->text, pixelSize);
+            int a = static_cast<int>(text->alignment);
+            TextureInfo tex = renderer.TextTexture(text->text, pixelSize, static_cast<TextLines>(a % 3));
             if (!tex.id) continue;
             float k = float(text->fontSize) / pixelSize;
             Vector2 size{tex.width * k, tex.height * k};
             Rect box = rt->GetRect();
-            int a = static_cast<int>(text->alignment);
             float fx = (a % 3) * 0.5f;
             float fy = 1 - (a / 3) * 0.5f;
             Vector2 lo{box.x + (box.width - size.x) * fx, box.y + (box.height - size.y) * fy};

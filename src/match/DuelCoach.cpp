@@ -4,12 +4,16 @@
 #include "engine/core/Scene.h"
 #include "engine/data/Register.h"
 #include "src/control/JoystickOnUiTolvar.h"
+#include "src/core/GameState.h"
+#include "src/core/GameStateMachine.h"
+#include "src/core/UISettings.h"
 #include "src/match/AttackTell.h"
 #include "src/match/EnemyFightSystem.h"
 #include "src/match/MatchLabel.h"
 #include "src/match/MatchSystem.h"
 #include "src/match/TwoPlayerMode.h"
 #include "src/utilities/AppOf.h"
+#include "src/utilities/LazySugar.h"
 
 namespace {
 // A stick pushed up this far stands the thumb tall.
@@ -30,8 +34,23 @@ void DuelCoach::Start() {
             if (Prompting()) Call(pressText, pressArrow);
         });
     }
+    // The result window says how the match ended; the last round's hint goes as it opens.
+    if (Zub::Core::GameStateMachine* gsm =
+            Zub::Utilities::LazySugar::FindLazy<Zub::Core::GameStateMachine>(scene)) {
+        auto windowIn = [this](float delay) { windowAt_ = Zub::Utilities::AppOf(*this).Time() + delay; };
+        gsm->On<Zub::Core::WinState>([windowIn] { windowIn(WindowDelay(true)); }, nullptr, this);
+        gsm->On<Zub::Core::LoseState, Zub::Core::DrawState>([windowIn] { windowIn(WindowDelay(false)); },
+                                                            nullptr, this);
+    }
     Call("", "");
     Hint("");
+}
+
+float DuelCoach::WindowDelay(bool won) {
+    static const Zub::Core::UISettings defaults;
+    const Zub::Core::UISettings* s = Zub::Core::UISettings::Instance();
+    if (!s) s = &defaults;
+    return won ? s->winWindowOpenDelay : s->loseWindowOpenDelay;
 }
 
 void DuelCoach::OnDestroy() {
@@ -58,7 +77,14 @@ void DuelCoach::Update() {
         return;
     const bool inPlay = match->RoundInPlay();
     const float now = Zub::Utilities::AppOf(*this).Time();
-    if (inPlay && !inPlay_) hintUntil_ = now + hintSeconds;
+    if (inPlay && !inPlay_) {
+        hintUntil_ = now + hintSeconds;
+        windowAt_ = -1;
+    }
+    if (windowAt_ >= 0 && now >= windowAt_) {
+        Hint("");
+        hintUntil_ = -1;
+    }
     if (hintUntil_ >= 0 && now >= hintUntil_) {
         Hint("");
         hintUntil_ = -1;

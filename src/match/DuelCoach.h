@@ -45,6 +45,7 @@ private:
     void Call(const std::string& word, const std::string& way);
     void Hint(const std::string& text);
     bool Prompting() const;
+    static float WindowDelay(bool won);
 
     Engine::Ref<EnemyFightSystem> referee_;
     Engine::Ref<JoystickOnUiTolvar> stick_;
@@ -55,6 +56,8 @@ private:
     int playerScore_ = 0, enemyScore_ = 0, round_ = 1;
     float promptUntil_ = -1;
     float hintUntil_ = -1;
+    // When the match's result window opens; the hint must not sit over it.
+    float windowAt_ = -1;
     // Whether the player stood tall when the opponent last got on top.
     bool tallWhenPinned_ = false;
     bool wasInteracting_ = false;

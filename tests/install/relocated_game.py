@@ -4,7 +4,7 @@
 # a screenshot.
 #
 #   relocated_game.py BUILD_DIR SOURCE_DIR
-import json, os, shutil, subprocess, sys, tempfile
+import os, re, shutil, subprocess, sys, tempfile
 
 build, source = sys.argv[1], os.path.realpath(sys.argv[2])
 failures = []
@@ -32,18 +32,12 @@ with tempfile.TemporaryDirectory() as tmp:
 
     env = {k: v for k, v in os.environ.items() if not k.startswith("THUMBDUEL_")}
     env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    trace = os.path.join(tmp, "trace.jsonl")
     run = subprocess.run([game, "--headless", "--level", "1", "--autoplay", "win", "--levels", "1",
-                          "--seconds", "200", "--data-dir", os.path.join(tmp, "data1"), "--trace", trace],
+                          "--seconds", "200", "--data-dir", os.path.join(tmp, "data1")],
                          cwd=tmp, env=env, capture_output=True, text=True, timeout=300)
     check(run.returncode == 0, "headless level exits %d: %s" % (run.returncode, run.stderr.strip()))
-    results = []
-    if os.path.exists(trace):
-        for line in open(trace):
-            event = json.loads(line)
-            if event.get("event") == "state" and event.get("kind") in ("WinState", "LoseState", "DrawState"):
-                results.append(event["kind"])
-    check(len(results) == 1, "one level played to its result, got %s" % results)
+    results = [line for line in run.stdout.splitlines() if re.match(r"level 1: (WON|LOST|DRAW) ", line)]
+    check(len(results) == 1, "one level played to its result, got:\n" + run.stdout)
 
     shot = os.path.join(tmp, "shot.png")
     run = subprocess.run([game, "--level", "1", "--autoplay", "win", "--seconds", "3", "--screenshot", shot,

@@ -83,7 +83,7 @@ TEST(DuelTeaching, ALostRoundSaysWhatBeatThePlayer) {
         const char* hint;
     };
     for (const Case& c : {Case{"hold", "IT SWUNG OVER YOU\nLEAN AWAY WHEN IT REARS BACK"},
-                          Case{"lose", "YOU WERE DOWN LOW\nSTAND TALL AND PRESS WHEN IT COMES DOWN"}}) {
+                          Case{"lose", "YOU WERE DOWN LOW\nWHEN IT COMES DOWN,\nSTAND TALL AND PRESS"}}) {
         SCOPED_TRACE(c.mode);
         auto events = Match(1, c.mode, 1);
         double lost = 1e9, next = 1e9;
@@ -96,6 +96,27 @@ TEST(DuelTeaching, ALostRoundSaysWhatBeatThePlayer) {
         EXPECT_GE(hint, lost);
         EXPECT_LT(hint, next) << "the hint is up before the next round starts";
     }
+}
+
+// The last round's hint tells why the match was lost, and is gone once the result window opens
+// so as not to sit over it.
+TEST(DuelTeaching, TheLastHintGoesAsTheResultWindowOpens) {
+    std::ifstream ui(Engine::ProjectAssetsDir() / "Resources/UISettings.json");
+    const double delay = nlohmann::json::parse(ui).value("loseWindowOpenDelay", 1.0);
+    // On into the retry, so that the run sees the window open.
+    auto events = Match(1, "lose", 1, [](SessionOptions& o) { o.levels = 2; });
+    double lost = 1e9;
+    for (auto& e : events)
+        if (e["event"] == "state" && e["kind"] == "LoseState" && lost == 1e9) lost = e["time"];
+    ASSERT_LT(lost, 1e9);
+    double shown = 1e9, gone = 1e9;
+    for (auto& e : events) {
+        if (e["event"] != "text" || e["label"] != "Round Hint" || e["time"] < lost) continue;
+        if (e["text"] != "" && shown == 1e9) shown = e["time"];
+        if (e["text"] == "" && shown < 1e9 && gone == 1e9) gone = e["time"];
+    }
+    EXPECT_LT(shown, lost + 0.1) << "the match's last hint is not shown";
+    EXPECT_LE(gone, lost + delay + 0.05) << "the hint is still up over the result window";
 }
 
 // The warnings each level template authors, per attack.

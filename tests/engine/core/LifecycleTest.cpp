@@ -92,6 +92,43 @@ TEST_F(Lifecycle, EveryPhaseRunsInExecutionOrderThenCreationOrder) {
     EXPECT_EQ(Only("Update"), (Log{"early.Update", "plain1.Update", "plain2.Update", "late.Update"}));
 }
 
+TEST_F(Lifecycle, HooksThatDoSomethingRunEveryFrameWhateverTheirNeighboursLeaveOut) {
+    // Kinds whose hooks are empty or the base ones drop out of the frame; that must never take
+    // a hook with a body with them, not even one that calls into such a neighbour.
+    struct Silent : Behaviour {
+        void Update() override {}
+        void LateUpdate() override {}
+    };
+    struct Counter : Behaviour {
+        int calls = 0;
+        void Update() override { ++calls; }
+        void FixedUpdate() override { ++calls; }
+        void LateUpdate() override { ++calls; }
+    };
+    struct Prodder : Behaviour {
+        Component* neighbour = nullptr;
+        int calls = 0;
+        void Update() override {
+            ++calls;
+            neighbour->Update();
+        }
+    };
+    SceneObject* o = Make();
+    o->AddComponent<Silent>();
+    Component* plain = o->AddComponent<Behaviour>();
+    auto* counter = o->AddComponent<Counter>();
+    auto* prodder = o->AddComponent<Prodder>();
+    prodder->neighbour = plain;
+    for (int i = 0; i < 3; ++i) Frame(0.02f);
+    EXPECT_EQ(counter->calls, 9);
+    EXPECT_EQ(prodder->calls, 3);
+    // Switched off and on again, a kind keeps what it takes part in.
+    counter->SetEnabled(false);
+    counter->SetEnabled(true);
+    Frame(0.02f);
+    EXPECT_EQ(counter->calls, 12);
+}
+
 TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
     struct Spawner : Behaviour {
         bool done = false;

@@ -85,6 +85,31 @@ TEST_F(NavMeshTest, AnAgentWalksAroundTheWallToItsDestination) {
     EXPECT_LT(Vector3::Distance(agent->GetTransform().Position(), settled), 0.01f);
 }
 
+TEST_F(NavMeshTest, ACrowdPastItsFirstSizeGrowsAndKeepsItsWalkersWalking) {
+    Field();
+    ASSERT_TRUE(NavMesh::Bake().ok);
+    NavMeshAgent* first = Agent({-5, 0, 8});
+    first->radius = 0.1f;
+    ASSERT_TRUE(first->SetDestination({5, 0, 8}));
+    Frame();
+    const float before = first->RemainingDistance();
+    // More than the crowd first holds, packed on the near side of the wall.
+    std::vector<NavMeshAgent*> crowd;
+    for (float x = -9; x < -1; x += 0.35f)
+        for (float z = -9; z < 7; z += 0.6f) {
+            NavMeshAgent* a = Agent({x, 0, z});
+            a->radius = 0.1f;
+            crowd.push_back(a);
+        }
+    ASSERT_GT(crowd.size(), 512u);
+    ASSERT_TRUE(crowd.back()->SetDestination({5, 0, -8}));
+    for (int i = 0; i < 30; ++i) Frame();
+    for (NavMeshAgent* a : crowd) ASSERT_EQ(a->Problem(), "") << a->GameObject().Name();
+    EXPECT_EQ(first->Problem(), "");
+    EXPECT_LT(first->RemainingDistance(), before - 0.5f);
+    EXPECT_GT(crowd.back()->Velocity().Magnitude(), 0.1f);
+}
+
 TEST_F(NavMeshTest, StoppingDistanceSpeedAndTeleportsAreHonoured) {
     Field();
     NavMeshAgent* agent = Agent({-5, 0, -8});

@@ -253,6 +253,38 @@ TEST_F(TweenTest, ASetterChangesTheTweensAfterItInTheSamePass) {
     }
 }
 
+// A row of float tweens whose eases change from one to the next steps each as its own ease says,
+// among tweens that leave the row (incremental loops, no time scale, a delay) and join it again.
+TEST_F(TweenTest, ARowOfEasesInTurnStepsEachByItsOwnEase) {
+    struct Made {
+        Ease ease;
+        float value = 0;
+        bool incremental = false, unscaled = false, delayed = false;
+    };
+    std::vector<Made> made;
+    for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutCirc); ++e)
+        for (int variant = 0; variant < 4; ++variant)
+            made.push_back({static_cast<Ease>(e), 0, variant == 1, variant == 2, variant == 3 && e % 2 == 0});
+    for (Made& m : made) {
+        float* slot = &m.value;
+        TweenHandle t = Tweens::To([slot] { return *slot; }, [slot](float v) { *slot = v; }, 1, 1)
+                            .SetEase(m.ease)
+                            .SetUpdate(UpdateTiming::Manual);
+        if (m.incremental) t.SetLoops(3, LoopType::Incremental);
+        if (m.unscaled) t.SetUpdate(UpdateTiming::Manual, true);
+        if (m.delayed) t.SetDelay(0.25f);
+    }
+    // Scaled steps of 0.2 and unscaled ones of 0.3, four times.
+    for (int i = 0; i < 4; ++i) Tweens::ManualUpdate(0.2f, 0.3f);
+    for (const Made& m : made) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(m.ease)) + (m.incremental ? " incremental" : "") +
+                     (m.unscaled ? " unscaled" : "") + (m.delayed ? " delayed" : ""));
+        // An unscaled tween has run its course (1.2 s of 1) and stays at its end.
+        const float expected = m.unscaled ? 1.0f : EvaluateSimple(m.ease, m.delayed ? 0.8f - 0.25f : 0.8f);
+        EXPECT_NEAR(m.value, expected, 1e-4);
+    }
+}
+
 TEST_F(TweenTest, RunningTweensAllocateNothingAndKilledSlotsAreReused) {
     Transform& t = MakeTransform();
     std::vector<float> values(200);

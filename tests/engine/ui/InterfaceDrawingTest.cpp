@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -73,6 +76,51 @@ TEST_F(InterfaceDrawing, CanvasesDrawTheirGraphicsInOrderOverTheView) {
     Pixel cutCorner = At(px, w, h, 21, 58);  // inside the card's rect, outside its rounded corner
     EXPECT_LT(cutCorner.r, 100);
     EXPECT_GT(cutCorner.g, 200);
+}
+
+// A label of two lines lines them up as it is aligned: a centred one centres its short line
+// under the long one instead of starting both at the left.
+TEST_F(InterfaceDrawing, TheLinesOfALabelLineUpAsItIsAligned) {
+    struct Case {
+        TextAnchor alignment;
+        const char* name;
+    };
+    for (const Case& c : {Case{TextAnchor::MiddleLeft, "left"}, Case{TextAnchor::MiddleCenter, "centre"},
+                          Case{TextAnchor::MiddleRight, "right"}}) {
+        SCOPED_TRACE(c.name);
+        Canvas* canvas = MakeCanvas(std::string("Canvas ") + c.name);
+        auto* text = MakeRect("Label", &canvas->GameObject(), {0, 0}, {0, 0}, {0, 0}, {1, 1})
+                         ->GameObject()
+                         .AddComponent<Text>();
+        text->text = "HHHHHH\nHH";
+        text->fontSize = 20;
+        text->alignment = c.alignment;
+        text->color = Color::Green();
+        Frame();
+        int w = 0, h = 0;
+        auto px = Shot(w, h);
+        canvas->GameObject().SetActive(false);
+        // Each line's leftmost and rightmost green column; the upper line is the long one.
+        auto span = [&](bool upper) {
+            int top = -1, bottom = h;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (At(px, w, h, x, y).g > 150) top = std::max(top, y), bottom = std::min(bottom, y);
+            const int middle = (top + bottom) / 2;
+            int x0 = w, x1 = -1;
+            for (int y = upper ? middle : bottom; y <= (upper ? top : middle); ++y)
+                for (int x = 0; x < w; ++x)
+                    if (At(px, w, h, x, y).g > 150) x0 = std::min(x0, x), x1 = std::max(x1, x);
+            return std::pair{x0, x1};
+        };
+        auto [longLeft, longRight] = span(true);
+        auto [shortLeft, shortRight] = span(false);
+        ASSERT_GT(longRight - longLeft, shortRight - shortLeft + 20) << "the lines are not drawn";
+        const int gapLeft = shortLeft - longLeft, gapRight = longRight - shortRight;
+        if (c.alignment == TextAnchor::MiddleLeft) EXPECT_LE(gapLeft, 3);
+        if (c.alignment == TextAnchor::MiddleRight) EXPECT_LE(gapRight, 3);
+        if (c.alignment == TextAnchor::MiddleCenter) EXPECT_LE(std::abs(gapLeft - gapRight), 3);
+    }
 }
 
 }  // namespace
