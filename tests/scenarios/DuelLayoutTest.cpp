@@ -86,10 +86,8 @@ TEST_P(DuelLayout, EveryCoachTextFitsItsLabelOnScreen) {
     Scene& scene = app->ActiveScene();
     DuelCoach* coach = scene.FindFirst<DuelCoach>();
     ASSERT_NE(coach, nullptr);
-    // The coach and the start screen keep still while each text is put up by hand.
+    // The coach keeps still while each text is put up by hand.
     coach->SetEnabled(false);
-    for (Canvas* c : scene.FindAll<Canvas>())
-        if (c->GameObject().Name() == "Tutorial") c->GameObject().SetActive(false);
     struct Label {
         const char* id;
         Text* text;
@@ -121,6 +119,46 @@ TEST_P(DuelLayout, EveryCoachTextFitsItsLabelOnScreen) {
     }
     auto isInk = [&](Pixel p) { return Near(p, ink); };
     ASSERT_EQ(Shot().Count(isInk), 0) << "the scene itself has the test's colour";
+    // The one label drawn in the test's colour lies inside the screen and its own rect.
+    auto fits = [&](Text* text) {
+        Picture pic = Shot();
+        int x0 = pic.width, y0 = pic.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x)
+                if (isInk(pic.At(x, y))) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << "not drawn";
+        EXPECT_GT(x0, 0) << "runs off the left edge";
+        EXPECT_LT(x1, pic.width - 1) << "runs off the right edge";
+        EXPECT_GT(y0, 0) << "runs off the bottom";
+        EXPECT_LT(y1, pic.height - 1) << "runs off the top";
+        const Rect r = dynamic_cast<RectTransform&>(text->GetTransform()).WorldRect();
+        EXPECT_GE(x0, r.x - 2) << "wider than its label";
+        EXPECT_LE(x1, r.x + r.width + 2) << "wider than its label";
+        EXPECT_GE(y0, r.y - 2) << "taller than its label";
+        EXPECT_LE(y1, r.y + r.height + 2) << "taller than its label";
+    };
+    // The start screen's texts, one at a time; then the start screen goes, as at the first touch.
+    Canvas* start = nullptr;
+    for (Canvas* c : scene.FindAll<Canvas>())
+        if (c->GameObject().Name() == "Tutorial") start = c;
+    ASSERT_NE(start, nullptr);
+    int startTexts = 0;
+    for (Text* text : scene.FindAll<Text>()) {
+        if (text->GetCanvas() != start || text->text.empty()) continue;
+        ++startTexts;
+        SCOPED_TRACE("start screen \"" + text->text + "\"");
+        const Color colour = text->color, outline = text->outlineColor;
+        text->color = ink;
+        text->outlineColor.a = 0;
+        fits(text);
+        text->color = colour;
+        text->outlineColor = outline;
+    }
+    EXPECT_GE(startTexts, 2) << "the start screen says nothing";
+    start->GameObject().SetActive(false);
     // Each template's own texts, where it authors them, else the coach's.
     int templates = 0;
     for (int n = 1;; ++n) {
@@ -140,25 +178,8 @@ TEST_P(DuelLayout, EveryCoachTextFitsItsLabelOnScreen) {
                 if (said.empty()) continue;
                 SCOPED_TRACE("Level" + std::to_string(n) + " " + field + " \"" + said + "\"");
                 l.text->text = said;
-                Picture pic = Shot();
+                fits(l.text);
                 l.text->text.clear();
-                int x0 = pic.width, y0 = pic.height, x1 = -1, y1 = -1;
-                for (int y = 0; y < pic.height; ++y)
-                    for (int x = 0; x < pic.width; ++x)
-                        if (isInk(pic.At(x, y))) {
-                            x0 = std::min(x0, x), x1 = std::max(x1, x);
-                            y0 = std::min(y0, y), y1 = std::max(y1, y);
-                        }
-                ASSERT_GE(x1, 0) << "not drawn";
-                EXPECT_GT(x0, 0) << "runs off the left edge";
-                EXPECT_LT(x1, pic.width - 1) << "runs off the right edge";
-                EXPECT_GT(y0, 0) << "runs off the bottom";
-                EXPECT_LT(y1, pic.height - 1) << "runs off the top";
-                const Rect r = dynamic_cast<RectTransform&>(l.text->GetTransform()).WorldRect();
-                EXPECT_GE(x0, r.x - 2) << "wider than its label";
-                EXPECT_LE(x1, r.x + r.width + 2) << "wider than its label";
-                EXPECT_GE(y0, r.y - 2) << "taller than its label";
-                EXPECT_LE(y1, r.y + r.height + 2) << "taller than its label";
             }
         }
     }
