@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -21,10 +23,18 @@ Engine::ApplicationOptions Headless(const std::filesystem::path& data) {
     return o;
 }
 
+// A data folder of this run's own, so that benchmarks run side by side do not share a save.
 struct TempData {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "thumbduel-bench-duel";
-    TempData() { std::filesystem::remove_all(dir); }
-    ~TempData() { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+    TempData() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "thumbduel-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("bench: cannot make a temporary folder");
+        dir = pattern;
+    }
+    ~TempData() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 };
 
 // One frame of the duel (physics, referee, rig, animation, interface bookkeeping) with the bot
