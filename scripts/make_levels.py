@@ -16,27 +16,40 @@ LEVELS = 20
 TEACHING = 2
 # Each attack's warning against the level's: down, left, right, circle.
 LEAD_SPREAD = [0.8, 0.95, 1.1, 1.25]
-# A push of this share of the stick steers the thumb all the way.
-FULL_PUSH = 0.5
+# The warning per level, between these (level, seconds): it shrinks in big steps while every reader
+# still wins and in small ones where a slow reader starts to miss, so no level is a cliff.
+LEAD = [(1, 0.95), (13, 0.62), (14, 0.595), (15, 0.57), (16, 0.545), (17, 0.515), (18, 0.495), (19, 0.47), (20, 0.447)]
+# A push of this share of the stick steers the thumb all the way, also held diagonally (leaning
+# while standing tall), so how deep the stick goes matters less than when.
+FULL_PUSH = 0.4
 
 
 def lerp(a, b, t):
     return a + (b - a) * t
 
 
+def knots(points, n):
+    for (a, va), (b, vb) in zip(points, points[1:]):
+        if a <= n <= b:
+            return lerp(va, vb, (n - a) / (b - a))
+    raise ValueError(n)
+
+
 def duel(n):
     """The opponent of level n (1-based): the warning shrinks, the rest between attacks shortens,
     the pin gets longer and the round shorter as the levels go."""
     t = (n - 1) / (LEVELS - 1)
-    lead = round(lerp(0.95, 0.46, t), 3)
+    lead = round(knots(LEAD, n), 3)
     # Some attacks warn longer than others, so a reaction time meets a slope, not a cliff.
     leads = [round(lead * k, 3) for k in LEAD_SPREAD]
     # As fast as the warnings allow: each cue comes with its attack's wind-up or after it.
     speed = round(min(r / l for r, l in zip(clips.REACH, leads)) - 0.0005, 3)
-    rest = (round(lerp(1.2, 0.2, t), 2), round(lerp(2.4, 0.9, t), 2))
+    rest = (round(lerp(0.8, 0.2, t), 2), round(lerp(1.6, 0.9, t), 2))
     drive = round(lerp(1.0, 1.25, t), 3)
     countdown = round(lerp(2.5, 3.5, t), 2)
-    round_time = round(lerp(30, 26, t))
+    # Long enough that stalling does not see the round out: a thumb that only ever dodges is
+    # caught before the time runs out.
+    round_time = round(lerp(45, 34, t))
     return {"lead": leads, "speed": speed, "rest": rest, "drive": drive, "countdown": countdown, "round": round_time}
 
 
