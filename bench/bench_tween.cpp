@@ -29,16 +29,11 @@ double NanosecondsPerTween(const benchmark::State& state, double seconds, int n)
     return seconds * 1e9 / (static_cast<double>(state.iterations()) * n);
 }
 
-// N tweens stepped by tweeny, each result stored into its slot of a float array: the peer, run
-// first so that ours can print the ratio.
-void BM_TweenyUpdate(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+// Steps the peer's tweens a frame per iteration, each result stored into its slot of a float
+// array, rewinding them (untimed) before they end; returns nanoseconds per tween.
+double StepTweeny(benchmark::State& state, std::vector<tweeny::tween<float>>& tweens) {
+    const int n = static_cast<int>(tweens.size());
     std::vector<float> values(n);
-    std::vector<tweeny::tween<float>> tweens;
-    tweens.reserve(n);
-    for (int i = 0; i < n; ++i)
-        tweens.push_back(
-            tweeny::from(0.f).to(1.f).during(kMilliseconds).via(tweeny::easing::sinusoidalInOut));
     int steps = 0;
     double timed = 0;
     for (auto _ : state) {
@@ -54,9 +49,21 @@ void BM_TweenyUpdate(benchmark::State& state) {
         benchmark::ClobberMemory();
         timed += ThreadSeconds() - start;
     }
-    g_peerNanoseconds[n] = NanosecondsPerTween(state, timed, n);
     state.counters["per_tween"] = benchmark::Counter(
         double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return NanosecondsPerTween(state, timed, n);
+}
+
+// N tweens stepped by tweeny, each result stored into its slot of a float array: the peer, run
+// first so that ours can print the ratio.
+void BM_TweenyUpdate(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(n);
+    for (int i = 0; i < n; ++i)
+        tweens.push_back(
+            tweeny::from(0.f).to(1.f).during(kMilliseconds).via(tweeny::easing::sinusoidalInOut));
+    g_peerNanoseconds[n] = StepTweeny(state, tweens);
 }
 BENCHMARK(BM_TweenyUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -67,7 +74,6 @@ double g_peerMixedNanoseconds = 0;
 // of many small animations has them.
 void BM_TweenyMixedUpdate(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    std::vector<float> values(n);
     std::vector<tweeny::tween<float>> tweens;
     tweens.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -88,24 +94,7 @@ void BM_TweenyMixedUpdate(benchmark::State& state) {
         }
         tweens.push_back(t);
     }
-    int steps = 0;
-    double timed = 0;
-    for (auto _ : state) {
-        if (++steps == kStepsBeforeRewind) {
-            state.PauseTiming();
-            for (auto& t : tweens) t.seek(0);
-            steps = 0;
-            state.ResumeTiming();
-        }
-        const double start = ThreadSeconds();
-        for (int i = 0; i < n; ++i) values[i] = tweens[i].step(kStepMilliseconds);
-        benchmark::DoNotOptimize(values.data());
-        benchmark::ClobberMemory();
-        timed += ThreadSeconds() - start;
-    }
-    g_peerMixedNanoseconds = NanosecondsPerTween(state, timed, n);
-    state.counters["per_tween"] = benchmark::Counter(
-        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    g_peerMixedNanoseconds = StepTweeny(state, tweens);
 }
 BENCHMARK(BM_TweenyMixedUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

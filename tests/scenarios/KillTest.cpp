@@ -13,6 +13,7 @@
 
 #include "app/Session.h"
 #include "engine/persist/Stores.h"
+#include "tests/support/ChildSession.h"
 #include "tests/support/EngineTest.h"
 
 namespace Game {
@@ -66,35 +67,18 @@ void Spawn(Lane& lane, const std::vector<Lane>& lanes, unsigned seed, std::mt199
     lane.random.seed(seed);
     lane.wins = 0;
     lane.partial.clear();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    SessionOptions o;
+    o.headless = true;
+    o.autoplay = "win";
+    o.seconds = 100000;
+    o.seed = seed;
+    o.dataDir = lane.data.Path().string();
+    const Testing::ChildSession child = Testing::SpawnTracedSession(o, [&lanes] {
         for (const Lane& other : lanes)
             if (other.out >= 0) close(other.out);
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[1]);
-        SessionOptions o;
-        o.headless = true;
-        o.autoplay = "win";
-        o.seconds = 100000;
-        o.seed = seed;
-        o.dataDir = lane.data.Path().string();
-        o.trace = kStdoutName;
-        int rc = 3;
-        try {
-            rc = RunSession(o);
-        } catch (...) {
-        }
-        std::fflush(nullptr);
-        _exit(rc);
-    }
-    close(fds[1]);
-    lane.pid = pid;
-    lane.out = fds[0];
+    });
+    lane.pid = child.pid;
+    lane.out = child.out;
     // From the boot until a few levels in: kills land while loading, playing and saving.
     lane.killAfterFrame = std::uniform_int_distribution<int>(1, kFramesPerLevel * 4)(random);
     lane.killAt = Clock::now() + std::chrono::seconds(20);

@@ -8,6 +8,7 @@
 
 #include "app/Session.h"
 #include "engine/persist/Stores.h"
+#include "tests/support/ChildSession.h"
 #include "tests/support/EngineTest.h"
 
 namespace Game {
@@ -27,28 +28,10 @@ SessionOptions Winning(const Engine::Testing::TempDir& data, int levels, unsigne
 // second is refused with one line while the first plays, and the first loses no coin.
 TEST(SharedFolder, ASecondGameOnTheSameFolderIsRefusedAndTheFirstKeepsEveryCoin) {
     Engine::Testing::TempDir data;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::fflush(nullptr);
-    const pid_t first = fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[1]);
-        SessionOptions o = Winning(data, 3, 1);
-        o.trace = kStdoutName;
-        int rc = 3;
-        try {
-            rc = RunSession(o);
-        } catch (...) {
-        }
-        std::fflush(nullptr);
-        _exit(rc);
-    }
-    close(fds[1]);
+    const Testing::ChildSession child = Testing::SpawnTracedSession(Winning(data, 3, 1));
+    const pid_t first = child.pid;
     // The first game holds the folder once its trace has begun.
-    pollfd p{fds[0], POLLIN, 0};
+    pollfd p{child.out, POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 60000), 1);
 
     ::testing::internal::CaptureStderr();
@@ -60,9 +43,9 @@ TEST(SharedFolder, ASecondGameOnTheSameFolderIsRefusedAndTheFirstKeepsEveryCoin)
                        "); one game per data folder, so this one does not start\n");
 
     char buffer[65536];
-    while (read(fds[0], buffer, sizeof buffer) > 0) {
+    while (read(child.out, buffer, sizeof buffer) > 0) {
     }
-    close(fds[0]);
+    close(child.out);
     int status = 0;
     ASSERT_EQ(waitpid(first, &status, 0), first);
     ASSERT_TRUE(WIFEXITED(status));
