@@ -37,17 +37,25 @@ struct TempData {
     }
 };
 
+// The duel played by the `win` bot, after a warm-up of 120 frames.
+struct PlayedDuel {
+    Engine::Application& app;
+    Game::Autoplay bot;
+    explicit PlayedDuel(Engine::Application& a) : app(a), bot(a, "win") {
+        app.GetInput().SetSource(&bot);
+        app.LoadSceneNow(0);
+        app.StepFrames(120, 1.0f / 60.0f);
+    }
+    ~PlayedDuel() { app.GetInput().SetSource(nullptr); }
+};
+
 // One frame of the duel (physics, referee, rig, animation, interface bookkeeping) with the bot
 // playing, after a warm-up of 120 frames.
 void BM_DuelFrame(benchmark::State& state) {
     TempData data;
     Engine::Application app(Headless(data.dir));
-    Game::Autoplay bot(app, "win");
-    app.GetInput().SetSource(&bot);
-    app.LoadSceneNow(0);
-    app.StepFrames(120, 1.0f / 60.0f);
+    PlayedDuel duel(app);
     for (auto _ : state) app.Step(1.0f / 60.0f);
-    app.GetInput().SetSource(nullptr);
 }
 BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -63,16 +71,12 @@ void BM_DuelFrameDrawn(benchmark::State& state) {
     o.screenHeight = 960;
     o.openGlEs = state.range(0) == 1;
     Engine::Application app(o);
-    Game::Autoplay bot(app, "win");
-    app.GetInput().SetSource(&bot);
-    app.LoadSceneNow(0);
-    app.StepFrames(120, 1.0f / 60.0f);
+    PlayedDuel duel(app);
     glFinish();
     for (auto _ : state) {
         app.Step(1.0f / 60.0f);
         glFinish();
     }
-    app.GetInput().SetSource(nullptr);
 }
 BENCHMARK(BM_DuelFrameDrawn)
     ->Arg(0)
@@ -88,10 +92,7 @@ BENCHMARK(BM_DuelFrameDrawn)
 void BM_DuelInterface(benchmark::State& state) {
     TempData data;
     Engine::Application app(Headless(data.dir));
-    Game::Autoplay bot(app, "win");
-    app.GetInput().SetSource(&bot);
-    app.LoadSceneNow(0);
-    app.StepFrames(120, 1.0f / 60.0f);
+    PlayedDuel duel(app);
     auto& events = app.Get<Engine::EventSystem>();
     std::vector<Engine::Canvas*> canvases;
     size_t hits = 0;
@@ -106,7 +107,6 @@ void BM_DuelInterface(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     benchmark::DoNotOptimize(hits);
-    app.GetInput().SetSource(nullptr);
 }
 BENCHMARK(BM_DuelInterface)
     ->Unit(benchmark::kMicrosecond)

@@ -54,6 +54,23 @@ double StepTweeny(benchmark::State& state, std::vector<tweeny::tween<float>>& tw
     return NanosecondsPerTween(state, timed, n);
 }
 
+// Steps our manual-timing tweens a frame per iteration, timing the step alone; returns
+// nanoseconds per tween.
+double StepOurs(benchmark::State& state, const std::vector<float>& values) {
+    const int n = static_cast<int>(values.size());
+    double timed = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+        timed += ThreadSeconds() - start;
+    }
+    state.counters["per_tween"] = benchmark::Counter(
+        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    return NanosecondsPerTween(state, timed, n);
+}
+
 // N tweens stepped by tweeny, each result stored into its slot of a float array: the peer, run
 // first so that ours can print the ratio.
 void BM_TweenyUpdate(benchmark::State& state) {
@@ -112,18 +129,9 @@ void BM_TweenUpdate(benchmark::State& state) {
             .SetUpdate(Engine::UpdateTiming::Manual);
     }
     Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);  // first step reads the start values
-    double timed = 0;
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);
-        benchmark::DoNotOptimize(values.data());
-        benchmark::ClobberMemory();
-        timed += ThreadSeconds() - start;
-    }
-    state.counters["per_tween"] = benchmark::Counter(
-        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double ours = StepOurs(state, values);
     if (auto peer = g_peerNanoseconds.find(n); peer != g_peerNanoseconds.end())
-        state.counters["ratio_to_tweeny"] = NanosecondsPerTween(state, timed, n) / peer->second;
+        state.counters["ratio_to_tweeny"] = ours / peer->second;
 }
 BENCHMARK(BM_TweenUpdate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -141,18 +149,8 @@ void BM_TweenMixedUpdate(benchmark::State& state) {
             .SetUpdate(Engine::UpdateTiming::Manual);
     }
     Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);
-    double timed = 0;
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        Engine::Tweens::ManualUpdate(1 / 60.0f, 1 / 60.0f);
-        benchmark::DoNotOptimize(values.data());
-        benchmark::ClobberMemory();
-        timed += ThreadSeconds() - start;
-    }
-    state.counters["per_tween"] = benchmark::Counter(
-        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (g_peerMixedNanoseconds > 0)
-        state.counters["ratio_to_tweeny"] = NanosecondsPerTween(state, timed, n) / g_peerMixedNanoseconds;
+    const double ours = StepOurs(state, values);
+    if (g_peerMixedNanoseconds > 0) state.counters["ratio_to_tweeny"] = ours / g_peerMixedNanoseconds;
 }
 BENCHMARK(BM_TweenMixedUpdate)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
