@@ -353,7 +353,8 @@ TEST_F(Loader, ALinkInTheAssetsFolderReadsOnlyWhatLiesInsideIt) {
                 continue;
             }
             std::string message = c.error;
-            if (auto at = message.find("ASSETS"); at != std::string::npos) message.replace(at, 6, root.string());
+            if (auto at = message.find("ASSETS"); at != std::string::npos)
+                message.replace(at, 6, root.string());
             EXPECT_FALSE(assets.Exists(c.path));
             EXPECT_EQ(LoadErrorOf([&] { assets.Load(c.path); }), message);
         }
