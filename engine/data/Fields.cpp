@@ -31,7 +31,7 @@ void LoadContext::Fail(const std::string& what) const {
 Object* LoadContext::LoadAsset(const std::string& assetPath) {
     if (!assets) Fail("assets cannot be loaded here");
     try {
-        return assets->Load(assetPath);
+        return assets->Load(assetPath, *this);
     } catch (const LoadError& e) {
         // Keep the inner file's own message, but say where it was asked for.
         throw LoadError(std::string(e.what()) + " (referenced from " + file + ": " + Pointer() + ")");

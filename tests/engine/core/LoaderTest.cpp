@@ -37,6 +37,12 @@ public:
     }
 };
 
+// An asset that lists templates, as the game's settings list its levels.
+class Wardrobe : public Asset {
+public:
+    std::vector<Ref<Prefab>> parts;
+};
+
 namespace {
 
 class Loader : public EngineTest {
@@ -361,6 +367,54 @@ TEST_F(Loader, ALinkInTheAssetsFolderReadsOnlyWhatLiesInsideIt) {
     }
 }
 
+// Templates that an asset file lists are parsed when their objects are first wanted, so a game
+// reads only the levels it builds; a broken one says what is wrong and where it was listed then,
+// and a scene that builds it fails to load as it would have.
+TEST_F(Loader, ATemplateListedByAnAssetIsParsedWhenItsObjectsAreWanted) {
+    WriteAsset("Prefabs/Hat.json", R"({"type": "Prefab", "objects": [{"name": "hat"}]})");
+    WriteAsset("Prefabs/Broken.json", R"({"type": "Prefab", "objects": [{"name": )");
+    WriteAsset("Prefabs/Bare.json", R"({"type": "Prefab"})");
+    WriteAsset("Prefabs/Twice.json", R"({"type": "Prefab", "objects": [], "type": "Wardrobe"})");
+    WriteAsset("Wardrobe.json", R"({"type": "Wardrobe", "parts": [{"asset": "Prefabs/Hat"},
+        {"asset": "Prefabs/Broken"}, {"asset": "Prefabs/Bare"}, {"asset": "Prefabs/Twice"}]})");
+    WriteAsset("Lost.json", R"({"type": "Wardrobe", "parts": [{"asset": "Prefabs/None"}]})");
+    Scenes({{"Good", R"({"objects": [{"name": "keeper"}]})"},
+            {"Bad", R"({"objects": [{"prefab": {"asset": "Prefabs/Broken"}}]})"}});
+    app.reset();
+    Start();
+    auto& wardrobe = *app->Assets().Load<Wardrobe>("Wardrobe");
+    ASSERT_EQ(wardrobe.parts.size(), 4u);
+    EXPECT_EQ(wardrobe.parts[0]->Objects()[0]["name"], "hat");
+    struct Case {
+        size_t part;
+        std::string start, end;
+    };
+    const std::vector<Case> cases = {
+        {1, "Prefabs/Broken.json: malformed JSON at byte ", " (referenced from Wardrobe.json: /parts/1)"},
+        {2, "Prefabs/Bare.json: /objects: a template needs a list of objects",
+         " (referenced from Wardrobe.json: /parts/2)"},
+        {3, "Prefabs/Twice.json: /type: a template file names no other type",
+         " (referenced from Wardrobe.json: /parts/3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const std::string what = LoadErrorOf([&] { wardrobe.parts[c.part]->Objects(); });
+            EXPECT_EQ(what.rfind(c.start, 0), 0u) << what;
+            EXPECT_TRUE(what.ends_with(c.end)) << what;
+        }
+    }
+    // What an asset file lists must still be there, and a scene still builds its templates as it loads.
+    EXPECT_EQ(
+        LoadErrorOf([&] { app->Assets().Load("Lost"); }),
+        "Prefabs/None: file not found in " + AssetsDir().string() + " (referenced from Lost.json: /parts/0)");
+    app->LoadSceneNow("Good");
+    const std::string what = LoadErrorOf([&] { app->LoadSceneNow("Bad"); });
+    EXPECT_EQ(what.rfind("Prefabs/Broken.json: malformed JSON at byte ", 0), 0u) << what;
+    EXPECT_TRUE(what.ends_with(" (referenced from scenes/Bad.json: /objects/0/prefab)")) << what;
+    EXPECT_EQ(app->ActiveScene().Name(), "Good");
+}
+
 TEST_F(Loader, TemplateInstancesGetTheirOwnCopiesWithInnerReferencesRemapped) {
     WriteAsset("Prefabs/Pair.json", R"({"type": "Prefab", "objects": [
         {"id": "root", "name": "Pair", "components": [{"type": "Linker", "target": {"ref": "tip"}, "peer": {"ref": "tip", "component": "Linker"}}]},
@@ -486,3 +540,5 @@ TEST(CurveField, KeysReadInEveryFormAndBadKeysNameTheirPlace) {
 
 ENGINE_REGISTER_COMPONENT(Engine::Testing::Dresser, Engine::Behaviour)
     .Field("outfit", &Engine::Testing::Dresser::outfit);
+ENGINE_REGISTER_ASSET(Engine::Testing::Wardrobe, Engine::Asset)
+    .Field("parts", &Engine::Testing::Wardrobe::parts);
