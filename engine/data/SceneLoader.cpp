@@ -115,16 +115,14 @@ struct InstantiatingGuard {
     InstantiatingGuard& operator=(const InstantiatingGuard&) = delete;
 };
 
-// A component's fields are read once every object of the file exists. Its place in the file is
-// kept as numbers rather than a copied path; a transform's place was recorded inside its own
-// "components/i" step, so its path names that step twice.
+// A component's fields are read once every object of the file exists; its place in the file is
+// kept as numbers rather than as a copied path.
 struct PendingComponent {
     Component* component;
     const nlohmann::json* data;
     const TypeInfo* type;
     size_t object;
     size_t index;
-    bool transform;
 };
 
 struct PendingOverride {
@@ -172,10 +170,6 @@ public:
             const size_t depth = ctx_.path.size();
             for (auto& p : components_) {
                 ctx_.path.push_back({{}, {}, p.object, true});
-                if (p.transform) {
-                    ctx_.path.push_back({"components", {}, 0, false});
-                    ctx_.path.push_back({{}, {}, p.index, true});
-                }
                 ctx_.path.push_back({"components", {}, 0, false});
                 ctx_.path.push_back({{}, {}, p.index, true});
                 ReadFields(*p.component, *p.data, p.type, true);
@@ -250,11 +244,13 @@ private:
             }
             for (const KindAt& k : types_) {
                 if (!k.transform) continue;
-                LoadContext::Scope sc(ctx_, "components");
-                LoadContext::Scope si(ctx_, k.index);
-                if (transform) ctx_.Fail("an object has exactly one transform");
+                if (transform) {
+                    LoadContext::Scope sc(ctx_, "components");
+                    LoadContext::Scope si(ctx_, k.index);
+                    ctx_.Fail("an object has exactly one transform");
+                }
                 transform.reset(static_cast<Transform*>(k.type->factory().release()));
-                RecordComponent(transform.get(), (*comps)[k.index], k.type, k.index, true);
+                RecordComponent(transform.get(), (*comps)[k.index], k.type, k.index);
             }
             obj = scene_.CreateDetached(Get<std::string>(entry.at[kName], "name", id.empty() ? "Object" : id),
                                         std::move(transform));
@@ -266,7 +262,7 @@ private:
                 std::unique_ptr<Component> comp(static_cast<Component*>(k.type->factory().release()));
                 Component* c = obj->AddComponent(std::move(comp));
                 const auto& cj = (*comps)[k.index];
-                RecordComponent(c, cj, k.type, k.index, false);
+                RecordComponent(c, cj, k.type, k.index);
                 if (const auto cid = cj.find("id"); cid != cj.end()) {
                     LoadContext::Scope sc(ctx_, "components");
                     LoadContext::Scope si(ctx_, k.index);
@@ -296,15 +292,14 @@ private:
         return t;
     }
 
-    void RecordComponent(Component* comp, const nlohmann::json& data, const TypeInfo* type, size_t index,
-                         bool transform) {
+    void RecordComponent(Component* comp, const nlohmann::json& data, const TypeInfo* type, size_t index) {
         if (origins_) {
             LoadContext where{ctx_.file, nullptr, {}, ctx_.path};
             where.path.push_back({"components", {}, 0, false});
             where.path.push_back({{}, {}, index, true});
             origins_->Record(*comp, {ctx_.file, where.Pointer(), {}, {}});
         }
-        components_.push_back({comp, &data, type, objectIndex_, index, transform});
+        components_.push_back({comp, &data, type, objectIndex_, index});
     }
 
     void Link(const Entry& entry, SceneObject* obj) {
