@@ -1,5 +1,7 @@
 #include "engine/data/AssetDatabase.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -39,21 +41,41 @@ std::string AssetDatabase::CheckFile(const std::string& key) const {
     if (key.empty()) return "an empty asset path";
     if (p.is_absolute()) return "an asset path is relative to the assets folder, not absolute";
     if (!p.empty() && *p.begin() == "..") return "the path leads outside the assets folder";
-    std::error_code ec;
-    const std::filesystem::path file = root_ / p;
-    const auto st = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(st)) return "file not found in " + root_.string();
-    if (!std::filesystem::is_regular_file(st)) return "not a regular file";
-    // A link may point anywhere; what it reaches must still be inside the folder.
-    const auto root = std::filesystem::weakly_canonical(root_, ec);
-    const auto target = std::filesystem::weakly_canonical(file, ec);
-    if (!ec && !Inside(root, target)) return "the path leads outside the assets folder";
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return "cannot read the file: " + ec.message();
+    // Each step below the root is looked at without following links; only a path that passes a
+    // link needs resolving, to see whether what it reaches is still inside the folder.
+    std::filesystem::path file = root_;
+    bool linked = false;
+    struct stat st {};
+    for (const auto& part : p) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return "the path leads outside the assets folder";
+        file /= part;
+        if (lstat(file.c_str(), &st) != 0) return "file not found in " + root_.string();
+        if (S_ISLNK(st.st_mode)) linked = true;
+    }
+    if (linked) {
+        if (stat(file.c_str(), &st) != 0) return "file not found in " + root_.string();
+        if (!S_ISREG(st.st_mode)) return "not a regular file";
+        // A link may point anywhere; what it reaches must still be inside the folder.
+        std::error_code ec;
+        const auto target = std::filesystem::weakly_canonical(file, ec);
+        if (!ec && !Inside(CanonicalRoot(), target)) return "the path leads outside the assets folder";
+    }
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    const auto size = static_cast<uintmax_t>(st.st_size);
     if (size > kMaxFileBytes)
         return "the file has " + std::to_string(size) + " bytes, more than the " +
                std::to_string(kMaxFileBytes >> 20) + " MiB an asset may have";
     return "";
+}
+
+const std::filesystem::path& AssetDatabase::CanonicalRoot() const {
+    if (!canonicalRoot_) {
+        std::error_code ec;
+        canonicalRoot_ = std::filesystem::weakly_canonical(root_, ec);
+        if (ec) canonicalRoot_ = root_;
+    }
+    return *canonicalRoot_;
 }
 
 Prefab::Prefab() : objects_(std::make_unique<nlohmann::json>(nlohmann::json::array())) {}

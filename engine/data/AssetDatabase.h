@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -93,8 +94,11 @@ private:
     // empty when it may.
     std::string CheckFile(const std::string& key) const;
     std::string Key(const std::string& path) const;
+    // Resolved once, on the first path that passes a link.
+    const std::filesystem::path& CanonicalRoot() const;
     std::unique_ptr<Object> Read(const std::string& key);
     std::filesystem::path root_;
+    mutable std::optional<std::filesystem::path> canonicalRoot_;
     std::unordered_map<std::string, std::unique_ptr<Object>> assets_;
     std::vector<std::string> loading_;
 };

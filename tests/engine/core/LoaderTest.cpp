@@ -306,6 +306,61 @@ TEST_F(Loader, AnAssetFileLargerThanAnyAssetIsNotRead) {
     }
 }
 
+// A link in the assets folder may lead anywhere; an asset is read only where it ends up inside
+// the folder, whichever step of its path the link is.
+TEST_F(Loader, ALinkInTheAssetsFolderReadsOnlyWhatLiesInsideIt) {
+    TempDir outside;
+    const std::string prefab = R"({"type": "Prefab", "objects": [{"name": "hat"}]})";
+    std::ofstream(outside.Path() / "Secret.json") << prefab;
+    std::filesystem::create_directories(outside.Path() / "Folder");
+    std::ofstream(outside.Path() / "Folder" / "Secret.json") << prefab;
+    WriteAsset("Prefabs/Real.json", prefab);
+    WriteAsset("Deep/Inner/Real.json", prefab);
+    namespace fs = std::filesystem;
+    fs::create_symlink(outside.Path() / "Secret.json", AssetsDir() / "Prefabs/ToOutside.json");
+    fs::create_symlink("Real.json", AssetsDir() / "Prefabs/ToInside.json");
+    fs::create_symlink(AssetsDir() / "Deep/Inner/Real.json", AssetsDir() / "Prefabs/ToDeep.json");
+    fs::create_symlink(outside.Path() / "Folder", AssetsDir() / "OutsideFolder");
+    fs::create_symlink(AssetsDir() / "Deep", AssetsDir() / "InsideFolder");
+    fs::create_symlink("../Missing.json", AssetsDir() / "Prefabs/Dangling.json");
+    fs::create_symlink(outside.Path() / "Folder", AssetsDir() / "Prefabs/ToOutsideFolder.json");
+    struct Case {
+        const char* path;
+        const char* error;  // null: it loads
+    };
+    const std::vector<Case> cases = {
+        {"Prefabs/Real", nullptr},
+        {"Prefabs/ToInside", nullptr},
+        {"Prefabs/ToDeep", nullptr},
+        {"InsideFolder/Inner/Real", nullptr},
+        {"Prefabs/ToOutside", "Prefabs/ToOutside.json: the path leads outside the assets folder"},
+        {"OutsideFolder/Secret", "OutsideFolder/Secret.json: the path leads outside the assets folder"},
+        {"Prefabs/Dangling.json", "Prefabs/Dangling.json: file not found in ASSETS"},
+        {"Prefabs/ToOutsideFolder.json", "Prefabs/ToOutsideFolder.json: not a regular file"},
+        {"Prefabs/Real.json/Inner", "Prefabs/Real.json/Inner: file not found in ASSETS"},
+        {"Prefabs/../../Secret", "../Secret: the path leads outside the assets folder"},
+    };
+    // Also with the assets folder itself reached through a link, as an installed game's may be.
+    TempDir linkHolder;
+    fs::create_symlink(AssetsDir(), linkHolder.Path() / "assets");
+    for (const fs::path& root : {AssetsDir(), linkHolder.Path() / "assets"}) {
+        AssetDatabase assets(root);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(root.string() + " " + c.path);
+            if (!c.error) {
+                EXPECT_TRUE(assets.Exists(c.path));
+                EXPECT_EQ(assets.Load<Prefab>(c.path)->Objects()[0]["name"], "hat");
+                continue;
+            }
+            std::string message = c.error;
+            if (auto at = message.find("ASSETS"); at != std::string::npos)
+                message.replace(at, 6, root.string());
+            EXPECT_FALSE(assets.Exists(c.path));
+            EXPECT_EQ(LoadErrorOf([&] { assets.Load(c.path); }), message);
+        }
+    }
+}
+
 TEST_F(Loader, TemplateInstancesGetTheirOwnCopiesWithInnerReferencesRemapped) {
     WriteAsset("Prefabs/Pair.json", R"({"type": "Prefab", "objects": [
         {"id": "root", "name": "Pair", "components": [{"type": "Linker", "target": {"ref": "tip"}, "peer": {"ref": "tip", "component": "Linker"}}]},
