@@ -32,8 +32,9 @@ size_t g_registered = 0;
 }  // namespace
 
 TypeRegistry& TypeRegistry::Instance() {
-    static TypeRegistry registry;
-    return registry;
+    // Never destroyed: the program's last moments need not take apart what it registered.
+    static TypeRegistry* const registry = new TypeRegistry;
+    return *registry;
 }
 
 // Data files name types by their short name, so two types with one short name would silently
