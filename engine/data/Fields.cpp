@@ -341,16 +341,16 @@ Object* ReadReference(const nlohmann::json& j, LoadContext& c, const std::functi
     if (!j.is_object()) c.Fail("expected {\"ref\": id}, {\"asset\": path} or null, got " + JsonTypeName(j));
     Object* found = nullptr;
     const auto end = j.end();
-    if (const auto asset = j.find("asset"); asset != end) {
+    if (const auto asset = j.find(std::string_view("asset")); asset != end) {
         if (!asset->is_string()) c.Fail("an asset reference needs a path string");
         found = c.LoadAsset(asset->get_ref<const std::string&>());
-    } else if (const auto ref = j.find("ref"); ref != end) {
+    } else if (const auto ref = j.find(std::string_view("ref")); ref != end) {
         if (!ref->is_string()) c.Fail("a reference needs an id string");
         const std::string& id = ref->get_ref<const std::string&>();
         if (!c.resolveObject) c.Fail("references to objects are not allowed here");
         found = c.resolveObject(id);
         if (!found) c.Fail("no object with id '" + id + "' in this file");
-        if (const auto component = j.find("component"); component != end) {
+        if (const auto component = j.find(std::string_view("component")); component != end) {
             if (!component->is_string()) c.Fail("\"component\" needs a type name");
             const std::string& type = component->get_ref<const std::string&>();
             auto* so = dynamic_cast<SceneObject*>(found);

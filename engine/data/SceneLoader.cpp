@@ -263,7 +263,7 @@ private:
                 Component* c = obj->AddComponent(std::move(comp));
                 const auto& cj = (*comps)[k.index];
                 RecordComponent(c, cj, k.type, k.index);
-                if (const auto cid = cj.find("id"); cid != cj.end()) {
+                if (const auto cid = cj.find(std::string_view("id")); cid != cj.end()) {
                     LoadContext::Scope sc(ctx_, "components");
                     LoadContext::Scope si(ctx_, k.index);
                     AddId(Get<std::string>(&*cid, "id", ""), c);
@@ -282,7 +282,7 @@ private:
     const TypeInfo* ComponentType(const nlohmann::json& c) {
         if (!c.is_object()) ctx_.Fail("expected a component object, got " + JsonTypeName(c));
         LoadContext::Scope s(ctx_, "type");
-        const auto type = c.find("type");
+        const auto type = c.find(std::string_view("type"));
         if (type == c.end() || !type->is_string()) ctx_.Fail("a component needs a \"type\" name");
         const std::string& name = type->get_ref<const std::string&>();
         const TypeInfo* t = TypeRegistry::Instance().Find(name);
@@ -346,7 +346,7 @@ private:
         const TypeInfo* info = made && made->type == std::type_index(typeid(target))
                                    ? made
                                    : TypeRegistry::Instance().FindFor(target);
-        if (const auto enabled = data.find("enabled"); enabled != data.end()) {
+        if (const auto enabled = data.find(std::string_view("enabled")); enabled != data.end()) {
             LoadContext::Scope s(ctx_, "enabled");
             auto* b = dynamic_cast<Behaviour*>(&target);
             if (!b) ctx_.Fail("only behaviours can be enabled or disabled");
@@ -355,7 +355,8 @@ private:
             b->SetEnabled(en);
         }
         for (auto it = data.begin(); it != data.end(); ++it) {
-            if (componentEntry && (it.key() == "type" || it.key() == "enabled" || it.key() == "id")) continue;
+            const std::string_view key = it.key();
+            if (componentEntry && (key == "type" || key == "enabled" || key == "id")) continue;
             LoadContext::Scope s(ctx_, it.key());
             const FieldInfo* f = info ? info->FindField(it.key()) : nullptr;
             if (!f)
