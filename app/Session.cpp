@@ -374,8 +374,9 @@ int RunSession(const SessionOptions& o) {
     // The coins of a won level land (and pay) a moment after the win; a run that stops after its
     // last level stays until then, so that every level it won is paid.
     double lastEndAt = -1;
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    // A fixed step reads no clock, so that a headless run never calls the window system's library.
+    uint64_t last = fixedStep ? 0 : SDL_GetPerformanceCounter();
+    const double freq = fixedStep ? 1.0 : static_cast<double>(SDL_GetPerformanceFrequency());
     int exitCode = 0;
     while (!app.QuitRequested()) {
         float step = dt;

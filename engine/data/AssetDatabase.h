@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,12 +34,30 @@ class Prefab : public Asset {
 public:
     Prefab();
     ~Prefab() override;
-    nlohmann::json& Objects() { return *objects_; }
-    const nlohmann::json& Objects() const { return *objects_; }
+    // A template that an asset file lists (a level, an outfit's part) is read as text and parsed
+    // the first time its objects are wanted; a file that does not parse then raises its
+    // LoadError here.
+    nlohmann::json& Objects() {
+        if (unparsed_) Parse();
+        return *objects_;
+    }
+    const nlohmann::json& Objects() const {
+        if (unparsed_) Parse();
+        return *objects_;
+    }
 
 private:
+    friend class AssetDatabase;
+    struct Unparsed {
+        std::string text;
+        std::string referrer;  // "file: /json/path" of the reference that first asked for it
+    };
+    // Raises the file's own LoadError, without saying where it was asked for.
+    void ParseNow() const;
+    void Parse() const;
     // Behind a pointer, so that the many users of assets need not parse the JSON library.
     std::unique_ptr<nlohmann::json> objects_;
+    mutable std::unique_ptr<Unparsed> unparsed_;
 };
 
 class AssetDatabase : public SceneSource {
@@ -52,6 +71,9 @@ public:
 
     // By path inside the assets folder; ".json" may be left out. Loaded once, then shared.
     Object* Load(const std::string& path);
+    // The same for a reference read from data: templates that asset files list wait to be parsed
+    // until their objects are wanted.
+    Object* Load(const std::string& path, const LoadContext& from);
     template <class T>
     T* Load(const std::string& path) {
         Object* o = Load(path);
@@ -93,8 +115,12 @@ private:
     // empty when it may.
     std::string CheckFile(const std::string& key) const;
     std::string Key(const std::string& path) const;
-    std::unique_ptr<Object> Read(const std::string& key);
+    // Resolved once, on the first path that passes a link.
+    const std::filesystem::path& CanonicalRoot() const;
+    std::unique_ptr<Object> Read(const std::string& key, const LoadContext* deferFrom = nullptr);
+    std::string ReadText(const std::string& key) const;
     std::filesystem::path root_;
+    mutable std::optional<std::filesystem::path> canonicalRoot_;
     std::unordered_map<std::string, std::unique_ptr<Object>> assets_;
     std::vector<std::string> loading_;
 };

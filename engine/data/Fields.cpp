@@ -31,7 +31,7 @@ void LoadContext::Fail(const std::string& what) const {
 Object* LoadContext::LoadAsset(const std::string& assetPath) {
     if (!assets) Fail("assets cannot be loaded here");
     try {
-        return assets->Load(assetPath);
+        return assets->Load(assetPath, *this);
     } catch (const LoadError& e) {
         // Keep the inner file's own message, but say where it was asked for.
         throw LoadError(std::string(e.what()) + " (referenced from " + file + ": " + Pointer() + ")");
@@ -62,7 +62,7 @@ void FieldTraits<bool>::Read(const nlohmann::json& j, bool& out, LoadContext& c)
 
 void FieldTraits<std::string>::Read(const nlohmann::json& j, std::string& out, LoadContext& c) {
     if (!j.is_string()) c.Fail("expected a string, got " + JsonTypeName(j));
-    out = j.get<std::string>();
+    out = j.get_ref<const std::string&>();
 }
 
 void FieldTraits<Color>::Read(const nlohmann::json& j, Color& col, LoadContext& c) {
@@ -321,28 +321,38 @@ void ReadFloats(const nlohmann::json& j, float* out, int n, LoadContext& c, cons
         c.Fail(std::string("expected ") + what + ", got " +
                (j.is_array() ? "a list of " + std::to_string(j.size()) : JsonTypeName(j)));
     for (int i = 0; i < n; ++i) {
+        // Only a value that fails needs its place in the path.
+        const nlohmann::json& item = j[i];
+        if (item.is_number()) {
+            const double d = item.get<double>();
+            if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
+                out[i] = static_cast<float>(d);
+                continue;
+            }
+        }
         LoadContext::Scope s(c, static_cast<size_t>(i));
-        out[i] = ReadFloat(j[i], c);
+        out[i] = ReadFloat(item, c);
     }
 }
 
 Object* ReadReference(const nlohmann::json& j, LoadContext& c, const std::function<Object*(Object*)>& pick,
-                      const std::string& wanted) {
+                      const std::type_info& wanted) {
     if (j.is_null()) return nullptr;
     if (!j.is_object()) c.Fail("expected {\"ref\": id}, {\"asset\": path} or null, got " + JsonTypeName(j));
     Object* found = nullptr;
-    if (j.contains("asset")) {
-        if (!j["asset"].is_string()) c.Fail("an asset reference needs a path string");
-        found = c.LoadAsset(j["asset"].get<std::string>());
-    } else if (j.contains("ref")) {
-        if (!j["ref"].is_string()) c.Fail("a reference needs an id string");
-        std::string id = j["ref"].get<std::string>();
+    const auto end = j.end();
+    if (const auto asset = j.find(std::string_view("asset")); asset != end) {
+        if (!asset->is_string()) c.Fail("an asset reference needs a path string");
+        found = c.LoadAsset(asset->get_ref<const std::string&>());
+    } else if (const auto ref = j.find(std::string_view("ref")); ref != end) {
+        if (!ref->is_string()) c.Fail("a reference needs an id string");
+        const std::string& id = ref->get_ref<const std::string&>();
         if (!c.resolveObject) c.Fail("references to objects are not allowed here");
         found = c.resolveObject(id);
         if (!found) c.Fail("no object with id '" + id + "' in this file");
-        if (j.contains("component")) {
-            if (!j["component"].is_string()) c.Fail("\"component\" needs a type name");
-            std::string type = j["component"].get<std::string>();
+        if (const auto component = j.find(std::string_view("component")); component != end) {
+            if (!component->is_string()) c.Fail("\"component\" needs a type name");
+            const std::string& type = component->get_ref<const std::string&>();
             auto* so = dynamic_cast<SceneObject*>(found);
             if (!so) c.Fail("'" + id + "' is a component; \"component\" applies to objects");
             Object* match = nullptr;
@@ -362,7 +372,7 @@ Object* ReadReference(const nlohmann::json& j, LoadContext& c, const std::functi
     Object* picked = pick(found);
     if (!picked)
         c.Fail("the referenced " + ShortTypeName(DemangledName(typeid(*found))) + " '" + found->Name() +
-               "' is not a " + ShortTypeName(wanted));
+               "' is not a " + ShortTypeName(DemangledName(wanted)));
     return picked;
 }
 

@@ -91,7 +91,7 @@ int64_t ReadInteger(const nlohmann::json& j, LoadContext& c, int64_t lo, int64_t
 std::string NumberText(double value);
 void ReadFloats(const nlohmann::json& j, float* out, int n, LoadContext& c, const char* what);
 Object* ReadReference(const nlohmann::json& j, LoadContext& c, const std::function<Object*(Object*)>& pick,
-                      const std::string& wanted);
+                      const std::type_info& wanted);
 int ReadEnum(const nlohmann::json& j, std::type_index type, LoadContext& c);
 // Lists: the size of a list (a load error for anything else), one of its items, and a list that
 // must hold exactly n items.
@@ -219,7 +219,7 @@ struct FieldTraits<Ref<T>> {
                 }
                 return nullptr;
             },
-            detail::DemangledName(typeid(T)));
+            typeid(T));
         out = o ? dynamic_cast<T*>(o) : nullptr;
     }
     static void Remap(Ref<T>& r, CloneContext& c) {

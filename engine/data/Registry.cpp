@@ -26,9 +26,15 @@ std::string TypeDisplayName(const std::type_info& type) {
     return s;
 }
 
+namespace {
+// Types registered so far, for the bases looked up before theirs was.
+size_t g_registered = 0;
+}  // namespace
+
 TypeRegistry& TypeRegistry::Instance() {
-    static TypeRegistry registry;
-    return registry;
+    // Never destroyed: the program's last moments need not take apart what it registered.
+    static TypeRegistry* const registry = new TypeRegistry;
+    return *registry;
 }
 
 // Data files name types by their short name, so two types with one short name would silently
@@ -51,6 +57,7 @@ TypeInfo& TypeRegistry::Add(TypeInfo info) {
     byName_[p->name] = p;
     byName_[alias] = p;
     byType_[p->type] = p;
+    ++g_registered;
     return *p;
 }
 
@@ -87,8 +94,10 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 }
 
 const TypeInfo* TypeInfo::Base() const {
-    if (base == std::type_index(typeid(void))) return nullptr;
-    return TypeRegistry::Instance().Find(base);
+    if (foundBase || base == std::type_index(typeid(void)) || baseMissingAt == g_registered) return foundBase;
+    foundBase = TypeRegistry::Instance().Find(base);
+    baseMissingAt = g_registered;
+    return foundBase;
 }
 
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {
@@ -112,7 +121,7 @@ void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& f) cons
         for (auto& field : (*it)->fields) f(field);
 }
 
-bool TypeInfo::IsA(const std::string& typeName) const {
+bool TypeInfo::IsA(std::string_view typeName) const {
     for (const TypeInfo* t = this; t; t = t->Base())
         if (t->name == typeName) return true;
     return false;

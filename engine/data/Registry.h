@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -134,7 +135,12 @@ struct TypeInfo {
     const FieldInfo* FindField(const std::string& name) const;
     const OperationInfo* FindOperation(const std::string& name) const;
     void ForEachField(const std::function<void(const FieldInfo&)>& f) const;
-    bool IsA(const std::string& typeName) const;
+    bool IsA(std::string_view typeName) const;
+
+    // Loaders walk the base chain for every field they read. Registered types are never removed,
+    // so a base once found stays; one not registered is looked for again only once more types are.
+    mutable const TypeInfo* foundBase = nullptr;
+    mutable size_t baseMissingAt = 0;
 };
 
 struct EnumInfo {

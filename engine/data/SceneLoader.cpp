@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <set>
 #include <unordered_map>
 
 #include "engine/core/Application.h"
@@ -16,11 +15,36 @@ namespace Engine {
 
 namespace {
 
-bool IsObjectKey(const std::string& k) {
-    for (const ObjectKey& key : ObjectKeys())
-        if (k == key.name) return true;
-    return false;
+// The keys of an object entry, in the order the schema lists them.
+enum EntryKey {
+    kId,
+    kName,
+    kParent,
+    kActive,
+    kLayer,
+    kTag,
+    kPosition,
+    kRotation,
+    kScale,
+    kComponents,
+    kPrefab,
+    kOverrides,
+    kEntryKeys
+};
+constexpr std::string_view kEntryKeyNames[kEntryKeys] = {"id",    "name",       "parent",   "active",
+                                                         "layer", "tag",        "position", "rotation",
+                                                         "scale", "components", "prefab",   "overrides"};
+
+int EntryKeyOf(std::string_view k) {
+    for (int i = 0; i < kEntryKeys; ++i)
+        if (k == kEntryKeyNames[i]) return i;
+    return -1;
 }
+
+// An object entry's values by key, found in one walk over the entry.
+struct Entry {
+    const nlohmann::json* at[kEntryKeys] = {};
+};
 
 // Template files being expanded, outermost first, to report cycles.
 std::vector<std::string>& TemplateStack() {
@@ -91,10 +115,14 @@ struct InstantiatingGuard {
     InstantiatingGuard& operator=(const InstantiatingGuard&) = delete;
 };
 
+// A component's fields are read once every object of the file exists; its place in the file is
+// kept as numbers rather than as a copied path.
 struct PendingComponent {
     Component* component;
     const nlohmann::json* data;
-    std::vector<LoadContext::PathPart> path;
+    const TypeInfo* type;
+    size_t object;
+    size_t index;
 };
 
 struct PendingOverride {
@@ -119,26 +147,33 @@ public:
         try {
             if (!objects.is_array()) ctx_.Fail("expected a list of objects");
             LoadContext::Scope s(ctx_, "objects");
-            std::vector<SceneObject*> made(objects.size());
-            for (size_t i = 0; i < objects.size(); ++i) {
+            const size_t n = objects.size();
+            std::vector<SceneObject*> made(n);
+            entries_.resize(n);
+            out_.ids.reserve(n);
+            components_.reserve(n * 3);
+            for (size_t i = 0; i < n; ++i) {
                 LoadContext::Scope si(ctx_, i);
-                made[i] = CreateOne(objects[i]);
+                objectIndex_ = i;
+                made[i] = CreateOne(objects[i], entries_[i]);
             }
-            for (size_t i = 0; i < objects.size(); ++i) {
+            for (size_t i = 0; i < n; ++i) {
                 LoadContext::Scope si(ctx_, i);
-                Link(objects[i], made[i]);
+                Link(entries_[i], made[i]);
             }
-            for (size_t i = 0; i < objects.size(); ++i)
+            for (size_t i = 0; i < n; ++i)
                 if (!made[i]->GetTransform().Parent()) out_.roots.push_back(made[i]);
-            for (size_t i = 0; i < objects.size(); ++i) {
+            for (size_t i = 0; i < n; ++i) {
                 LoadContext::Scope si(ctx_, i);
-                ReadPose(objects[i], *made[i]);
+                ReadPose(entries_[i], *made[i]);
             }
+            const size_t depth = ctx_.path.size();
             for (auto& p : components_) {
-                auto saved = ctx_.path;
-                ctx_.path = p.path;
-                ReadFields(*p.component, *p.data, {"type", "enabled", "id"});
-                ctx_.path = saved;
+                ctx_.path.push_back({{}, {}, p.object, true});
+                ctx_.path.push_back({"components", {}, 0, false});
+                ctx_.path.push_back({{}, {}, p.index, true});
+                ReadFields(*p.component, *p.data, p.type, true);
+                ctx_.path.resize(depth);
             }
             for (auto& o : overrides_) {
                 auto saved = ctx_.path;
@@ -159,10 +194,16 @@ public:
 private:
     template <class T>
     T Get(const nlohmann::json& j, const char* key, T def) {
-        if (!j.contains(key)) return def;
+        const auto it = j.find(key);
+        return it == j.end() ? def : Get<T>(&*it, key, std::move(def));
+    }
+    // The value found for `key`, or `def` where the entry has none.
+    template <class T>
+    T Get(const nlohmann::json* value, const char* key, T def) {
+        if (!value) return def;
         LoadContext::Scope s(ctx_, key);
-        T v = def;
-        FieldTraits<T>::Read(j[key], v, ctx_);
+        T v = std::move(def);
+        FieldTraits<T>::Read(*value, v, ctx_);
         return v;
     }
 
@@ -170,73 +211,80 @@ private:
         if (!out_.ids.emplace(id, o).second) ctx_.Fail("duplicate id '" + id + "'");
     }
 
-    SceneObject* CreateOne(const nlohmann::json& e) {
+    SceneObject* CreateOne(const nlohmann::json& e, Entry& entry) {
         if (!e.is_object()) ctx_.Fail("expected an object, got " + JsonTypeName(e));
-        for (auto it = e.begin(); it != e.end(); ++it)
-            if (!IsObjectKey(it.key())) {
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const int key = EntryKeyOf(it.key());
+            if (key < 0) {
                 LoadContext::Scope s(ctx_, it.key());
                 ctx_.Fail("unknown key '" + it.key() + "' of an object");
             }
-        std::string id = Get<std::string>(e, "id", "");
+            entry.at[key] = &it.value();
+        }
+        std::string id = Get<std::string>(entry.at[kId], "id", "");
         SceneObject* obj = nullptr;
-        if (e.contains("prefab")) {
+        if (entry.at[kPrefab]) {
             obj = Expand(e);
             if (!id.empty()) AddId(id, obj);
         } else {
             std::unique_ptr<Transform> transform;
-            const nlohmann::json* comps = e.contains("components") ? &e["components"] : nullptr;
+            const nlohmann::json* comps = entry.at[kComponents];
             if (comps && !comps->is_array()) {
                 LoadContext::Scope s(ctx_, "components");
                 ctx_.Fail("expected a list of components");
             }
-            std::vector<std::pair<const TypeInfo*, size_t>> types;
+            types_.clear();
             if (comps) {
                 LoadContext::Scope s(ctx_, "components");
                 for (size_t i = 0; i < comps->size(); ++i) {
                     LoadContext::Scope si(ctx_, i);
-                    types.emplace_back(ComponentType((*comps)[i]), i);
+                    const TypeInfo* t = ComponentType((*comps)[i]);
+                    types_.push_back({t, i, t->IsA("Transform")});
                 }
             }
-            for (auto& [t, i] : types) {
-                if (!t->IsA("Transform")) continue;
-                LoadContext::Scope sc(ctx_, "components");
-                LoadContext::Scope si(ctx_, i);
-                if (transform) ctx_.Fail("an object has exactly one transform");
-                transform.reset(static_cast<Transform*>(t->factory().release()));
-                RecordComponent(transform.get(), (*comps)[i], i);
+            for (const KindAt& k : types_) {
+                if (!k.transform) continue;
+                if (transform) {
+                    LoadContext::Scope sc(ctx_, "components");
+                    LoadContext::Scope si(ctx_, k.index);
+                    ctx_.Fail("an object has exactly one transform");
+                }
+                transform.reset(static_cast<Transform*>(k.type->factory().release()));
+                RecordComponent(transform.get(), (*comps)[k.index], k.type, k.index);
             }
-            obj = scene_.CreateDetached(Get<std::string>(e, "name", id.empty() ? "Object" : id),
+            obj = scene_.CreateDetached(Get<std::string>(entry.at[kName], "name", id.empty() ? "Object" : id),
                                         std::move(transform));
             allMade_.push_back(obj);
             if (!id.empty()) AddId(id, obj);
             if (origins_) origins_->Record(*obj, {ctx_.file, ctx_.Pointer(), id, {}});
-            for (auto& [t, i] : types) {
-                if (t->IsA("Transform")) continue;
-                std::unique_ptr<Component> comp(static_cast<Component*>(t->factory().release()));
+            for (const KindAt& k : types_) {
+                if (k.transform) continue;
+                std::unique_ptr<Component> comp(static_cast<Component*>(k.type->factory().release()));
                 Component* c = obj->AddComponent(std::move(comp));
-                RecordComponent(c, (*comps)[i], i);
-                const auto& cj = (*comps)[i];
-                if (cj.contains("id")) {
+                const auto& cj = (*comps)[k.index];
+                RecordComponent(c, cj, k.type, k.index);
+                if (const auto cid = cj.find(std::string_view("id")); cid != cj.end()) {
                     LoadContext::Scope sc(ctx_, "components");
-                    LoadContext::Scope si(ctx_, i);
-                    AddId(Get<std::string>(cj, "id", ""), c);
+                    LoadContext::Scope si(ctx_, k.index);
+                    AddId(Get<std::string>(&*cid, "id", ""), c);
                 }
             }
         }
-        obj->SetActive(Get<bool>(e, "active", obj->ActiveSelf()));
-        if (e.contains("layer")) {
+        if (entry.at[kActive]) obj->SetActive(Get<bool>(entry.at[kActive], "active", obj->ActiveSelf()));
+        if (entry.at[kLayer]) {
             LoadContext::Scope s(ctx_, "layer");
-            obj->SetLayer(ReadLayer(e["layer"]));
+            obj->SetLayer(ReadLayer(*entry.at[kLayer]));
         }
-        obj->SetTag(Get<std::string>(e, "tag", obj->Tag()));
+        if (entry.at[kTag]) obj->SetTag(Get<std::string>(entry.at[kTag], "tag", obj->Tag()));
         return obj;
     }
 
     const TypeInfo* ComponentType(const nlohmann::json& c) {
         if (!c.is_object()) ctx_.Fail("expected a component object, got " + JsonTypeName(c));
         LoadContext::Scope s(ctx_, "type");
-        if (!c.contains("type") || !c["type"].is_string()) ctx_.Fail("a component needs a \"type\" name");
-        std::string name = c["type"].get<std::string>();
+        const auto type = c.find(std::string_view("type"));
+        if (type == c.end() || !type->is_string()) ctx_.Fail("a component needs a \"type\" name");
+        const std::string& name = type->get_ref<const std::string&>();
         const TypeInfo* t = TypeRegistry::Instance().Find(name);
         if (!t) ctx_.Fail("unknown type '" + name + "'");
         if (t->kind != TypeKind::Component || !t->factory)
@@ -244,22 +292,22 @@ private:
         return t;
     }
 
-    void RecordComponent(Component* comp, const nlohmann::json& data, size_t index) {
-        auto path = ctx_.path;
-        path.push_back({"components", {}, 0, false});
-        path.push_back({{}, {}, index, true});
+    void RecordComponent(Component* comp, const nlohmann::json& data, const TypeInfo* type, size_t index) {
         if (origins_) {
-            LoadContext where{ctx_.file, nullptr, {}, path};
+            LoadContext where{ctx_.file, nullptr, {}, ctx_.path};
+            where.path.push_back({"components", {}, 0, false});
+            where.path.push_back({{}, {}, index, true});
             origins_->Record(*comp, {ctx_.file, where.Pointer(), {}, {}});
         }
-        components_.push_back({comp, &data, std::move(path)});
+        components_.push_back({comp, &data, type, objectIndex_, index});
     }
 
-    void Link(const nlohmann::json& e, SceneObject* obj) {
-        if (!e.contains("parent") || e["parent"].is_null()) return;
+    void Link(const Entry& entry, SceneObject* obj) {
+        const nlohmann::json* parentId = entry.at[kParent];
+        if (!parentId || parentId->is_null()) return;
         LoadContext::Scope s(ctx_, "parent");
-        if (!e["parent"].is_string()) ctx_.Fail("expected the id of the parent object");
-        std::string pid = e["parent"].get<std::string>();
+        if (!parentId->is_string()) ctx_.Fail("expected the id of the parent object");
+        const std::string& pid = parentId->get_ref<const std::string&>();
         auto it = out_.ids.find(pid);
         auto* parent = it == out_.ids.end() ? nullptr : dynamic_cast<SceneObject*>(it->second);
         if (!parent) ctx_.Fail("no object with id '" + pid + "' in this file");
@@ -268,13 +316,13 @@ private:
         scene_.StageParent(*obj, *parent);
     }
 
-    void ReadPose(const nlohmann::json& e, SceneObject& obj) {
+    void ReadPose(const Entry& entry, SceneObject& obj) {
         Transform& t = obj.GetTransform();
-        if (e.contains("position")) t.SetLocalPosition(Get<Vector3>(e, "position", {}));
-        if (e.contains("rotation")) t.SetLocalRotation(Get<Quaternion>(e, "rotation", {}));
-        if (e.contains("scale")) {
+        if (entry.at[kPosition]) t.SetLocalPosition(Get<Vector3>(entry.at[kPosition], "position", {}));
+        if (entry.at[kRotation]) t.SetLocalRotation(Get<Quaternion>(entry.at[kRotation], "rotation", {}));
+        if (entry.at[kScale]) {
             LoadContext::Scope s(ctx_, "scale");
-            t.SetLocalScale(ReadScale(e["scale"]));
+            t.SetLocalScale(ReadScale(*entry.at[kScale]));
         }
     }
 
@@ -292,18 +340,23 @@ private:
     // Layers are bits of 32-bit masks.
     int ReadLayer(const nlohmann::json& j) { return static_cast<int>(detail::ReadInteger(j, ctx_, 0, 31)); }
 
-    void ReadFields(Object& target, const nlohmann::json& data, const std::set<std::string>& skip) {
-        const TypeInfo* info = TypeRegistry::Instance().FindFor(target);
-        if (data.contains("enabled")) {
+    // `made` is the type the component was made as, when known; a component entry's own keys
+    // (type, enabled, id) are not fields.
+    void ReadFields(Object& target, const nlohmann::json& data, const TypeInfo* made, bool componentEntry) {
+        const TypeInfo* info = made && made->type == std::type_index(typeid(target))
+                                   ? made
+                                   : TypeRegistry::Instance().FindFor(target);
+        if (const auto enabled = data.find(std::string_view("enabled")); enabled != data.end()) {
             LoadContext::Scope s(ctx_, "enabled");
             auto* b = dynamic_cast<Behaviour*>(&target);
             if (!b) ctx_.Fail("only behaviours can be enabled or disabled");
             bool en = true;
-            FieldTraits<bool>::Read(data["enabled"], en, ctx_);
+            FieldTraits<bool>::Read(*enabled, en, ctx_);
             b->SetEnabled(en);
         }
         for (auto it = data.begin(); it != data.end(); ++it) {
-            if (skip.count(it.key())) continue;
+            const std::string_view key = it.key();
+            if (componentEntry && (key == "type" || key == "enabled" || key == "id")) continue;
             LoadContext::Scope s(ctx_, it.key());
             const FieldInfo* f = info ? info->FindField(it.key()) : nullptr;
             if (!f)
@@ -415,7 +468,7 @@ private:
                     }
                     if (!comp) ctx_.Fail("object '" + target.Name() + "' has no " + c.key());
                     if (!c.value().is_object()) ctx_.Fail("expected {field: value}");
-                    ReadFields(*comp, c.value(), {});
+                    ReadFields(*comp, c.value(), nullptr, false);
                 }
             } else {
                 ctx_.Fail("unknown override '" + k +
@@ -424,11 +477,20 @@ private:
         }
     }
 
+    struct KindAt {
+        const TypeInfo* type;
+        size_t index;
+        bool transform;
+    };
+
     Scene& scene_;
     AssetDatabase& assets_;
     OriginLog* origins_;
     LoadContext ctx_;
     StagedObjects out_;
+    std::vector<Entry> entries_;
+    std::vector<KindAt> types_;
+    size_t objectIndex_ = 0;
     std::vector<PendingComponent> components_;
     std::vector<PendingOverride> overrides_;
     std::vector<SceneObject*> allMade_;
@@ -444,19 +506,22 @@ nlohmann::json SchemaOf() {
 }  // namespace
 
 const std::vector<ObjectKey>& ObjectKeys() {
+    auto name = [](EntryKey k) { return kEntryKeyNames[k].data(); };
     static const std::vector<ObjectKey> keys = {
-        {"id", "string", {{"type", "string"}}},
-        {"name", "string", {{"type", "string"}}},
-        {"parent", "id of an object of the file", {{"type", {"string", "null"}}}},
-        {"active", "bool", {{"type", "boolean"}, {"default", true}}},
-        {"layer", "int", {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}, {"default", 0}}},
-        {"tag", "string", {{"type", "string"}, {"default", "Untagged"}}},
-        {"position", "Vector3", SchemaOf<Vector3>()},
-        {"rotation", "rotation", SchemaOf<Quaternion>()},
-        {"scale", "float or Vector3", {{"anyOf", {{{"type", "number"}}, SchemaOf<Vector3>()}}}},
-        {"components", "list of components", {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
-        {"prefab", "asset reference to a template", {{"$ref", "#/$defs/reference"}}},
-        {"overrides",
+        {name(kId), "string", {{"type", "string"}}},
+        {name(kName), "string", {{"type", "string"}}},
+        {name(kParent), "id of an object of the file", {{"type", {"string", "null"}}}},
+        {name(kActive), "bool", {{"type", "boolean"}, {"default", true}}},
+        {name(kLayer), "int", {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}, {"default", 0}}},
+        {name(kTag), "string", {{"type", "string"}, {"default", "Untagged"}}},
+        {name(kPosition), "Vector3", SchemaOf<Vector3>()},
+        {name(kRotation), "rotation", SchemaOf<Quaternion>()},
+        {name(kScale), "float or Vector3", {{"anyOf", {{{"type", "number"}}, SchemaOf<Vector3>()}}}},
+        {name(kComponents),
+         "list of components",
+         {{"type", "array"}, {"items", {{"$ref", "#/$defs/component"}}}}},
+        {name(kPrefab), "asset reference to a template", {{"$ref", "#/$defs/reference"}}},
+        {name(kOverrides),
          "changes by object id of the template",
          {{"type", "object"}, {"additionalProperties", {{"$ref", "#/$defs/override"}}}}},
     };

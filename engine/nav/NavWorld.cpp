@@ -74,6 +74,35 @@ dtCrowd* MakeCrowd(dtNavMesh* mesh, int size) {
     return crowd;
 }
 
+// Turns a heading as Quaternion::RotateTowards does. Its result is `to` whenever the turn fits in
+// the step, which is what nearly every walking agent asks for; that case is told from the
+// quaternions' dot product against the cosine of (just under) half the step, a margin far above
+// the rounding of either test, so the result is the same to the bit without the angle's atan2.
+class HeadingTurn {
+public:
+    Quaternion Toward(const Quaternion& from, const Quaternion& to, float maxDegrees) {
+        if (maxDegrees != degrees_) {
+            degrees_ = maxDegrees;
+            const double halfStep = maxDegrees * (1 - 1e-6) * 0.008726646259971648;  // degrees / 2 in radians
+            const double c = std::cos(halfStep);
+            // Tiny or whole-turn steps are left to RotateTowards.
+            minCos2_ = maxDegrees >= 0.01f && maxDegrees < 180.0f ? c * c : 2.0;
+        }
+        const double aa = double(from.x) * from.x + double(from.y) * from.y + double(from.z) * from.z +
+                          double(from.w) * from.w;
+        const double bb =
+            double(to.x) * to.x + double(to.y) * to.y + double(to.z) * to.z + double(to.w) * to.w;
+        const double ab =
+            double(from.x) * to.x + double(from.y) * to.y + double(from.z) * to.z + double(from.w) * to.w;
+        if (aa > 1e-20 && bb > 1e-20 && ab * ab >= minCos2_ * aa * bb) return to;
+        return Quaternion::RotateTowards(from, to, maxDegrees);
+    }
+
+private:
+    float degrees_ = -1;
+    double minCos2_ = 2.0;
+};
+
 }  // namespace
 
 struct NavWorld::Impl {
@@ -597,6 +626,7 @@ void NavWorld::StepCrowd(float dt) {
         if (agent.crowdIndex_ >= 0) SendParameters(agent, false);
     }
     impl_->crowd->update(dt, nullptr);
+    HeadingTurn turn;
     for (NavMeshAgent* agent : agents_) {
         if (agent->crowdIndex_ < 0) continue;
         const dtCrowdAgent* a = impl_->crowd->getAgent(agent->crowdIndex_);
@@ -608,8 +638,8 @@ void NavWorld::StepCrowd(float dt) {
         agent->written_ = placed;
         Vector3 flat{agent->velocity_.x, 0, agent->velocity_.z};
         if (agent->updateRotation && flat.SqrMagnitude() > 0.0025f)
-            t.SetRotation(Quaternion::RotateTowards(t.Rotation(), Quaternion::LookRotation(flat),
-                                                    agent->angularSpeed * dt));
+            t.SetRotation(
+                turn.Toward(t.Rotation(), Quaternion::LookRotation(flat), agent->angularSpeed * dt));
         if (!agent->hasDestination_ || agent->arrived_) continue;
         if (a->targetState == DT_CROWDAGENT_TARGET_FAILED) {
             agent->hasDestination_ = false;

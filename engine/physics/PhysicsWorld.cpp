@@ -93,7 +93,12 @@ PhysicsWorld& PhysicsWorld::Of(const Component& c) {
 }
 
 PhysicsWorld::PhysicsWorld(Application& app) : app_(app) {
-    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's own pools hold 4096 contact manifolds and pair algorithms (4.4 MB, every byte
+    // touched as the world is made); a scene that needs more gets the rest from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     // When most bodies move at once (a crowd of ragdolls knocked over), one pass over the tree

@@ -248,5 +248,45 @@ TEST(CommandLine, SaysWhatHappenedAndRefusesBadInputBeforeStarting) {
     }
 }
 
+// A headless run maps no window system, sound, controller or font library; a drawn one opens them
+// as it first calls them, and still draws its text.
+TEST(CommandLine, AHeadlessRunLoadsNoWindowSoundOrFontLibrary) {
+    Engine::Testing::TempDir dir;
+    // The loader's own record of every library it maps, one file per process.
+    auto librariesOf = [&](const std::vector<std::string>& args, const std::string& name) {
+        const std::filesystem::path run = dir.Path() / name;
+        std::filesystem::create_directories(run);
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--data-dir", (run / "data").string()});
+        setenv("LD_DEBUG", "files", 1);
+        setenv("LD_DEBUG_OUTPUT", (run / "loaded").c_str(), 1);
+        const Outcome r = Play(all, run, "");
+        unsetenv("LD_DEBUG");
+        unsetenv("LD_DEBUG_OUTPUT");
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::string loaded;
+        for (const auto& entry : std::filesystem::directory_iterator(run))
+            if (entry.path().filename().string().rfind("loaded", 0) == 0) loaded += ReadAll(entry.path());
+        EXPECT_NE(loaded.find("file=libsqlite3.so"), std::string::npos) << "the loader wrote no record";
+        return loaded;
+    };
+    const std::vector<std::string> unwanted = {"libSDL2-2.0.so", "libSDL2_ttf", "libfontconfig",
+                                               "libfreetype",    "libasound",   "libpulse",
+                                               "libX11",         "libwayland"};
+    const std::string headless =
+        librariesOf({"--headless", "--autoplay", "win", "--frames", "30"}, "headless");
+    for (const std::string& library : unwanted) {
+        SCOPED_TRACE(library);
+        EXPECT_EQ(headless.find("file=" + library), std::string::npos);
+    }
+    const std::string drawn =
+        librariesOf({"--screenshot", (dir.Path() / "shot.png").string(), "--screenshot-at", "0.1"}, "drawn");
+    for (const char* library : {"libSDL2-2.0.so", "libSDL2_ttf", "libfontconfig"}) {
+        SCOPED_TRACE(library);
+        EXPECT_NE(drawn.find(std::string("file=") + library), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "shot.png"));
+}
+
 }  // namespace
 }  // namespace Game

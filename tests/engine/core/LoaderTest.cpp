@@ -37,6 +37,12 @@ public:
     }
 };
 
+// An asset that lists templates, as the game's settings list its levels.
+class Wardrobe : public Asset {
+public:
+    std::vector<Ref<Prefab>> parts;
+};
+
 namespace {
 
 class Loader : public EngineTest {
@@ -306,6 +312,109 @@ TEST_F(Loader, AnAssetFileLargerThanAnyAssetIsNotRead) {
     }
 }
 
+// A link in the assets folder may lead anywhere; an asset is read only where it ends up inside
+// the folder, whichever step of its path the link is.
+TEST_F(Loader, ALinkInTheAssetsFolderReadsOnlyWhatLiesInsideIt) {
+    TempDir outside;
+    const std::string prefab = R"({"type": "Prefab", "objects": [{"name": "hat"}]})";
+    std::ofstream(outside.Path() / "Secret.json") << prefab;
+    std::filesystem::create_directories(outside.Path() / "Folder");
+    std::ofstream(outside.Path() / "Folder" / "Secret.json") << prefab;
+    WriteAsset("Prefabs/Real.json", prefab);
+    WriteAsset("Deep/Inner/Real.json", prefab);
+    namespace fs = std::filesystem;
+    fs::create_symlink(outside.Path() / "Secret.json", AssetsDir() / "Prefabs/ToOutside.json");
+    fs::create_symlink("Real.json", AssetsDir() / "Prefabs/ToInside.json");
+    fs::create_symlink(AssetsDir() / "Deep/Inner/Real.json", AssetsDir() / "Prefabs/ToDeep.json");
+    fs::create_symlink(outside.Path() / "Folder", AssetsDir() / "OutsideFolder");
+    fs::create_symlink(AssetsDir() / "Deep", AssetsDir() / "InsideFolder");
+    fs::create_symlink("../Missing.json", AssetsDir() / "Prefabs/Dangling.json");
+    fs::create_symlink(outside.Path() / "Folder", AssetsDir() / "Prefabs/ToOutsideFolder.json");
+    struct Case {
+        const char* path;
+        const char* error;  // null: it loads
+    };
+    const std::vector<Case> cases = {
+        {"Prefabs/Real", nullptr},
+        {"Prefabs/ToInside", nullptr},
+        {"Prefabs/ToDeep", nullptr},
+        {"InsideFolder/Inner/Real", nullptr},
+        {"Prefabs/ToOutside", "Prefabs/ToOutside.json: the path leads outside the assets folder"},
+        {"OutsideFolder/Secret", "OutsideFolder/Secret.json: the path leads outside the assets folder"},
+        {"Prefabs/Dangling.json", "Prefabs/Dangling.json: file not found in ASSETS"},
+        {"Prefabs/ToOutsideFolder.json", "Prefabs/ToOutsideFolder.json: not a regular file"},
+        {"Prefabs/Real.json/Inner", "Prefabs/Real.json/Inner: file not found in ASSETS"},
+        {"Prefabs/../../Secret", "../Secret: the path leads outside the assets folder"},
+    };
+    // Also with the assets folder itself reached through a link, as an installed game's may be.
+    TempDir linkHolder;
+    fs::create_symlink(AssetsDir(), linkHolder.Path() / "assets");
+    for (const fs::path& root : {AssetsDir(), linkHolder.Path() / "assets"}) {
+        AssetDatabase assets(root);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(root.string() + " " + c.path);
+            if (!c.error) {
+                EXPECT_TRUE(assets.Exists(c.path));
+                EXPECT_EQ(assets.Load<Prefab>(c.path)->Objects()[0]["name"], "hat");
+                continue;
+            }
+            std::string message = c.error;
+            if (auto at = message.find("ASSETS"); at != std::string::npos)
+                message.replace(at, 6, root.string());
+            EXPECT_FALSE(assets.Exists(c.path));
+            EXPECT_EQ(LoadErrorOf([&] { assets.Load(c.path); }), message);
+        }
+    }
+}
+
+// Templates that an asset file lists are parsed when their objects are first wanted, so a game
+// reads only the levels it builds; a broken one says what is wrong and where it was listed then,
+// and a scene that builds it fails to load as it would have.
+TEST_F(Loader, ATemplateListedByAnAssetIsParsedWhenItsObjectsAreWanted) {
+    WriteAsset("Prefabs/Hat.json", R"({"type": "Prefab", "objects": [{"name": "hat"}]})");
+    WriteAsset("Prefabs/Broken.json", R"({"type": "Prefab", "objects": [{"name": )");
+    WriteAsset("Prefabs/Bare.json", R"({"type": "Prefab"})");
+    WriteAsset("Prefabs/Twice.json", R"({"type": "Prefab", "objects": [], "type": "Wardrobe"})");
+    WriteAsset("Wardrobe.json", R"({"type": "Wardrobe", "parts": [{"asset": "Prefabs/Hat"},
+        {"asset": "Prefabs/Broken"}, {"asset": "Prefabs/Bare"}, {"asset": "Prefabs/Twice"}]})");
+    WriteAsset("Lost.json", R"({"type": "Wardrobe", "parts": [{"asset": "Prefabs/None"}]})");
+    Scenes({{"Good", R"({"objects": [{"name": "keeper"}]})"},
+            {"Bad", R"({"objects": [{"prefab": {"asset": "Prefabs/Broken"}}]})"}});
+    app.reset();
+    Start();
+    auto& wardrobe = *app->Assets().Load<Wardrobe>("Wardrobe");
+    ASSERT_EQ(wardrobe.parts.size(), 4u);
+    EXPECT_EQ(wardrobe.parts[0]->Objects()[0]["name"], "hat");
+    struct Case {
+        size_t part;
+        std::string start, end;
+    };
+    const std::vector<Case> cases = {
+        {1, "Prefabs/Broken.json: malformed JSON at byte ", " (referenced from Wardrobe.json: /parts/1)"},
+        {2, "Prefabs/Bare.json: /objects: a template needs a list of objects",
+         " (referenced from Wardrobe.json: /parts/2)"},
+        {3, "Prefabs/Twice.json: /type: a template file names no other type",
+         " (referenced from Wardrobe.json: /parts/3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const std::string what = LoadErrorOf([&] { wardrobe.parts[c.part]->Objects(); });
+            EXPECT_EQ(what.rfind(c.start, 0), 0u) << what;
+            EXPECT_TRUE(what.ends_with(c.end)) << what;
+        }
+    }
+    // What an asset file lists must still be there, and a scene still builds its templates as it loads.
+    EXPECT_EQ(
+        LoadErrorOf([&] { app->Assets().Load("Lost"); }),
+        "Prefabs/None: file not found in " + AssetsDir().string() + " (referenced from Lost.json: /parts/0)");
+    app->LoadSceneNow("Good");
+    const std::string what = LoadErrorOf([&] { app->LoadSceneNow("Bad"); });
+    EXPECT_EQ(what.rfind("Prefabs/Broken.json: malformed JSON at byte ", 0), 0u) << what;
+    EXPECT_TRUE(what.ends_with(" (referenced from scenes/Bad.json: /objects/0/prefab)")) << what;
+    EXPECT_EQ(app->ActiveScene().Name(), "Good");
+}
+
 TEST_F(Loader, TemplateInstancesGetTheirOwnCopiesWithInnerReferencesRemapped) {
     WriteAsset("Prefabs/Pair.json", R"({"type": "Prefab", "objects": [
         {"id": "root", "name": "Pair", "components": [{"type": "Linker", "target": {"ref": "tip"}, "peer": {"ref": "tip", "component": "Linker"}}]},
@@ -431,3 +540,5 @@ TEST(CurveField, KeysReadInEveryFormAndBadKeysNameTheirPlace) {
 
 ENGINE_REGISTER_COMPONENT(Engine::Testing::Dresser, Engine::Behaviour)
     .Field("outfit", &Engine::Testing::Dresser::outfit);
+ENGINE_REGISTER_ASSET(Engine::Testing::Wardrobe, Engine::Asset)
+    .Field("parts", &Engine::Testing::Wardrobe::parts);

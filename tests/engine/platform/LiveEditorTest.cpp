@@ -143,5 +143,21 @@ TEST_F(LiveEditorTest, SaveWritesTheChangedValuesIntoTheirFilesAndPlacedTemplate
     EXPECT_FLOAT_EQ(DialAt("Placed")->level, 0.5f);
 }
 
+// A transform authored in the components list is named where the file has it, by the loader's
+// messages and by a save.
+TEST_F(LiveEditorTest, AnAuthoredTransformIsFoundWhereTheFileHasIt) {
+    WriteAsset("scenes/Main.json",
+               R"({"objects": [{"id": "box", "name": "Box", "components": [{"type": "RectTransform"}]}]})");
+    app->LoadSceneNow("Main");
+    Run("select Box");
+    EXPECT_EQ(Run("set sizeDelta 3"),
+              "scenes/Main.json: /objects/0/components/0/sizeDelta: expected [x, y], got a number");
+    Run("set sizeDelta [10, 20]");
+    EXPECT_EQ(Run("save"), "saved 1 value: scenes/Main.json (1)");
+    EXPECT_EQ(
+        Text("scenes/Main.json"),
+        R"({"objects": [{"id": "box", "name": "Box", "components": [{"type": "RectTransform", "sizeDelta": [10, 20]}]}]})");
+}
+
 }  // namespace
 }  // namespace Engine::Testing
