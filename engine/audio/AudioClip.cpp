@@ -19,13 +19,43 @@ std::string TotalBoundText() {
 }
 }  // namespace
 
-AudioClip::~AudioClip() { g_totalSamples -= samples_.size(); }
+AudioClip::~AudioClip() { g_totalSamples -= count_; }
 
 size_t AudioClip::TotalSamples() { return g_totalSamples.load(); }
 
 bool AudioClip::HasRoomFor(size_t samples) const {
-    const size_t others = g_totalSamples.load() - samples_.size();
+    const size_t others = g_totalSamples.load() - count_;
     return samples <= kMaxTotalSamples && others <= kMaxTotalSamples - samples;
+}
+
+void AudioClip::Count(size_t samples) {
+    g_totalSamples += samples;
+    g_totalSamples -= count_;
+    count_ = samples;
+}
+
+void AudioClip::Promise(size_t samples, int channels, int frequency,
+                        std::function<std::vector<float>()> make) {
+    if (channels != 1 && channels != 2) throw std::invalid_argument("audio clips are mono or stereo");
+    if (frequency <= 0) throw std::invalid_argument("an audio clip needs a positive frequency");
+    if (samples % static_cast<size_t>(channels) != 0)
+        throw std::invalid_argument("the sample count does not fit the channel count");
+    if (!HasRoomFor(samples))
+        throw LoadError(Name() + ": with this sound's " + std::to_string(samples) + " samples, " +
+                        TotalBoundText());
+    Count(samples);
+    samples_.clear();
+    samples_.shrink_to_fit();
+    make_ = std::move(make);
+    channels_ = channels;
+    frequency_ = frequency;
+}
+
+void AudioClip::MakeSamples() const {
+    std::vector<float> made = make_();
+    make_ = nullptr;
+    made.resize(count_);
+    samples_ = std::move(made);
 }
 
 void AudioClip::SetData(std::vector<float> interleaved, int channels, int frequency) {
@@ -36,8 +66,8 @@ void AudioClip::SetData(std::vector<float> interleaved, int channels, int freque
     if (!HasRoomFor(interleaved.size()))
         throw LoadError(Name() + ": with this sound's " + std::to_string(interleaved.size()) + " samples, " +
                         TotalBoundText());
-    g_totalSamples += interleaved.size();
-    g_totalSamples -= samples_.size();
+    Count(interleaved.size());
+    make_ = nullptr;
     samples_ = std::move(interleaved);
     channels_ = channels;
     frequency_ = frequency;

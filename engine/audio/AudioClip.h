@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,11 +36,14 @@ public:
     // Sample frames per second.
     int Frequency() const { return frequency_; }
     // Frames: one sample per channel.
-    int64_t SampleCount() const { return channels_ ? static_cast<int64_t>(samples_.size()) / channels_ : 0; }
+    int64_t SampleCount() const { return channels_ ? static_cast<int64_t>(count_) / channels_ : 0; }
     float Length() const {
         return frequency_ ? static_cast<float>(SampleCount()) / static_cast<float>(frequency_) : 0.0f;
     }
-    const std::vector<float>& Samples() const { return samples_; }
+    const std::vector<float>& Samples() const {
+        if (make_) MakeSamples();
+        return samples_;
+    }
 
     // Replaces the sound; throws std::invalid_argument for a channel count other than 1 or 2,
     // a frequency of 0 or less, or a sample count that does not fit the channels.
@@ -51,8 +55,18 @@ public:
     static std::unique_ptr<AudioClip> FromWav(const std::vector<uint8_t>& bytes, const std::string& name);
     static std::unique_ptr<AudioClip> LoadWav(const std::filesystem::path& file, const std::string& name);
 
+protected:
+    // For a sound whose samples are made the first time they are wanted: its size and rate now
+    // (counted against the bound of all clips at once, a LoadError past it), `make` later.
+    void Promise(size_t samples, int channels, int frequency, std::function<std::vector<float>()> make);
+
 private:
-    std::vector<float> samples_;
+    void MakeSamples() const;
+    void Count(size_t samples);
+    mutable std::vector<float> samples_;
+    // The samples held or promised, as counted against the bound.
+    size_t count_ = 0;
+    mutable std::function<std::vector<float>()> make_;
     int channels_ = 1;
     int frequency_ = 44100;
 };

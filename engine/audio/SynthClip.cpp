@@ -49,7 +49,7 @@ float Wave(Waveform w, double phase, uint32_t& noise) {
 
 }  // namespace
 
-void SynthClip::Render() {
+size_t SynthClip::Check() const {
     const std::string file = AssetPath().empty() ? Name() : AssetPath();
     auto fail = [&](const std::string& pointer, const std::string& what) {
         throw LoadError(file + ": " + pointer + ": " + what);
@@ -73,11 +73,27 @@ void SynthClip::Render() {
     if (!HasRoomFor(count))
         fail("/notes", "with the notes' " + std::to_string(count) + " samples, more than the " +
                            std::to_string(kMaxTotalSamples) + " samples all sounds may hold together");
+    return count;
+}
+
+namespace {
+
+struct Score {
+    Waveform waveform;
+    float volume;
+    int sampleRate;
+    SynthEnvelope envelope;
+    std::vector<SynthNote> notes;
+    uint32_t seed;
+};
+
+std::vector<float> Play(const Score& score, size_t count) {
+    const int sampleRate = score.sampleRate;
     std::vector<float> samples(count);
-    uint32_t noise = seed ? seed : 1;
+    uint32_t noise = score.seed ? score.seed : 1;
     double start = 0;
     double phase = 0;
-    for (const auto& n : notes) {
+    for (const auto& n : score.notes) {
         // Note bounds are rounded from the running total, so rounding never adds up over a tune.
         size_t first = static_cast<size_t>(std::llround(start * sampleRate));
         start += n.duration;
@@ -89,10 +105,27 @@ void SynthClip::Render() {
             double f = n.frequency;
             if (n.slideTo > 0 && length > 0) f += (n.slideTo - n.frequency) * (t / length);
             phase += f / sampleRate;
-            samples[i] = volume * n.volume * EnvelopeAt(envelope, t, length) * Wave(waveform, phase, noise);
+            samples[i] = score.volume * n.volume * EnvelopeAt(score.envelope, t, length) *
+                         Wave(score.waveform, phase, noise);
         }
     }
-    SetData(std::move(samples), 1, sampleRate);
+    return samples;
+}
+
+}  // namespace
+
+void SynthClip::OnLoaded() {
+    const size_t count = Check();
+    // The notes as they are now: a later change of the fields waits for the next load.
+    Promise(count, 1, sampleRate,
+            [score = Score{waveform, volume, sampleRate, envelope, notes, seed}, count] {
+                return Play(score, count);
+            });
+}
+
+void SynthClip::Render() {
+    const size_t count = Check();
+    SetData(Play(Score{waveform, volume, sampleRate, envelope, notes, seed}, count), 1, sampleRate);
 }
 
 ENGINE_REGISTER_ENUM(Engine::Waveform, {"Sine", Waveform::Sine}, {"Square", Waveform::Square},

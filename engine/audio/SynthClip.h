@@ -41,9 +41,14 @@ public:
     // Seed of the noise waveform; the same seed always gives the same sound.
     uint32_t seed = 1;
 
-    void OnLoaded() override { Render(); }
-    // Renders the notes into the clip's samples; throws LoadError for impossible values.
+    // Checks the description (a LoadError for impossible values) and counts the clip's samples;
+    // they are rendered when first played, so the sounds a run never plays cost nothing.
+    void OnLoaded() override;
+    // Renders the notes into the clip's samples now; throws LoadError for impossible values.
     void Render();
+
+private:
+    size_t Check() const;
 };
 
 }  // namespace Engine
