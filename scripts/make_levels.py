@@ -16,12 +16,18 @@ LEVELS = 20
 TEACHING = 2
 # Each attack's warning against the level's: down, left, right, circle.
 LEAD_SPREAD = [0.8, 0.95, 1.1, 1.25]
-# The warning per level, between these (level, seconds): it shrinks in big steps while every reader
-# still wins and in small ones where a slow reader starts to miss, so no level is a cliff.
-LEAD = [(1, 0.95), (13, 0.62), (14, 0.595), (15, 0.57), (16, 0.545), (17, 0.515), (18, 0.495), (19, 0.47), (20, 0.447)]
+# The warning per level (seconds), measured into place: it shrinks while every reader still wins
+# and then so that each reaction time loses its levels in even steps, so no level is a cliff.
+LEAD = [0.95, 0.942, 0.917, 0.909, 0.873, 0.845, 0.818, 0.79, 0.759, 0.712, 0.68, 0.64, 0.613, 0.568, 0.54, 0.511, 0.502,
+        0.477, 0.451, 0.438]
+# The opponent's clips play at most this fast: quicker, its thumb swings through the player's
+# before the physics can catch it, and no reading of the warning helps.
+TOP_SPEED = 1.4
 # A push of this share of the stick steers the thumb all the way, also held diagonally (leaning
-# while standing tall), so how deep the stick goes matters less than when.
-FULL_PUSH = 0.4
+# while standing tall), so how deep the stick goes matters less than when. Once the warnings get
+# short a shallow push would lose the time the thumb takes to get there, so the stick gets
+# quicker; on the early levels a thumb swung side to side on a slower stick is caught sooner.
+FULL_PUSH = [(1, 0.4), (8, 0.4), (12, 0.25), (20, 0.25)]
 
 
 def lerp(a, b, t):
@@ -39,18 +45,19 @@ def duel(n):
     """The opponent of level n (1-based): the warning shrinks, the rest between attacks shortens,
     the pin gets longer and the round shorter as the levels go."""
     t = (n - 1) / (LEVELS - 1)
-    lead = round(knots(LEAD, n), 3)
+    lead = LEAD[n - 1]
     # Some attacks warn longer than others, so a reaction time meets a slope, not a cliff.
     leads = [round(lead * k, 3) for k in LEAD_SPREAD]
     # As fast as the warnings allow: each cue comes with its attack's wind-up or after it.
-    speed = round(min(r / l for r, l in zip(clips.REACH, leads)) - 0.0005, 3)
+    speed = min(TOP_SPEED, round(min(r / l for r, l in zip(clips.REACH, leads)) - 0.0005, 3))
     rest = (round(lerp(0.8, 0.2, t), 2), round(lerp(1.6, 0.9, t), 2))
     drive = round(lerp(1.0, 1.25, t), 3)
     countdown = round(lerp(2.5, 3.5, t), 2)
     # Long enough that stalling does not see the round out: a thumb that only ever dodges is
     # caught before the time runs out.
-    round_time = round(lerp(45, 34, t))
-    return {"lead": leads, "speed": speed, "rest": rest, "drive": drive, "countdown": countdown, "round": round_time}
+    round_time = round(lerp(55, 36, t))
+    return {"lead": leads, "speed": speed, "rest": rest, "drive": drive, "countdown": countdown, "round": round_time,
+            "gain": round(1 / knots(FULL_PUSH, n), 3)}
 
 
 def look(n):
@@ -136,7 +143,7 @@ def level(n):
     components = [{"type": "Level", "_sceneNumber": 1},
                   {"type": "LevelDuelSettings", "opponentPause": pause, "countdownDuration": d["countdown"],
                    "roundTime": d["round"], "opponentSpeed": d["speed"], "opponentDrive": d["drive"],
-                   "stickGain": round(1 / FULL_PUSH, 3)},
+                   "stickGain": d["gain"]},
                   {"type": "LevelLook", "skyColor": sky, "tableColor": table, "matColor": mat, "opponentSkin": outfit}]
     objects = [{"id": "level", "name": "Level%d" % n, "components": components}]
     objects += coach(n, d["lead"], n == 1)

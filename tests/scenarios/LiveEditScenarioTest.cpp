@@ -80,13 +80,13 @@ protected:
 
 TEST_F(LiveEdit, ASavedTemplateRebuildsTheSameLevelWithinASecondWhileSettingsAndSoundsChangeInPlace) {
     ASSERT_NE(Duel(), nullptr);
-    EXPECT_EQ(Duel()->roundTime, 45);
+    EXPECT_EQ(Duel()->roundTime, 55);
     const int shuffled = app_->Save().LoadInt("LastShuffledIndexLevels", -5);
     const int passed = app_->Save().LoadInt("PassedLevels", -5);
     const Engine::Scene* before = &app_->ActiveScene();
 
     const auto level = Assets() / "Levels/Level1.json";
-    WriteText(level, Replaced(ReadText(level), "\"roundTime\": 45", "\"roundTime\": 17"));
+    WriteText(level, Replaced(ReadText(level), "\"roundTime\": 55", "\"roundTime\": 17"));
     const int frames = FramesUntil([&] { return Duel() && Duel()->roundTime == 17; });
     EXPECT_GT(frames, 0) << "the edit did not take effect within a second";
     EXPECT_NE(&app_->ActiveScene(), before) << "the scene was rebuilt";
@@ -153,9 +153,9 @@ TEST_F(LiveEdit, ABrokenSaveKeepsTheSceneRunningAndShowsTheErrorUntilAFixedSaveL
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"\"roundTime\": 45", "\"roundTime\": 400",
+        {"\"roundTime\": 55", "\"roundTime\": 400",
          "Levels/Level1.json: /objects/0/components/1/roundTime: 400 is out of range (0 to 300 s)"},
-        {"\"roundTime\": 45,", "\"roundTime\": 45", "Levels/Level1.json: malformed JSON"},
+        {"\"roundTime\": 55,", "\"roundTime\": 55", "Levels/Level1.json: malformed JSON"},
         {"\"type\": \"LevelLook\"", "\"type\": \"LevelLooks\"",
          "Levels/Level1.json: /objects/0/components/2/type: unknown type 'LevelLooks'"},
         {"\"ref\": \"tellMark\"", "\"ref\": \"tellMarks\"", "no object with id 'tellMarks' in this file"},
@@ -176,7 +176,7 @@ TEST_F(LiveEdit, ABrokenSaveKeepsTheSceneRunningAndShowsTheErrorUntilAFixedSaveL
         app_->StepFrames(30, kDt);
         EXPECT_EQ(app_->FrameCount(), frame + 30);
         EXPECT_EQ(&app_->ActiveScene(), running);
-        EXPECT_EQ(Duel()->roundTime, 45);
+        EXPECT_EQ(Duel()->roundTime, 55);
         EXPECT_FALSE(Editor().Errors().empty()) << "the error stays until a save loads";
 
         WriteText(level, good);
