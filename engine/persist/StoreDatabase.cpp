@@ -291,6 +291,9 @@ StoreDatabase::Opened StoreDatabase::TryOpen(std::string& error) {
     rc = Query(db_, ("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimitBytes)).c_str(), nullptr);
     if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
 
+    // The tables and the file's mark go in as one commit: a new file gets all of them or none.
+    rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     // A plain SQL error here or below means the tables exist with a layout we do not know.
     if ((rc & 0xff) == SQLITE_ERROR) return give_up(SQLITE_CORRUPT, sqlite3_errmsg(db_));
@@ -300,6 +303,8 @@ StoreDatabase::Opened StoreDatabase::TryOpen(std::string& error) {
         rc = Query(db_, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str(), nullptr);
         if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
     }
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return give_up(rc, sqlite3_errmsg(db_));
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     statements_.assign(kStatements.size(), nullptr);
