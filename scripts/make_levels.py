@@ -16,8 +16,9 @@ LEVELS = 20
 TEACHING = 2
 # Each attack's warning against the level's: down, left, right, circle.
 LEAD_SPREAD = [0.8, 0.95, 1.1, 1.25]
-# The warning per level (seconds), measured into place: it shrinks while every reader still wins
-# and then so that each reaction time loses its levels in even steps, so no level is a cliff.
+# The warning per level (seconds), each measured into place with scripts/difficulty over 60 seeds:
+# it shrinks while every reader still wins and then so that each reaction time loses its levels in
+# even steps, so no level is a cliff.
 LEAD = [0.95, 0.942, 0.917, 0.909, 0.856, 0.828, 0.818, 0.806, 0.759, 0.712, 0.68, 0.64, 0.631, 0.562, 0.54, 0.511, 0.499,
         0.479, 0.453, 0.438]
 # The opponent's clips play at most this fast: quicker, its thumb swings through the player's
