@@ -14,13 +14,18 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"
 LEVELS = 20
 # Levels that teach; the loop after the last level never comes back to them.
 TEACHING = 2
-# Each attack's warning against the level's: down, left, right, circle.
+# Each attack's warning against the level's: down, left, right, circle. On the last levels, where
+# the warnings are shortest, they spread wider (the same on average, the clip as fast): a reader a
+# little too slow for the shortest still meets the longest, so the slow reader's curve does not
+# drop off a step at the end.
 LEAD_SPREAD = [0.8, 0.95, 1.1, 1.25]
+LATE_SPREAD = [0.7, 0.95, 1.1, 1.35]
+SPREAD_KNOTS = [(1, 0.0), (18, 0.0), (19, 1.0), (20, 1.0)]
 # The warning per level (seconds), each measured into place with scripts/difficulty over 60 seeds:
 # it shrinks while every reader still wins and then so that each reaction time loses its levels in
 # even steps, so no level is a cliff.
 LEAD = [0.95, 0.942, 0.917, 0.909, 0.856, 0.828, 0.818, 0.806, 0.759, 0.712, 0.68, 0.64, 0.631, 0.562, 0.54, 0.511, 0.499,
-        0.479, 0.453, 0.438]
+        0.479, 0.45, 0.435]
 # The opponent's clips play at most this fast: quicker, its thumb swings through the player's
 # before the physics can catch it, and no reading of the warning helps.
 TOP_SPEED = 1.4
@@ -48,7 +53,8 @@ def duel(n):
     t = (n - 1) / (LEVELS - 1)
     lead = LEAD[n - 1]
     # Some attacks warn longer than others, so a reaction time meets a slope, not a cliff.
-    leads = [round(lead * k, 3) for k in LEAD_SPREAD]
+    w = knots(SPREAD_KNOTS, n)
+    leads = [round(lead * lerp(a, b, w), 3) for a, b in zip(LEAD_SPREAD, LATE_SPREAD)]
     # As fast as the warnings allow: each cue comes with its attack's wind-up or after it.
     speed = min(TOP_SPEED, round(min(r / l for r, l in zip(clips.REACH, leads)) - 0.0005, 3))
     rest = (round(lerp(0.8, 0.2, t), 2), round(lerp(1.6, 0.9, t), 2))
