@@ -25,7 +25,10 @@ constexpr int kStepsBeforeRewind = kMilliseconds / kStepMilliseconds - 10;
 // Nanoseconds per tween of the peer at each size, for the ratio our benchmark prints.
 std::map<int, double> g_peerNanoseconds;
 
-double NanosecondsPerTween(const benchmark::State& state, double seconds, int n) {
+// Reports the tweens stepped per second of the whole run and returns the timed nanoseconds per tween.
+double NanosecondsPerTween(benchmark::State& state, double seconds, int n) {
+    state.counters["per_tween"] = benchmark::Counter(
+        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     return seconds * 1e9 / (static_cast<double>(state.iterations()) * n);
 }
 
@@ -49,8 +52,6 @@ double StepTweeny(benchmark::State& state, std::vector<tweeny::tween<float>>& tw
         benchmark::ClobberMemory();
         timed += ThreadSeconds() - start;
     }
-    state.counters["per_tween"] = benchmark::Counter(
-        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     return NanosecondsPerTween(state, timed, n);
 }
 
@@ -66,8 +67,6 @@ double StepOurs(benchmark::State& state, const std::vector<float>& values) {
         benchmark::ClobberMemory();
         timed += ThreadSeconds() - start;
     }
-    state.counters["per_tween"] = benchmark::Counter(
-        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     return NanosecondsPerTween(state, timed, n);
 }
 
